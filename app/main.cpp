@@ -1,0 +1,3 @@
+#include "app/shell/Velmora.h"
+
+int main(int argc, char** argv) { return velmoraMain(argc, argv); }

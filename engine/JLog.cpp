@@ -1,0 +1,158 @@
+#include "engine/JLog.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+
+namespace {
+
+JLog* gLog = nullptr;
+JLog::FatalDisplay gFatalDisplay;
+
+const char* const kLevelNames[] = {"VERBOSE", "INFO", "NOTICE", "WARNING", "ERROR", "FATAL ERROR"};
+const char* const kLevelPrefixes[] = {"V=", "I=", "N=", "W=", "E=", "F="};
+// Every caller closes a task with entry 2.
+const char* const kResultTexts[] = {"DONE", "DONE", "DONE"};
+
+std::string padded(const std::string& text, std::size_t width, char fill) {
+    return text.size() >= width ? text : std::string(width - text.size(), fill) + text;
+}
+
+std::uint32_t ticks() { return SDL_WasInit(SDL_INIT_EVERYTHING) != 0 ? SDL_GetTicks() : 0; }
+
+}  // namespace
+
+JLog::JLog(std::string fileName, const std::string& header)
+    : fileName_(std::move(fileName)), out_(fileName_, std::ios::out | std::ios::trunc) {
+    if (out_) out_ << header << "\n" << std::flush;
+}
+
+JLog* JLog::instance() { return gLog; }
+void JLog::setInstance(JLog* log) { gLog = log; }
+
+void JLog::setCallback(LevelCallback callback) {
+    callback_ = callback ? std::move(callback) : LevelCallback(defaultLevelCallback);
+}
+
+void JLog::setFatalDisplay(FatalDisplay display) { gFatalDisplay = std::move(display); }
+const JLog::FatalDisplay& JLog::fatalDisplay() { return gFatalDisplay; }
+
+const char* JLog::levelName(int level) { return (level >= 0 && level <= 5) ? kLevelNames[level] : "?"; }
+
+long JLog::currentThreadId() { return static_cast<long>(syscall(SYS_gettid)); }
+
+std::string JLog::formatLine(long threadId, int level, std::uint32_t time, int depth, bool taskEnd,
+                             const std::string& text) {
+    std::string line = "[" + padded(std::to_string(threadId), 6, ' ') + "] ";
+    line += (level >= 0 && level <= 5) ? kLevelPrefixes[level] : "?=";
+    line += padded(std::to_string(time), 7, '0') + " ";
+    for (int i = 0; i < depth; ++i) line += (taskEnd && i == depth - 1) ? "\\---" : "|   ";
+    line += taskEnd ? kResultTexts[2] : text;
+    return line;
+}
+
+void JLog::renameToCrashLog(const std::string& from, const std::string& to) {
+    // link() + unlink() rather than rename(): rename() would replace an existing crash report.
+    if (::link(from.c_str(), to.c_str()) == 0) ::unlink(from.c_str());
+}
+
+int JLog::write(int level, int result, int depthChange, const std::string& text) {
+    if (level < threshold_) return 0;
+    std::unique_lock<std::recursive_mutex> guard(lock_, std::try_to_lock);
+    if (!guard.owns_lock()) guard.lock();  // waits without limit; std::recursive_mutex cannot fail this
+    Message record{text, ticks(), result, level, depth_};
+    if (out_.is_open()) {
+        out_ << "\n" << formatLine(currentThreadId(), level, record.time, depth_, result >= 0, text);
+    }
+    depth_ += depthChange;
+    messages_.push_back(std::move(record));
+    if (out_.is_open()) out_.flush();
+    int index = static_cast<int>(messages_.size()) - 1;
+    if (callback_) {
+        callback_(level);
+    } else {
+        defaultLevelCallback(level);
+    }
+    return index;
+}
+
+int JLog::info(const std::string& message) { return write(INFO, -1, 0, message); }
+int JLog::info(const std::string& message, const std::string& context) {
+    return write(INFO, -1, 0, message + " | " + context);
+}
+int JLog::notice(const std::string& message, const std::string& context) {
+    return write(NOTICE, -1, 0, message + " | " + context);
+}
+int JLog::warning(const std::string& message, const std::string& context) {
+    return write(WARNING, -1, 0, message + " | " + context);
+}
+int JLog::error(const std::string& message, const std::string& context) {
+    return write(ERROR, -1, 0, message + " | " + context);
+}
+void JLog::fatal(const std::string& message, const std::string& context) {
+    write(FATAL_ERROR, -1, 0, message + " | " + context);
+    // A replaced callback (or a threshold above 5) may come back: a fatal error still ends the process.
+    std::exit(1);
+}
+int JLog::taskStart(const std::string& message) { return write(INFO, -1, 1, message); }
+int JLog::taskStart(const std::string& message, const std::string& context) {
+    return write(INFO, -1, 1, message + " | " + context);
+}
+int JLog::taskEnd() { return write(INFO, 2, -1, ""); }
+
+std::string JLog::get(int index) {
+    if (messages_.empty()) return "No messages logged.";
+    if (index < -1 || index >= static_cast<int>(messages_.size())) {
+        write(ERROR, -1, 0,
+              "JLog::get | Tried to retrieve a message with index " + std::to_string(index) +
+                  ", but index does not exist.");
+        index = -1;
+    }
+    const Message& m = index == -1 ? messages_.back() : messages_[index];
+    return std::string(levelName(m.level)) + ": " + m.text;
+}
+
+bool JLog::lastIsFatal() const { return !messages_.empty() && messages_.back().level == FATAL_ERROR; }
+
+void JLog::closeStream() {
+    if (out_.is_open()) out_.close();
+}
+
+void defaultLevelCallback(int level) {
+    if (level != JLog::FATAL_ERROR) return;
+    JLog* log = JLog::instance();
+    std::string text = log && log->showFatal()
+                           ? log->get(-1)
+                           : std::string("Encountered a fatal error and must close\n(see crash.log for details)");
+    text += "\n\nPress any key to exit";
+    if (log) {
+        log->closeStream();
+        JLog::renameToCrashLog(log->fileName());
+    }
+    if (JLog::fatalDisplay()) JLog::fatalDisplay()(text);
+    std::exit(1);
+}
+
+namespace VOK {
+
+void initJLog(int threshold, const std::string& header, JLog::LevelCallback callback, bool showFatal) {
+    if (JLog::instance() != nullptr) {
+        JLog::instance()->fatal("Log already initialized", "VOK::initJLog()");
+    }
+    auto* log = new JLog("run.log", header.empty() ? std::string("VOK v0") : header);
+    log->setThreshold(threshold);
+    log->setCallback(std::move(callback));
+    log->setShowFatal(showFatal);
+    JLog::setInstance(log);
+}
+
+JLog& log() {
+    if (JLog::instance() == nullptr) JLog::setInstance(new JLog("run.log", "VOK v0"));
+    return *JLog::instance();
+}
+
+}  // namespace VOK
