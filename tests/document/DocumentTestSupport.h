@@ -5,14 +5,19 @@
 #include "app/document/ImageCell.h"
 #include "engine/JLog.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +114,45 @@ inline int runInChild(const std::function<int()>& body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A layer of random cells: it hardly compresses, so its file is about as large as its records.
+inline std::vector<ImageGrid> noiseImage(int width, int height, int layers, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<ImageGrid> image(static_cast<std::size_t>(layers), ImageGrid(width, height));
+    for (ImageGrid& layer : image) {
+        for (ImageCell& c : layer.cells()) {
+            const auto v = random();
+            c = cellOf(static_cast<int>(v % 256), {std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)},
+                       {std::uint8_t(random()), std::uint8_t(v >> 4), std::uint8_t(v >> 12)});
+        }
+    }
+    return image;
+}
+
+inline constexpr int kNoNamespace = 77;
+
+// Runs `body` in a child process that sees a fresh tmpfs mounted over `dir` (with the given mount
+// options) in a mount namespace of its own; the parent's view of `dir` never changes. Returns the
+// body's exit code, or kNoNamespace when this machine does not allow such a mount.
+inline int inPrivateTmpfs(const std::string& dir, const std::string& options, const std::function<int()>& body) {
+    return runInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0) return kNoNamespace;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoNamespace;
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) return kNoNamespace;
+        return body();
+    });
+}
+
+// Runs `body` in a child process whose files cannot grow beyond `bytes` (as on a full disk, but for
+// any user): writes past the limit fail with EFBIG instead of raising SIGXFSZ.
+inline int withFileSizeLimit(rlim_t bytes, const std::function<int()>& body) {
+    return runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return kNoNamespace;
+        return body();
+    });
 }
 
 }  // namespace doctest
