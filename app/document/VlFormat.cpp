@@ -278,7 +278,7 @@ bool writeVlFile(const std::string& path, const std::vector<ImageGrid>& layers, 
     AtomicGzFile file(resolveTarget(path));
     bool ok = file.open();
     if (!ok) {
-        VOK::log().error("Unable to open file for saving: " + path + " - " + file.failure(), context);
+        VOK::log().error("Unable to open file for saving: " + path, context);
     } else {
         ok = emitRecords(layers, [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); })
              && file.commit();

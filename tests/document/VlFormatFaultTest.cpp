@@ -78,8 +78,7 @@ TEST_F(VlFormatFault, FolderThatIsAFileIsAnOpenError) {
     std::string why;
     EXPECT_FALSE(writeVlFile(blocker + "/x.vl", patternImage(2, 2, 1), "CArt::save()", &why));
     EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
-    EXPECT_EQ(log.lastAt(JLog::ERROR).rfind("Unable to open file for saving: " + blocker + "/x.vl", 0), 0u);
-    EXPECT_NE(log.lastAt(JLog::ERROR).find(" | CArt::save()"), std::string::npos);
+    EXPECT_EQ(log.lastAt(JLog::ERROR), "Unable to open file for saving: " + blocker + "/x.vl | CArt::save()");
 }
 
 TEST_F(VlFormatFault, FileSizeLimitKeepsTheOldFile) {
