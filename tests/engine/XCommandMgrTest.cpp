@@ -1,13 +1,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <utility>
 #include <vector>
 
-#include "engine/JLog.h"
 #include "engine/KeyMap.h"
 #include "engine/XCommandMgr.h"
+#include "tests/support/ScopedLog.h"
 
 namespace {
 
@@ -226,18 +225,11 @@ TEST_F(CommandMgrTest, OneCommandPerDomainInDomainOrder) {
 }
 
 TEST_F(CommandMgrTest, DuplicateInOneDomainIsRefusedAndLoggedButAllowedInAnother) {
-    const auto dir = std::filesystem::temp_directory_path() / ("cmdmgr_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    JLog log((dir / "run.log").string());
-    JLog* previous = JLog::instance();
-    JLog::setInstance(&log);
+    ScopedLog log;
     EXPECT_TRUE(mgr_.addCommand(1, XCommandDef{1, "save", true, 's', false, true}));
     EXPECT_FALSE(mgr_.addCommand(1, XCommandDef{2, "save_as", true, 's', false, true}));
-    const std::string last = log.get();
+    const std::string last = log->get();
     EXPECT_TRUE(mgr_.addCommand(2, XCommandDef{2, "save_as", true, 's', false, true}));
-    JLog::setInstance(previous);
-    log.closeStream();
-    std::filesystem::remove_all(dir);
 
     EXPECT_EQ(
         last,
