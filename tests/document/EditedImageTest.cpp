@@ -15,8 +15,8 @@ bool allTransparent(const ImageGrid& grid) {
 
 class EditedImageTest : public ::testing::Test {
 protected:
-    ScratchDir dir;
-    CapturedLog log{dir};
+    TempFolder dir;
+    CapturedLog log;
     DocumentSettings settings;
     std::vector<std::string> messages;
 
@@ -102,7 +102,7 @@ TEST_F(EditedImageTest, CompositionSkipsHiddenAndTransparentCells) {
 
 TEST_F(EditedImageTest, SwitchingAwayAndBackRestoresTheImageButNotItsLocks) {
     auto art = makeArt(5, 3);
-    ImageEntry a(dir.file("a.vl"), settings, false);  // the start-up entry: its history is the art's
+    ImageEntry a((dir / "a.vl"), settings, false);  // the start-up entry: its history is the art's
     art->insertLayer(1);
     art->insertLayer(2);
     art->layer(2).at(1, 1).glyph = 'Z';
@@ -113,7 +113,7 @@ TEST_F(EditedImageTest, SwitchingAwayAndBackRestoresTheImageButNotItsLocks) {
     const auto aLayers = layersOf(*art);
     const UndoHistory* aHistory = &art->history();
 
-    ImageEntry b(dir.file("b.vl"), settings);
+    ImageEntry b((dir / "b.vl"), settings);
     b.parkedLayers = patternImage(7, 2, 2);
     b.parkedActiveLayer = 1;
     b.parkedHidden[0] = true;
@@ -151,7 +151,7 @@ TEST_F(EditedImageTest, SwitchingAwayAndBackRestoresTheImageButNotItsLocks) {
 
 TEST_F(EditedImageTest, SwitchingToTheSameEntryKeepsEverythingButLocks) {
     auto art = makeArt();
-    ImageEntry a(dir.file("a.vl"), settings, false);
+    ImageEntry a((dir / "a.vl"), settings, false);
     art->insertLayer(1);
     art->setActiveLayer(1);
     art->setLayerHidden(0, true);
@@ -168,39 +168,39 @@ TEST_F(EditedImageTest, SwitchingToTheSameEntryKeepsEverythingButLocks) {
 TEST_F(EditedImageTest, SwapIntoAnEntryHoldingLayersIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto art = makeArt();
-    ImageEntry a(dir.file("a.vl"), settings);
+    ImageEntry a((dir / "a.vl"), settings);
     a.parkBlankImage(2, 2);
-    ImageEntry b(dir.file("b.vl"), settings);
+    ImageEntry b((dir / "b.vl"), settings);
     b.parkBlankImage(2, 2);
     EXPECT_EXIT(art->swap(a, b), ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(EditedImageTest, SaveWritesMarksSavedAndSaysSo) {
     auto art = makeArt();
-    ImageEntry entry(dir.file("cat.vl"), settings, false);
+    ImageEntry entry((dir / "cat.vl"), settings, false);
     draw(*art, 1, 1, 'x');
     ASSERT_TRUE(art->history().hasUnsavedProgress());
     EXPECT_TRUE(art->save(entry, false));
-    EXPECT_EQ(messages, std::vector<std::string>{"Saved " + dir.file("cat.vl")});
+    EXPECT_EQ(messages, std::vector<std::string>{"Saved " + (dir / "cat.vl")});
     EXPECT_FALSE(entry.hasUnsavedChanges(art->history()));
-    EXPECT_TRUE(fileHolds(dir.file("cat.vl"), layersOf(*art)));
+    EXPECT_TRUE(fileHolds((dir / "cat.vl"), layersOf(*art)));
 
     draw(*art, 2, 1, 'y');
     EXPECT_TRUE(art->save(entry, true));
     EXPECT_EQ(messages.size(), 1u);  // quiet
-    EXPECT_TRUE(fileHolds(dir.file("cat.vl"), layersOf(*art)));
+    EXPECT_TRUE(fileHolds((dir / "cat.vl"), layersOf(*art)));
 }
 
 TEST_F(EditedImageTest, OutOfRangeGlyphsRefuseTheSave) {
     auto art = makeArt();
-    ImageEntry entry(dir.file("wide.vl"), settings, false);
+    ImageEntry entry((dir / "wide.vl"), settings, false);
     entry.outOfRangeGlyphs = true;
     EXPECT_FALSE(art->save(entry, false));
     EXPECT_EQ(messages, std::vector<std::string>{"Unable to save this image. See manual for explanation of optional "
                                                  "override via noSaveForOutOfBoundsGlyphs"});
     EXPECT_FALSE(art->save(entry, true));
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("wide.vl")));
+    EXPECT_FALSE(std::filesystem::exists((dir / "wide.vl")));
     settings.noSaveForOutOfBoundsGlyphs = false;
     EXPECT_TRUE(art->save(entry, true));
 }
@@ -208,7 +208,7 @@ TEST_F(EditedImageTest, OutOfRangeGlyphsRefuseTheSave) {
 TEST_F(EditedImageTest, SavingAnUnnamedImageIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto art = makeArt();
-    ImageEntry entry(dir.file("unnamed.vl"), settings, false);
+    ImageEntry entry((dir / "unnamed.vl"), settings, false);
     EXPECT_EXIT(art->save(entry, false), ::testing::ExitedWithCode(1), "");
 }
 
@@ -227,7 +227,7 @@ int failedSaveKeepsEverything(EditedImage& art, ImageEntry& entry,
 
 TEST_F(EditedImageTest, SaveOntoAFullDiskKeepsTheOldFileAndTheImageUnsaved) {
     const auto old = patternImage(5, 3, 1);
-    const std::string path = dir.file("cat.vl");
+    const std::string path = (dir / "cat.vl");
     ImageEntry entry(path, settings, false);
     auto art = makeArt(120, 100);
     const auto noise = noiseImage(120, 100, 1, 3);
@@ -250,7 +250,7 @@ TEST_F(EditedImageTest, SaveOntoAFullDiskKeepsTheOldFileAndTheImageUnsaved) {
 
 TEST_F(EditedImageTest, SaveIntoAReadOnlyFolderKeepsTheOldFileAndTheImageUnsaved) {
     const auto old = patternImage(5, 3, 1);
-    const std::string path = dir.file("cat.vl");
+    const std::string path = (dir / "cat.vl");
     ImageEntry entry(path, settings, false);
     auto art = makeArt();
     draw(*art, 0, 0, 'n');
@@ -265,7 +265,7 @@ TEST_F(EditedImageTest, SaveIntoAReadOnlyFolderKeepsTheOldFileAndTheImageUnsaved
 
 TEST_F(EditedImageTest, AutosaveOffNeverSaves) {
     auto art = makeArt();
-    ImageEntry entry(dir.file("cat.vl"), settings, false);
+    ImageEntry entry((dir / "cat.vl"), settings, false);
     draw(*art, 0, 0, 'x');
     for (std::uint32_t t = 0; t < 10 * 60000; t += 30000) art->update(entry, t, false);
     EXPECT_FALSE(std::filesystem::exists(entry.imagePath));
@@ -276,7 +276,7 @@ TEST_F(EditedImageTest, AutosaveSavesChangedNamedImagesOncePerPeriod) {
     settings.autosaveFrequency = 1;
     auto art = makeArt(5, 3, 1000);
     EXPECT_EQ(art->autosaveDue(), 61000u);
-    ImageEntry entry(dir.file("cat.vl"), settings, false);
+    ImageEntry entry((dir / "cat.vl"), settings, false);
 
     art->update(entry, 61000, false);  // unchanged: nothing written, next check a minute later
     EXPECT_FALSE(std::filesystem::exists(entry.imagePath));
@@ -298,10 +298,10 @@ TEST_F(EditedImageTest, AutosaveWaitsWhileUnnamedOrOutOfRange) {
     settings.autosaveFrequency = 2;
     auto art = makeArt();
     draw(*art, 0, 0, 'x');
-    ImageEntry unnamed(dir.file("unnamed.vl"), settings, false);
+    ImageEntry unnamed((dir / "unnamed.vl"), settings, false);
     art->update(unnamed, 200000, false);
     EXPECT_EQ(art->autosaveDue(), 120000u);
-    ImageEntry wide(dir.file("wide.vl"), settings, false);
+    ImageEntry wide((dir / "wide.vl"), settings, false);
     wide.outOfRangeGlyphs = true;
     art->update(wide, 200000, false);
     EXPECT_EQ(art->autosaveDue(), 120000u);

@@ -34,8 +34,8 @@ void writeGz(const std::string& path, const std::vector<std::uint8_t>& raw) {
 
 class ImageEntryTest : public ::testing::Test {
 protected:
-    ScratchDir dir;
-    CapturedLog log{dir};
+    TempFolder dir;
+    CapturedLog log;
     DocumentSettings settings;
 };
 
@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EntryNames,
 
 TEST_F(ImageEntryTest, ReadsIntoTheParkedLayers) {
     const auto image = patternImage(6, 4, 3);
-    ASSERT_TRUE(writeVlFile(dir.file("a.vl"), image, "Test::write()"));
-    ImageEntry entry(dir.file("a.vl"), settings);
+    ASSERT_TRUE(writeVlFile((dir / "a.vl"), image, "Test::write()"));
+    ImageEntry entry((dir / "a.vl"), settings);
     ASSERT_TRUE(entry.init());
     EXPECT_EQ(entry.parkedLayers, image);
     EXPECT_FALSE(entry.outOfRangeGlyphs);
@@ -79,23 +79,23 @@ TEST_F(ImageEntryTest, ReadsIntoTheParkedLayers) {
 }
 
 TEST_F(ImageEntryTest, FolderHasNothingToRead) {
-    ImageEntry entry(dir.path() + "/", settings);
+    ImageEntry entry(dir.path().string() + "/", settings);
     EXPECT_TRUE(entry.init());
     EXPECT_TRUE(entry.parkedLayers.empty());
     EXPECT_FALSE(entry.hasUnsavedChanges(UndoHistory()));
 }
 
 TEST_F(ImageEntryTest, UnreadableFileIsRefused) {
-    ImageEntry entry(dir.file("missing.vl"), settings);
+    ImageEntry entry((dir / "missing.vl"), settings);
     EXPECT_FALSE(entry.init());
-    EXPECT_EQ(log.lastAt(JLog::ERROR), "Unable to open file for reading: " + dir.file("missing.vl") +
+    EXPECT_EQ(log.lastAt(JLog::ERROR), "Unable to open file for reading: " + (dir / "missing.vl") +
                                            " | CPathButton::init()");
 }
 
 TEST_F(ImageEntryTest, VersionZeroFileIsRewrittenInTheCurrentForm) {
     auto raw = encodeVl(patternImage(3, 2, 2));
     std::memset(raw.data(), 0, 4);
-    const std::string path = dir.file("old.vl");
+    const std::string path = (dir / "old.vl");
     writeGz(path, raw);
     ImageEntry entry(path, settings);
     ASSERT_TRUE(entry.init());
@@ -111,7 +111,7 @@ TEST_F(ImageEntryTest, VersionZeroFileIsRewrittenInTheCurrentForm) {
 TEST_F(ImageEntryTest, OldFileThatCannotBeRewrittenIsRefusedAndKept) {
     auto raw = encodeVl(patternImage(3, 2, 1));
     std::memset(raw.data(), 0, 4);
-    const std::string path = dir.file("old.vl");
+    const std::string path = (dir / "old.vl");
     const int code = inPrivateTmpfs(dir.path(), "size=1m", [&] {
         writeGz(path, raw);
         if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 20;
@@ -130,7 +130,7 @@ TEST_F(ImageEntryTest, GlyphBeyondEveryFontLoadsAsSpaceWarnsOnceAndKeepsTheFile)
     image[1].at(0, 0).glyph = 301;
     auto raw = encodeVl(image);
     std::memset(raw.data(), 0, 4);  // even an old version is not rewritten then
-    const std::string path = dir.file("wide.vl");
+    const std::string path = (dir / "wide.vl");
     writeGz(path, raw);
     const auto before = readBytes(path);
 
@@ -151,9 +151,9 @@ TEST_F(ImageEntryTest, GlyphBeyondEveryFontLoadsAsSpaceWarnsOnceAndKeepsTheFile)
 TEST_F(ImageEntryTest, LargerFontsAdmitMoreGlyphs) {
     auto image = patternImage(3, 2, 1);
     image[0].at(0, 0).glyph = 300;
-    ASSERT_TRUE(writeVlFile(dir.file("a.vl"), image, "Test::write()"));
+    ASSERT_TRUE(writeVlFile((dir / "a.vl"), image, "Test::write()"));
     settings.glyphCount = 512;
-    ImageEntry entry(dir.file("a.vl"), settings);
+    ImageEntry entry((dir / "a.vl"), settings);
     ASSERT_TRUE(entry.init());
     EXPECT_FALSE(entry.outOfRangeGlyphs);
     EXPECT_EQ(entry.parkedLayers[0].at(0, 0).glyph, 300);
@@ -161,7 +161,7 @@ TEST_F(ImageEntryTest, LargerFontsAdmitMoreGlyphs) {
 
 TEST_F(ImageEntryTest, BlankImageUsesTheDefaultBackground) {
     settings.defaultImageBackground = {10, 20, 30};
-    ImageEntry entry(dir.file("unnamed.vl"), settings);
+    ImageEntry entry((dir / "unnamed.vl"), settings);
     entry.parkBlankImage(4, 2);
     ASSERT_EQ(entry.parkedLayers.size(), 1u);
     EXPECT_EQ(entry.parkedLayers[0], ImageGrid(4, 2, ImageCell{32, kCellBlack, {10, 20, 30}}));
