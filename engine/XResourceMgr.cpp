@@ -168,7 +168,7 @@ void XResourceMgr::listTree(const std::string& folder, const std::string& extens
 }
 
 SDL_RWops* XResourceMgr::getRWopsFromFile(const std::string& path) {
-    PHYSFS_File* handle = PHYSFS_openRead(path.c_str());
+    PHYSFS_File* handle = PhysFScpp::openRead(path);
     if (handle == nullptr) {
         VOK::log().fatal(
             "PHYSFS_openRead() failed to open resource file \"" + path + "\", " + PhysFScpp::lastError(),

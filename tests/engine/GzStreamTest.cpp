@@ -17,6 +17,7 @@ struct ModeCase {
     ios_base::openmode mode;
     const char* expected;  // "" = refused
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class GzMode : public ::testing::TestWithParam<ModeCase> {};
 
