@@ -23,10 +23,6 @@ bool switchValue(const std::string& arg, const char* name, std::string& value) {
     return true;
 }
 
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The program's file name without folder and extension, or "" without arguments.
 std::string programName(int argc, const char* const* argv) {
     if (argc < 1 || argv[0] == nullptr) return "";
@@ -71,7 +67,7 @@ std::string XResourceMgr::PhysFS::init(int argc, const char* const* argv, const 
             error = mountPerUserFolder(argc, argv, organisation, application);
             extraChosen = true;
         } else if (!extraChosen && switchValue(arg, kCustomFilePath, folder)) {
-            if (!endsWith(folder, "/") && !endsWith(folder, "\\")) folder += "/";
+            if (!folder.ends_with("/") && !folder.ends_with("\\")) folder += "/";
             if (PHYSFS_mount(folder.c_str(), nullptr, 1) == 0) {
                 error = "PHYSFS_addToSearchPath() failed to add CUSTOM_FILE_PATH search path \"" + folder +
                         "\", " + PhysFScpp::lastError();
@@ -89,7 +85,7 @@ std::string XResourceMgr::PhysFS::init(int argc, const char* const* argv, const 
         if (PHYSFS_mount(baseDir_.c_str(), nullptr, 1) == 0) {
             error = "PHYSFS_addToSearchPath() failed to add base directory search path \"" + baseDir_ +
                     "\", " + PhysFScpp::lastError();
-        } else if (!endsWith(baseDir_, "/")) {
+        } else if (!baseDir_.ends_with("/")) {
             baseDir_ += "/";
         }
     }
@@ -124,7 +120,7 @@ bool XResourceMgr::isDirectory(const std::string& path) const {
 
 bool XResourceMgr::matchesExtension(const std::string& name, const std::string& extension) {
     const std::string tail = "." + extension;
-    return name.size() > tail.size() && endsWith(name, tail);
+    return name.size() > tail.size() && name.ends_with(tail);
 }
 
 namespace {
