@@ -9,9 +9,10 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/TextData.h"
 
 namespace {
 
@@ -20,18 +21,22 @@ constexpr int kWindowRows = 60;  // the default window height in cells
 
 using Values = std::vector<std::string>;
 
-// The value lists of a data file: "//" comments dropped, lines beginning with "/" skipped, values split at
-// runs of blanks. The shipped files use no quotes, so this is all of their syntax.
-std::vector<Values> readValueLines(const std::string& path) {
+// The value lists of a data file as the engine reads it: the font configuration with breakLinePlain and
+// its lines beginning with "/" skipped, the companion files with breakLine.
+enum class Syntax { FontConfig, Companion };
+std::vector<Values> readValueLines(const std::string& path, Syntax syntax) {
     std::vector<Values> lines;
     std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
     std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '/') continue;
-        line = line.substr(0, line.find("//"));
-        std::istringstream words(line);
+    while (readLine(in, line)) {
         Values values;
-        for (std::string word; words >> word;) values.push_back(word);
+        if (syntax == Syntax::FontConfig) {
+            if (line.empty() || line[0] == '/') continue;
+            breakLinePlain(line, values);
+        } else {
+            breakLine(line, values);
+        }
         if (!values.empty()) lines.push_back(values);
     }
     return lines;
@@ -72,7 +77,7 @@ struct FontSet {
 // Every set of _config.zt with its glyph size, failing the test on anything the loader would refuse.
 std::vector<FontSet> loadSetList() {
     std::vector<FontSet> sets;
-    const auto lines = readValueLines(kFontFolder + "_config.zt");
+    const auto lines = readValueLines(kFontFolder + "_config.zt", Syntax::FontConfig);
     EXPECT_FALSE(lines.empty());
     for (const Values& v : lines) {
         SCOPED_TRACE(v[0]);
@@ -145,7 +150,7 @@ TEST(FontData, SetListOffersSizesForCommonDesktops) {
 // order (blank glyphs exactly at 0, 32 and 255).
 TEST(FontData, SheetsAreWhiteOnBlackInCodePageOrder) {
     int checked = 0;
-    for (const Values& v : readValueLines(kFontFolder + "_config.zt")) {
+    for (const Values& v : readValueLines(kFontFolder + "_config.zt", Syntax::FontConfig)) {
         if (v.size() != 10 || v[1].front() == '<') continue;
         SCOPED_TRACE(v[1]);
         Image sheet;
@@ -174,7 +179,7 @@ TEST(FontData, SheetsAreWhiteOnBlackInCodePageOrder) {
 
 TEST(FontData, Utf8TableCoversEveryGlyph) {
     std::map<unsigned long, unsigned long> table;
-    for (const Values& v : readValueLines(kFontFolder + "cp437_utf8.txt")) {
+    for (const Values& v : readValueLines(kFontFolder + "cp437_utf8.txt", Syntax::Companion)) {
         ASSERT_EQ(v.size(), 2u);
         const unsigned long glyph = std::stoul(v[0]), codePoint = std::stoul(v[1]);
         EXPECT_TRUE(table.emplace(glyph, codePoint).second) << "glyph " << glyph << " twice";
@@ -192,7 +197,7 @@ TEST(FontData, Utf8TableCoversEveryGlyph) {
 // Pairs are stored both ways, so within one direction a glyph may belong to one pair only.
 TEST(FontData, MirrorPairsAreSymmetric) {
     std::map<std::string, std::map<int, int>> partner;  // direction -> glyph -> mirror image
-    for (const Values& v : readValueLines(kFontFolder + "cp437_mirror.txt")) {
+    for (const Values& v : readValueLines(kFontFolder + "cp437_mirror.txt", Syntax::Companion)) {
         ASSERT_EQ(v.size(), 3u);
         ASSERT_TRUE(v[0] == "h" || v[0] == "v") << v[0];
         const int a = std::stoi(v[1]), b = std::stoi(v[2]);
