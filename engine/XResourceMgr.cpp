@@ -5,6 +5,7 @@
 
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
+#include "engine/XColor.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ XResourceMgr::XResourceMgr(int argc, const char* const* argv, const std::string&
     if (!error.empty()) VOK::log().fatal("PhysFS::init() returned error: " + error, "XResourceMgr()");
     if (gResourceMgr == nullptr) gResourceMgr = this;
     VOK::log().info("Loading colors");
+    XColor::initNamedColors();
 }
 
 XResourceMgr::~XResourceMgr() {

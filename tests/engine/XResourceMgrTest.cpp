@@ -12,6 +12,8 @@
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/XResourceMgr.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/ScopedLog.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -49,11 +51,8 @@ std::string readThrough(const std::string& path) {
 class XResourceMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = JLog::instance();
-        log_ = std::make_unique<JLog>(folder_ / "run.log");
-        log_->setThreshold(JLog::VERBOSE);
+        // A fatal error ends the process without renaming the log away.
         log_->setCallback([](int) {});
-        JLog::setInstance(log_.get());
         base_ = folder_.mkdir("base");
         custom_ = folder_.mkdir("custom");
         const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -67,7 +66,6 @@ protected:
         } else {
             unsetenv("XDG_DATA_HOME");
         }
-        JLog::setInstance(previous_);
     }
 
     XResourceMgr& make(std::vector<std::string> list) {
@@ -77,7 +75,7 @@ protected:
     }
     XResourceMgr& makeOnBase() { return make({"velmora", "-basedir:" + base_}); }
 
-    std::string logText() { return TempFolder::read(folder_ / "run.log"); }
+    std::string logText() { return TempFolder::read(log_->fileName()); }
 
     // call must end the process with code 1 after logging a FATAL line that starts with message and
     // ends with " | " + context.
@@ -92,13 +90,12 @@ protected:
         EXPECT_TRUE(line.ends_with(" | " + context)) << line;
     }
 
+    ScopedLog log_;
     TempFolder folder_;
     std::string base_, custom_;
-    std::unique_ptr<JLog> log_;
     std::unique_ptr<XResourceMgr> mgr_;
 
 private:
-    JLog* previous_ = nullptr;
     std::optional<std::string> previousXdg_;
 };
 
@@ -156,7 +153,8 @@ struct SetUpErrorCase {
     std::vector<std::string> args;  // "@" stands for the test's folder
     std::string error;
 };
-void PrintTo(const SetUpErrorCase& c, std::ostream* os) { *os << c.name; }
+using tabletest::caseName;
+using tabletest::PrintTo;
 
 class XResourceMgrSetUpError : public ::testing::TestWithParam<SetUpErrorCase> {};
 
@@ -196,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpErrorCase{"NonPortableWithoutAnyName",
                        {"", "-nonportable"},
                        "PHYSFS_setSaneConfig() failed: invalid argument"}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+    caseName<SetUpErrorCase>);
 
 TEST_F(XResourceMgrTest, SetUpFailureIsFatal) {
     expectFatal(
