@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/XFonts.h"
+#include "engine/XRenderer.h"
 #include "engine/XRoot.h"
+#include "engine/XSurface.h"
 
 namespace {
 
@@ -472,4 +475,15 @@ void XConsole::updateSubconsoles() {
 void XConsole::drawSubconsoles() {
     if (hidden) return;
     for (std::size_t i = 0; i < subconsoles.size(); ++i) subconsoles[i]->draw();
+}
+
+bool XConsole::renderToPng(const std::string& name) const {
+    const XFonts* fonts = XFonts::instance();
+    const int cw = fonts != nullptr ? fonts->glyphWidth() : 6;
+    const int ch = fonts != nullptr ? fonts->glyphHeight() : 12;
+    XSurface surface;
+    if (!surface.create(getWidth() * spanX() * cw, getHeight() * spanY() * ch, true)) return false;
+    XRenderer renderer;
+    renderer.render(*this, surface.get(), {0, 0});
+    return surface.save(name + ".png") == 0;
 }
