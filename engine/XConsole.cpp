@@ -461,7 +461,7 @@ bool XConsole::offerToSubconsoles(const XCommand& command) {
     for (int i = static_cast<int>(subconsoles.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<int>(subconsoles.size())) continue;
         XConsole* child = subconsoles[static_cast<std::size_t>(i)];
-        if (!command.isKey() && child->zLevel != 0 && !child->containsScreenPoint({command.x, command.y})) continue;
+        if (command.isMouse() && child->zLevel != 0 && !child->containsScreenPoint({command.x, command.y})) continue;
         if (child->input(command)) return true;
     }
     return false;

@@ -16,7 +16,7 @@
 
 #include "engine/XCell.h"
 #include "engine/XColor.h"
-#include "engine/XCommand.h"
+#include "engine/XCommandMgr.h"
 #include "engine/XGrid.h"
 #include "engine/XPoint.h"
 

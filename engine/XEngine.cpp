@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/CrashReport.h"
 #include "engine/JLog.h"
+#include "engine/KeyMap.h"
 #include "engine/PngWriter.h"
 #include "engine/TextData.h"
 #include "engine/XResourceMgr.h"
@@ -36,6 +38,12 @@ XEngine::~XEngine() {
     XConsole::setShuttingDown(true);
     root_.reset();
     XConsole::setShuttingDown(false);
+    if (XCommandMgr::instance() == commands_.get()) XCommandMgr::setInstance(nullptr);
+    if (XAudio::instance() == audio_.get()) XAudio::setInstance(nullptr);
+    if (XSystemClipboard::instance() == clipboard_.get()) XSystemClipboard::setInstance(nullptr);
+    clipboard_.reset();
+    audio_.reset();
+    commands_.reset();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (icon_ != nullptr) SDL_FreeSurface(icon_);
     if (XFonts::instance() == &fonts_) XFonts::setInstance(nullptr);
@@ -63,6 +71,7 @@ void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int f
     fonts_.windowRows = heightCells;
     XFonts::setInstance(&fonts_);
 
+    VOK::installCrashHandler();
     if (!logStarted && JLog::instance() == nullptr) VOK::initJLog(JLog::ERROR);
     JLog& log = VOK::log();
     log.taskStart("Initializing Vokane");
@@ -110,12 +119,42 @@ void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int f
     fonts_.loadFonts(layouts);
     fonts_.makeCurrent(fonts_.preferredWindow >= 0 ? fonts_.preferredWindow : 0);
     setVideoMode();
+    // Key repeat (500 ms, then every 30 ms) is the command manager's own; the operating system's
+    // repeats are ignored there.
+    commands_ = std::make_unique<XCommandMgr>();
+    XCommandMgr::setInstance(commands_.get());
+    commands_->setKeyboardState(SDL_GetKeyboardState(nullptr));
+    commands_->setGeometrySource([this] {
+        return XCellGeometry{offsetX_, offsetY_, fonts_.glyphWidth(), fonts_.glyphHeight()};
+    });
+    commands_->setCommandTarget([this](const XCommand& c) { return root_ != nullptr && root_->input(c); });
+
+    log.info("Initializing audio");
+    audio_ = std::make_unique<XAudio>();
+    XAudio::setInstance(audio_.get());
+    clipboard_ = std::make_unique<XSystemClipboard>(window_);
+    XSystemClipboard::setInstance(clipboard_.get());
 
     log.info("Creating console");
     root_ = std::make_unique<XRoot>(widthCells, heightCells);
     root_->setEngineCommandHandler([this](const XCommand& c) { return handleEngineCommand(c); });
+    addEngineCommands();
     JLog::setFatalDisplay([this](const std::string& text) { showFatal(text); });
     log.taskEnd();
+}
+
+void XEngine::addEngineCommands() {
+    const int domain = commands_->addDomain();
+    const XCommandDef defs[] = {
+        {CMD_NEXT_FONTSET, "next_fontset", true, VOKK_PAGEUP, false, true, false, true},
+        {CMD_PREV_FONTSET, "prev_fontset", true, VOKK_PAGEDOWN, false, true, false, true},
+        {CMD_SCREENSHOT, "screenshot", true, VOKK_PRINT, false, false, false, true},
+        {CMD_SCREENSHOT, "screenshot", true, VOKK_PRINT, false, true, false, true},
+        {CMD_SCREENSHOT, "screenshot", true, VOKK_F12, false, false, false, true},
+        {CMD_FULLSCREEN, "fullscreen", true, VOKK_RETURN, false, false, true, false},
+    };
+    for (const XCommandDef& d : defs) commands_->addCommand(domain, d);
+    commands_->enableDomain(domain, true);
 }
 
 XEngine::Mode XEngine::selectMode(const std::vector<Mode>& modes, int wantedW, int wantedH) {
@@ -354,7 +393,9 @@ void XEngine::runFrame() {
     renderer_.renderChanged(*root_, screen_, fullscreenOffset(), XLoopTimer::currentStepTime < 1001, dirty_);
     if (afterRender_) afterRender_(screen_, dirty_);
     present(dirty_);
+    if (audio_ != nullptr) audio_->update(clock_());
     if (afterFrame_) afterFrame_();
+    if (commands_ != nullptr) commands_->update(clock_());
     SDL_Event e;
     while (SDL_PollEvent(&e)) dispatch(e);
 }
@@ -393,6 +434,7 @@ void XEngine::dispatch(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
         case SDL_MOUSEWHEEL:
         case SDL_TEXTINPUT:
+            if (commands_ != nullptr) commands_->processEvent(e, clock_());
             if (eventHandler_) eventHandler_(e);
             break;
         case SDL_QUIT:

@@ -3,9 +3,10 @@
 // VOK_Init() creates it in a fixed order and the VOK functions below reach it. A frame is one call of
 // VOK::runFrame(); the program's loop calls it forever, tests call it one frame at a time with their
 // own clock (setClock) and sleep (setSleep).
-// Input: every key, mouse, wheel and text event a frame takes is handed, in order, to the one event
-// handler (setEventHandler; the command manager and the cursor plug in there). Window focus changes go
-// to the focus hook, a quit request to the quit hook.
+// Input: dispatch() is the one place events go: key, button, wheel and motion events to the command
+// manager (which delivers commands to the root console), then every input event to the listener set
+// with setEventHandler (the software cursor). Window focus changes go to the focus hook, a quit request
+// to the quit hook.
 // Ownership: owns the window, the root console (and through it the tree), the fonts and the renderer.
 // Errors: start-up and video mode failures are FATAL through the log; a missing icon is an ERROR.
 // Threading: main thread only.
@@ -21,13 +22,15 @@
 #include <SDL.h>
 
 #include "engine/XColor.h"
-#include "engine/XCommand.h"
+#include "engine/XAudio.h"
+#include "engine/XCommandMgr.h"
 #include "engine/XFonts.h"
 #include "engine/XFrameRate.h"
 #include "engine/XGlyphLayout.h"
 #include "engine/XLoopTimer.h"
 #include "engine/XRenderer.h"
 #include "engine/XRoot.h"
+#include "engine/XSystemClipboard.h"
 
 class XEngine {
 public:
@@ -83,6 +86,8 @@ public:
     void setFocusHook(std::function<void(int kind, bool gained)> hook) { focus_ = std::move(hook); }
     void setQuitHook(std::function<bool()> hook) { quit_ = std::move(hook); }
     void setEventHandler(std::function<void(const SDL_Event&)> handler) { eventHandler_ = std::move(handler); }
+    // Hands one event to the engine as if a frame had taken it from the queue.
+    void dispatch(const SDL_Event& e);
     // Around the root's rendering each frame (the software cursor erases and draws itself there).
     void setFrameHooks(std::function<void(SDL_Surface*)> beforeRender,
                        std::function<void(SDL_Surface*, std::vector<SDL_Rect>&)> afterRender) {
@@ -98,6 +103,7 @@ public:
 
     std::uint32_t now() const { return clock_(); }
     XRoot* root() const { return root_.get(); }
+    XCommandMgr* commandMgr() const { return commands_.get(); }
     XFonts& fonts() { return fonts_; }
     SDL_Window* window() const { return window_; }
     SDL_Surface* screen() const { return screen_; }
@@ -116,7 +122,7 @@ public:
 
 private:
     void present(const std::vector<SDL_Rect>& dirty);
-    void dispatch(const SDL_Event& e);
+    void addEngineCommands();
 
     int displayMode_ = 0;
     int offsetX_ = 0;
@@ -127,6 +133,9 @@ private:
     int heightCells_ = 0;
     std::uint32_t videoFlags_ = 0;
     XFonts fonts_;
+    std::unique_ptr<XCommandMgr> commands_;
+    std::unique_ptr<XAudio> audio_;
+    std::unique_ptr<XSystemClipboard> clipboard_;
     std::unique_ptr<XRoot> root_;
     XRenderer renderer_;
     XFrameRate frameRate_;
