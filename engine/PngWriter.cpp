@@ -1,6 +1,7 @@
 #include "engine/PngWriter.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <vector>
@@ -46,11 +47,10 @@ int writeRows(png_structp png, png_infop info, SDL_Surface* s, png_bytep* rows) 
     return 0;
 }
 
-int setUp(png_structp png, png_infop info, SDL_Surface* s, SDL_RWops* out, int level, int colorType,
+int setUp(png_structp png, png_infop info, SDL_Surface* s, SDL_RWops* out, const int level, int colorType,
           WriteState& st) {
     if (setjmp(png_jmpbuf(png))) return -1;
     png_set_write_fn(png, out, writeToRWops, nullptr);
-    if (level > 9) level = 9;
     if (level == 0) {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_set_compression_level(png, 0);
@@ -128,7 +128,7 @@ int writePng(SDL_Surface* surface, SDL_RWops* out, int compressionLevel) {
         }
         source = st.temp;
     }
-    if (setUp(st.png, st.info, source, out, compressionLevel, colorType, st) != 0 ||
+    if (setUp(st.png, st.info, source, out, compressionLevel > 9 ? 9 : compressionLevel, colorType, st) != 0 ||
         writeRows(st.png, st.info, source, rows.data()) != 0) {
         SDL_SetError("Unknown error writing PNG");
         return -1;
