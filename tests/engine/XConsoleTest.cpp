@@ -200,8 +200,7 @@ TEST_F(ConsoleTree, LaterConsoleOfALevelIsOnTopAndHigherLevelsBeatTreeOrder) {
     b->print(0, 0, "bbb");
     root.compose();
     EXPECT_EQ(rowText(root, 0).substr(0, 5), "abbb.");
-    high->print(0, 0, "h");
-    high->makeTransparentRect(XRect(1, 0, 2, 1));
+    high->putGlyph(0, 0, 'h', colorWhite, colorBlack, BLEND_SET);
     root.compose();
     EXPECT_EQ(rowText(root, 0).substr(0, 5), "hbbb.") << "level 2 on top, its transparent cells show through";
 }
