@@ -40,7 +40,7 @@ std::string EngineFixture::fixtureConfig() {
     return "// Fixture font sets\n"
            "\"Fixture 8x12\" fixture8x12 16 16 fixture8x12 16 16 fixture_utf8 fixture_mirror 1\n"
            "\"Fixture 6x10\" fixture6x10 16 16 fixture6x10 16 16 - - 1\n"
-           "\"Fixture 16x24\" (Fixture 8x12*2)\n";
+           "\"Fixture 16x24\" \"(Fixture 8x12*2)\"\n";
 }
 
 void EngineFixture::writeFixtureFonts(const std::string& folder, const std::string& config) {
