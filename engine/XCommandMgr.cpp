@@ -220,7 +220,7 @@ void XCommandMgr::dispatch(const Descriptor& d, int pixelX, int pixelY) {
             }
         }
         if (found == nullptr) continue;
-        XCommand command{found->id, XCommand::kNoCell, XCommand::kNoCell};
+        XCommand command{found->id, XCommand::kKeyPosition, XCommand::kKeyPosition};
         if (!d.isKey) {
             if (textInputMode_) continue;
             const XCellGeometry g = geometry_ ? geometry_() : XCellGeometry{};

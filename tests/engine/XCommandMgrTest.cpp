@@ -181,8 +181,8 @@ TEST_F(CommandMgrTest, MouseCommandsCarryTheCellUnderThePointerAndKeysNone) {
     ASSERT_EQ(fired_.size(), 2u);
     EXPECT_EQ(fired_[0].x, 3);
     EXPECT_EQ(fired_[0].y, 2);
-    EXPECT_EQ(fired_[1].x, XCommand::kNoCell);
-    EXPECT_EQ(fired_[1].y, XCommand::kNoCell);
+    EXPECT_EQ(fired_[1].x, XCommand::kKeyPosition);
+    EXPECT_EQ(fired_[1].y, XCommand::kKeyPosition);
 }
 
 TEST_F(CommandMgrTest, FullScreenOffsetIsTakenOffBeforeDividing) {
