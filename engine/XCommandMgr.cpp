@@ -102,6 +102,12 @@ void XCommandMgr::popState() {
     stack_.pop_back();
 }
 
+void XCommandMgr::forgetTextInput(const XCharSink* input) {
+    if (activeTextInput_ == input) activeTextInput_ = nullptr;
+    for (auto& s : stack_)
+        if (s.textInput == input) s.textInput = nullptr;
+}
+
 void XCommandMgr::clearJustEnabled() {
     if (!anyJustEnabled_) return;
     for (auto& d : domains_) d.justEnabled = false;

@@ -94,6 +94,8 @@ public:
 
     void setActiveTextInput(XCharSink* input) { activeTextInput_ = input; }
     XCharSink* activeTextInput() const { return activeTextInput_; }
+    // A field going away: it stops being active and no saved state will bring it back.
+    void forgetTextInput(const XCharSink* input);
     void setTextInputMode(bool on) { textInputMode_ = on; }
     bool textInputMode() const { return textInputMode_; }
 

@@ -285,6 +285,16 @@ TEST_F(CommandMgrTest, PopWithoutSavedFieldKeepsTheActiveOne) {
     EXPECT_EQ(mgr_.activeTextInput(), &field);
 }
 
+TEST_F(CommandMgrTest, ForgottenFieldIsNeitherActiveNorRestored) {
+    RecordingField field;
+    mgr_.setActiveTextInput(&field);
+    mgr_.pushState();
+    mgr_.forgetTextInput(&field);
+    EXPECT_EQ(mgr_.activeTextInput(), nullptr);
+    mgr_.popState();
+    EXPECT_EQ(mgr_.activeTextInput(), nullptr);
+}
+
 TEST_F(CommandMgrTest, DomainRestoredByPopWhileClosingDoesNotFireForTheClosingKey) {
     mgr_.addCommand(1, k(1, VOKK_ESCAPE));
     mgr_.addCommand(8, k(8, VOKK_ESCAPE));
