@@ -1,8 +1,11 @@
 #include "engine/JLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,8 +59,23 @@ std::string JLog::formatLine(long threadId, int level, std::uint32_t time, int d
 }
 
 void JLog::renameToCrashLog(const std::string& from, const std::string& to) {
-    // link() + unlink() rather than rename(): rename() would replace an existing crash report.
-    if (::link(from.c_str(), to.c_str()) == 0) ::unlink(from.c_str());
+    renameNoReplace(from.c_str(), to.c_str());
+}
+
+bool JLog::renameNoReplace(const char* from, const char* to) {
+    // A plain rename() would replace an earlier crash report. renameat2() refuses in one step; file
+    // systems without it get link() + unlink(), and those without hard links either (a FAT drive holding
+    // a portable install) a rename() once the target is known to be absent.
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST || errno == ENOENT) return false;
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return true;
+    }
+    if (errno == EEXIST || errno == ENOENT) return false;
+    struct stat st;
+    if (::lstat(to, &st) == 0 || errno != ENOENT) return false;
+    return ::rename(from, to) == 0;
 }
 
 int JLog::write(int level, int result, int depthChange, const std::string& text) {

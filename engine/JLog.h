@@ -70,6 +70,8 @@ public:
                                   const std::string& text);
     // Renames "run.log" to "crash.log" unless "crash.log" exists already; quiet on failure.
     static void renameToCrashLog(const std::string& from, const std::string& to = "crash.log");
+    // The same without allocation, safe inside a signal handler. Returns whether the file was renamed.
+    static bool renameNoReplace(const char* from, const char* to);
     static long currentThreadId();
 
 private:

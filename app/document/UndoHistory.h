@@ -1,0 +1,88 @@
+// UndoHistory: the undo records of one image, the current position among them and the position at the
+// last save. Records of one user action share an action number and are undone and redone together.
+// Owned by the edited image while the image is edited, by its browser entry while it is parked.
+// Coordinates: cell entries name a layer index (0 = bottom) and an image cell.
+// Errors: a broken calling protocol (a layer or resize record while cell changes are open, a second
+// completion) is a FATAL ERROR; nothing else can fail.
+// Threading: main thread only.
+#pragma once
+
+#include "app/document/ImageCell.h"
+#include "app/document/UndoTarget.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct UndoCellEntry {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    ImageCell cell;  // the content before the change; replay swaps it with the layer's content
+    std::int32_t layer = 0;
+};
+
+class UndoHistory {
+public:
+    enum Type : int {
+        CELL = 0,
+        LAYER_ACTIVE = 1,
+        LAYER_DOWN = 2,
+        LAYER_UP = 3,
+        LAYER_HIDE = 4,
+        LAYER_LOCK = 5,
+        LAYER_NEW = 6,
+        LAYER_DELETE = 7,
+        RESIZE = 8,
+    };
+
+    struct Record {
+        Type type = CELL;
+        int action = 0;
+        std::vector<UndoCellEntry> cells;  // CELL only
+        int first = -1;                    // layer index; LAYER_ACTIVE: old index; RESIZE: old width
+        int second = -1;                   // LAYER_ACTIVE: new index; RESIZE: old height
+        int newWidth = 0;                  // RESIZE only
+        int newHeight = 0;
+    };
+
+    explicit UndoHistory(int limit = 10000);  // records kept; below 1 counts as 1
+
+    void beginAction();
+    void actionChangedCell(const UndoCellEntry& entry, bool sameAction = false);
+    void actionComplete();
+    void actionChangedLayer(Type type, int first, int second = -1);
+    void actionChangedImageSize(int oldWidth, int oldHeight, int newWidth, int newHeight);
+
+    void undo(UndoTarget& target);
+    void redo(UndoTarget& target);
+
+    void markSaved();
+    bool hasUnsavedProgress() const;
+
+    void setLimit(int limit);
+    int limit() const { return limit_; }
+    int position() const { return position_; }
+    int recordCount() const { return static_cast<int>(records_.size()); }
+    const Record& record(int index) const { return records_[static_cast<std::size_t>(index)]; }
+    bool isCellActionPending() const { return cellActionPending_; }
+    bool canUndo() const { return position_ > 0; }
+    bool canRedo() const { return position_ < recordCount(); }
+
+    static const char* typeName(Type type);
+    static bool countsAsChange(Type type);
+
+private:
+    void discardRedo();
+    void dropOldest();
+    void replay(Record& record, UndoTarget& target, bool forward);
+
+    std::vector<Record> records_;
+    int position_ = 0;
+    int actionCounter_ = 0;
+    bool cellActionPending_ = false;
+    int savedPosition_ = 0;
+    // Set when records between the saved state and the current one were discarded: the saved state can
+    // no longer be reached, so the image counts as changed until the next save.
+    bool savedLost_ = false;
+    int limit_;
+};

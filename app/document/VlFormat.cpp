@@ -1,0 +1,339 @@
+#include "app/document/VlFormat.h"
+
+#include "engine/JLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <zlib.h>
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 1 << 16;    // records are encoded and decoded in pieces of this size
+constexpr unsigned kGzBufferBytes = 1u << 17;   // zlib's own buffer, larger than its default for speed
+constexpr std::size_t kFirstReserveCells = 1 << 16;  // cells reserved before any of them has arrived
+
+void putInt32(std::uint8_t* at, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    at[0] = static_cast<std::uint8_t>(v);
+    at[1] = static_cast<std::uint8_t>(v >> 8);
+    at[2] = static_cast<std::uint8_t>(v >> 16);
+    at[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+std::int32_t getInt32(const std::uint8_t* at) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+                                     static_cast<std::uint32_t>(at[2]) << 16 |
+                                     static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+void putCell(std::uint8_t* at, const ImageCell& cell) {
+    putInt32(at, cell.glyph);
+    std::memcpy(at + 4, cell.fore.data(), 3);
+    std::memcpy(at + 7, cell.back.data(), 3);
+}
+
+// Walks the records of an image in file order, handing them out in chunks. Writing to a file and
+// building the byte list for tests and benchmarks share this one definition of the layout.
+template <typename Sink>
+bool emitRecords(const std::vector<ImageGrid>& layers, Sink&& sink) {
+    std::vector<std::uint8_t> chunk(kChunkBytes);
+    std::size_t used = 0;
+    auto flush = [&] {
+        const bool ok = used == 0 || sink(chunk.data(), used);
+        used = 0;
+        return ok;
+    };
+    putInt32(chunk.data(), -kVlVersion);
+    putInt32(chunk.data() + 4, static_cast<std::int32_t>(layers.size()));
+    used = kVlHeaderBytes;
+    for (const ImageGrid& layer : layers) {
+        if (used + 8 > chunk.size() && !flush()) return false;
+        putInt32(chunk.data() + used, layer.width());
+        putInt32(chunk.data() + used + 4, layer.height());
+        used += 8;
+        for (const ImageCell& cell : layer.cells()) {
+            if (used + kVlCellBytes > chunk.size() && !flush()) return false;
+            putCell(chunk.data() + used, cell);
+            used += kVlCellBytes;
+        }
+    }
+    return flush();
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string fileOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A symbolic link is kept and the file it names is replaced, as a plain truncating write would do.
+std::string resolveTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// The new file gets the old file's permissions, or those a freshly created file would get.
+mode_t targetMode(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string errnoText(int error) { return std::strerror(error); }
+
+// A temporary file beside the target, written through zlib and made durable before it replaces the
+// target. Every step is checked; whatever fails, the temporary file is removed again.
+class AtomicGzFile {
+public:
+    explicit AtomicGzFile(const std::string& target) : target_(target) {}
+    ~AtomicGzFile() { discard(); }
+
+    bool open() {
+        temp_ = folderOf(target_) + "/." + fileOf(target_) + ".XXXXXX";
+        fd_ = ::mkstemp(temp_.data());
+        if (fd_ < 0) return fail("cannot create a temporary file in " + folderOf(target_), errno);
+        created_ = true;
+        if (::fchmod(fd_, targetMode(target_)) != 0) return fail("cannot set permissions", errno);
+        // zlib closes the descriptor it is given; the original stays open for the final flush to disk.
+        const int gzFd = ::dup(fd_);
+        if (gzFd < 0) return fail("cannot duplicate the file descriptor", errno);
+        gz_ = ::gzdopen(gzFd, "wb");
+        if (gz_ == nullptr) {
+            ::close(gzFd);
+            return fail("cannot start compression", ENOMEM);
+        }
+        ::gzbuffer(gz_, kGzBufferBytes);
+        return true;
+    }
+
+    bool write(const std::uint8_t* data, std::size_t size) {
+        while (size > 0) {
+            const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX / 2));
+            errno = 0;
+            if (::gzwrite(gz_, data, piece) != static_cast<int>(piece)) return failGz("write failed");
+            data += piece;
+            size -= piece;
+        }
+        return true;
+    }
+
+    bool commit() {
+        errno = 0;
+        const int closed = ::gzclose(gz_);
+        gz_ = nullptr;
+        if (closed != Z_OK) return fail("writing the end of the file failed", errno != 0 ? errno : EIO);
+        if (::fsync(fd_) != 0) return fail("flushing to disk failed", errno);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return fail("closing the file failed", errno);
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail("cannot replace " + target_, errno);
+        created_ = false;
+        // The rename itself becomes durable with the folder; a failure here cannot be undone any more.
+        const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+
+    const std::string& failure() const { return failure_; }
+
+private:
+    bool fail(const std::string& what, int error) {
+        failure_ = what + " (" + errnoText(error) + ")";
+        return false;
+    }
+    bool failGz(const std::string& what) {
+        int code = Z_OK;
+        const char* text = ::gzerror(gz_, &code);
+        if (code == Z_ERRNO) return fail(what, errno != 0 ? errno : EIO);
+        failure_ = what + " (" + (text != nullptr ? text : "zlib error") + ")";
+        return false;
+    }
+    void discard() {
+        if (gz_ != nullptr) ::gzclose(gz_);
+        if (fd_ >= 0) ::close(fd_);
+        if (created_) ::unlink(temp_.c_str());
+        gz_ = nullptr;
+        fd_ = -1;
+        created_ = false;
+    }
+
+    std::string target_;
+    std::string temp_;
+    std::string failure_;
+    int fd_ = -1;
+    gzFile gz_ = nullptr;
+    bool created_ = false;
+};
+
+// Reads exactly the bytes asked for from a gzip (or plain) stream, or reports why it could not.
+class GzReader {
+public:
+    explicit GzReader(gzFile gz) : gz_(gz) {}
+
+    bool read(std::uint8_t* into, std::size_t size) {
+        while (size > 0) {
+            const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX / 2));
+            const int got = ::gzread(gz_, into, piece);
+            if (got <= 0) return false;
+            into += got;
+            size -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    // Reads on to the end so that zlib checks the stream's length and checksum; data after the last
+    // layer is ignored, as it always was, but a damaged stream is not.
+    bool finishCleanly() {
+        std::vector<std::uint8_t> sink(kChunkBytes);
+        while (true) {
+            const int got = ::gzread(gz_, sink.data(), static_cast<unsigned>(sink.size()));
+            if (got == 0) break;
+            if (got < 0) return false;
+        }
+        int code = Z_OK;
+        ::gzerror(gz_, &code);
+        return code == Z_OK;
+    }
+
+    std::string problem() {
+        int code = Z_OK;
+        const char* text = ::gzerror(gz_, &code);
+        if (code == Z_OK || code == Z_BUF_ERROR) return "it ends early";
+        if (code == Z_ERRNO) return errnoText(errno);
+        return std::string("the compressed data is damaged: ") + (text != nullptr ? text : "zlib error");
+    }
+
+private:
+    gzFile gz_;
+};
+
+bool refuse(const std::string& why, const std::string& path, const std::string& context) {
+    VOK::log().error("Unable to read image file, " + why + ": " + path, context);
+    return false;
+}
+
+// Reads one layer's cells; the list grows with the data that actually arrives.
+bool readCells(GzReader& in, std::int64_t count, int glyphCount, std::vector<ImageCell>& cells,
+               bool& outOfRange) {
+    std::vector<std::uint8_t> chunk(kChunkBytes - kChunkBytes % kVlCellBytes);
+    cells.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, kFirstReserveCells)));
+    std::int64_t left = count;
+    while (left > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, chunk.size() / kVlCellBytes));
+        if (!in.read(chunk.data(), n * kVlCellBytes)) return false;
+        const std::size_t first = cells.size();
+        cells.resize(first + n);
+        const std::uint8_t* at = chunk.data();
+        for (std::size_t i = 0; i < n; ++i, at += kVlCellBytes) {
+            ImageCell& cell = cells[first + i];
+            cell.glyph = getInt32(at);
+            std::memcpy(cell.fore.data(), at + 4, 3);
+            std::memcpy(cell.back.data(), at + 7, 3);
+            if (cell.glyph < 0 || cell.glyph >= glyphCount) {
+                cell.glyph = 32;
+                outOfRange = true;
+            }
+        }
+        left -= static_cast<std::int64_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeVl(const std::vector<ImageGrid>& layers) {
+    std::vector<std::uint8_t> bytes;
+    emitRecords(layers, [&](const std::uint8_t* data, std::size_t size) {
+        bytes.insert(bytes.end(), data, data + size);
+        return true;
+    });
+    return bytes;
+}
+
+bool writeVlFile(const std::string& path, const std::vector<ImageGrid>& layers, const std::string& context,
+                 std::string* failure) {
+    AtomicGzFile file(resolveTarget(path));
+    bool ok = file.open();
+    if (!ok) {
+        VOK::log().error("Unable to open file for saving: " + path + " - " + file.failure(), context);
+    } else {
+        ok = emitRecords(layers, [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); })
+             && file.commit();
+        if (!ok) {
+            VOK::log().error("Unable to save file, the previous file is kept: " + path + " - " + file.failure(),
+                             context);
+        }
+    }
+    if (!ok && failure != nullptr) *failure = file.failure();
+    return ok;
+}
+
+bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context) {
+    gzFile gz = ::gzopen(path.c_str(), "rb");
+    if (gz == nullptr) {
+        VOK::log().error("Unable to open file for reading: " + path, context);
+        return false;
+    }
+    ::gzbuffer(gz, kGzBufferBytes);
+    struct Closer {
+        gzFile gz;
+        ~Closer() { ::gzclose(gz); }
+    } closer{gz};
+    GzReader in(gz);
+
+    std::uint8_t header[kVlHeaderBytes];
+    if (!in.read(header, sizeof header)) return refuse(in.problem(), path, context);
+    VlReadResult read;
+    // Negating INT32_MIN would overflow; such a value is no version anyone wrote, but still one layout.
+    const std::int64_t version = -static_cast<std::int64_t>(getInt32(header));
+    read.version = static_cast<int>(std::clamp<std::int64_t>(version, INT_MIN, INT_MAX));
+    const std::int32_t layerCount = getInt32(header + 4);
+    if (layerCount < 1 || layerCount > kMaxLayers) {
+        return refuse("layer count " + std::to_string(layerCount) + " is outside 1~9", path, context);
+    }
+    for (int layer = 0; layer < layerCount; ++layer) {
+        std::uint8_t size[8];
+        if (!in.read(size, sizeof size)) return refuse(in.problem(), path, context);
+        const std::int32_t width = getInt32(size);
+        const std::int32_t height = getInt32(size + 4);
+        const std::string name = "layer " + std::to_string(layer + 1) + " is " + std::to_string(width) + "x" +
+                                 std::to_string(height);
+        if (width < 1 || height < 1) return refuse(name, path, context);
+        if (layer > 0 && (width != read.layers[0].width() || height != read.layers[0].height())) {
+            return refuse(name + " but layer 1 is " + std::to_string(read.layers[0].width()) + "x" +
+                              std::to_string(read.layers[0].height()),
+                          path, context);
+        }
+        std::vector<ImageCell> cells;
+        if (!readCells(in, static_cast<std::int64_t>(width) * height, glyphCount, cells, read.outOfRangeGlyphs)) {
+            return refuse(in.problem(), path, context);
+        }
+        read.layers.emplace_back().adopt(width, height, std::move(cells));
+    }
+    if (!in.finishCleanly()) return refuse(in.problem(), path, context);
+    result = std::move(read);
+    return true;
+}

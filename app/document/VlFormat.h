@@ -1,0 +1,41 @@
+// The native image file (".vl"): a gzip stream of little-endian records, in this order and without
+// padding or trailer: the format version stored negated (int32, -1 for version 1), the layer count
+// (int32, 1..9), then per layer, bottom layer first: width, height (int32 each) and width * height cell
+// records of 10 bytes in column order (glyph int32, fore r g b, back r g b). See docs/file-format.md.
+//
+// Writing never destroys the previous file: the image goes to a temporary file in the same folder,
+// which is flushed to disk and closed with every step checked, and only then renamed over the old file.
+// Reading refuses damaged input (early end, bad counts or sizes, a broken gzip stream) and allocates
+// only as the data actually delivered justifies, so a forged header cannot exhaust memory.
+// Errors: both directions log an ERROR with the caller's context and return false; nothing is thrown.
+// Threading: any thread, no shared state (the process-wide log serialises its own writes).
+#pragma once
+
+#include "app/document/ImageCell.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr int kVlVersion = 1;
+inline constexpr int kMaxLayers = 9;
+inline constexpr std::size_t kVlCellBytes = 10;
+inline constexpr std::size_t kVlHeaderBytes = 8;  // version + layer count; each layer adds 8 more
+
+// The uncompressed records of an image, exactly as they appear inside the gzip stream.
+std::vector<std::uint8_t> encodeVl(const std::vector<ImageGrid>& layers);
+
+// Writes the image to `path` by way of a temporary file; the old file stays intact on any failure.
+// `failure` (optional) receives a short reason fit for the message line.
+bool writeVlFile(const std::string& path, const std::vector<ImageGrid>& layers, const std::string& context,
+                 std::string* failure = nullptr);
+
+struct VlReadResult {
+    std::vector<ImageGrid> layers;
+    int version = kVlVersion;       // the stored value negated; every value is read with one layout
+    bool outOfRangeGlyphs = false;  // some glyph lay outside 0..glyphCount-1 and was read as a space
+};
+
+// Reads a gzip-compressed or plain stream of records. Glyphs outside 0..glyphCount-1 become spaces.
+// On failure `result` is left untouched.
+bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context);

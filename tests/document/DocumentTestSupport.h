@@ -1,0 +1,158 @@
+// Helpers shared by the document tests: a private log that records every level, a scratch folder that
+// is removed afterwards, small images built in code, and running a piece of a test in a child process.
+#pragma once
+
+#include "app/document/ImageCell.h"
+#include "engine/JLog.h"
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace doctest {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-doc-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(path_)) found.push_back(e.path().filename());
+        return found;
+    }
+
+private:
+    std::string path_;
+};
+
+// Every level is kept; a fatal error only ends the (child) process, without renaming any log.
+class CapturedLog {
+public:
+    explicit CapturedLog(const ScratchDir& dir) : log_(dir.file("test.log")), previous_(JLog::instance()) {
+        log_.setThreshold(JLog::VERBOSE);
+        log_.setCallback([](int) {});
+        JLog::setInstance(&log_);
+    }
+    ~CapturedLog() { JLog::setInstance(previous_); }
+
+    int countAt(int level) const {
+        int n = 0;
+        for (std::size_t i = 0; i < log_.count(); ++i) n += log_.message(i).level == level;
+        return n;
+    }
+    // The text of the last message of that level, or "" if there is none.
+    std::string lastAt(int level) const {
+        for (std::size_t i = log_.count(); i-- > 0;) {
+            if (log_.message(i).level == level) return log_.message(i).text;
+        }
+        return "";
+    }
+
+private:
+    JLog log_;
+    JLog* previous_;
+};
+
+inline std::vector<std::uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+}
+
+inline ImageCell cellOf(int glyph, CellRgb fore, CellRgb back) { return ImageCell{glyph, fore, back}; }
+
+// A layer whose every cell is different, so that misplaced records show.
+inline ImageGrid patternLayer(int width, int height, int seed) {
+    ImageGrid grid(width, height);
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const int v = seed * 131 + x * 7 + y * 3;
+            grid.at(x, y) = cellOf(v % 256, {std::uint8_t(v), std::uint8_t(x), std::uint8_t(y)},
+                                   {std::uint8_t(y * 5), std::uint8_t(v >> 3), std::uint8_t(seed)});
+        }
+    }
+    return grid;
+}
+
+inline std::vector<ImageGrid> patternImage(int width, int height, int layers, int seed = 1) {
+    std::vector<ImageGrid> image;
+    for (int i = 0; i < layers; ++i) image.push_back(patternLayer(width, height, seed + i));
+    return image;
+}
+
+// Runs `body` in a forked child and returns its exit code (or 128 + signal).
+inline int runInChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A layer of random cells: it hardly compresses, so its file is about as large as its records.
+inline std::vector<ImageGrid> noiseImage(int width, int height, int layers, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<ImageGrid> image(static_cast<std::size_t>(layers), ImageGrid(width, height));
+    for (ImageGrid& layer : image) {
+        for (ImageCell& c : layer.cells()) {
+            const auto v = random();
+            c = cellOf(static_cast<int>(v % 256), {std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)},
+                       {std::uint8_t(random()), std::uint8_t(v >> 4), std::uint8_t(v >> 12)});
+        }
+    }
+    return image;
+}
+
+inline constexpr int kNoNamespace = 77;
+
+// Runs `body` in a child process that sees a fresh tmpfs mounted over `dir` (with the given mount
+// options) in a mount namespace of its own; the parent's view of `dir` never changes. Returns the
+// body's exit code, or kNoNamespace when this machine does not allow such a mount.
+inline int inPrivateTmpfs(const std::string& dir, const std::string& options, const std::function<int()>& body) {
+    return runInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0) return kNoNamespace;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoNamespace;
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) return kNoNamespace;
+        return body();
+    });
+}
+
+// Runs `body` in a child process whose files cannot grow beyond `bytes` (as on a full disk, but for
+// any user): writes past the limit fail with EFBIG instead of raising SIGXFSZ.
+inline int withFileSizeLimit(rlim_t bytes, const std::function<int()>& body) {
+    return runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return kNoNamespace;
+        return body();
+    });
+}
+
+}  // namespace doctest

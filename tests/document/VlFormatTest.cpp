@@ -1,0 +1,248 @@
+// The native image format: the byte layout, reading back, and refusing damaged files.
+#include "app/document/VlFormat.h"
+
+#include "tests/document/DocumentTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <zlib.h>
+
+#include <climits>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+using namespace doctest;
+
+namespace {
+
+std::vector<ImageGrid> twoLayerExample() {
+    std::vector<ImageGrid> layers(2, ImageGrid(3, 2));
+    layers[0].at(1, 0) = cellOf(0x41424344, {1, 2, 3}, {4, 5, 6});
+    layers[1].at(2, 1) = cellOf(65, {255, 255, 255}, {0, 0, 0});
+    return layers;
+}
+
+std::int32_t int32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    std::int32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+void putInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+void appendInt32(std::vector<std::uint8_t>& bytes, std::int32_t value) {
+    bytes.resize(bytes.size() + 4);
+    putInt32(bytes, bytes.size() - 4, value);
+}
+
+void writeGz(const std::string& path, const std::vector<std::uint8_t>& raw) {
+    gzFile gz = gzopen(path.c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    ASSERT_EQ(gzwrite(gz, raw.data(), static_cast<unsigned>(raw.size())), static_cast<int>(raw.size()));
+    ASSERT_EQ(gzclose(gz), Z_OK);
+}
+
+class VlFormat : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    CapturedLog log{dir};
+};
+
+TEST_F(VlFormat, TwoLayerExampleIsByteExact) {
+    const auto bytes = encodeVl(twoLayerExample());
+    ASSERT_EQ(bytes.size(), 144u);
+    const std::vector<std::uint8_t> start{0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0};
+    EXPECT_TRUE(std::equal(start.begin(), start.end(), bytes.begin()));
+    // Cell (1, 0) is record 1 * height + 0 = 2 of the first block.
+    const std::vector<std::uint8_t> third{0x44, 0x43, 0x42, 0x41, 1, 2, 3, 4, 5, 6};
+    EXPECT_TRUE(std::equal(third.begin(), third.end(), bytes.begin() + 16 + 2 * 10));
+    // Second block: its size, then cell (2, 1) as its last record.
+    EXPECT_EQ(int32At(bytes, 8 + 68), 3);
+    EXPECT_EQ(int32At(bytes, 8 + 68 + 4), 2);
+    EXPECT_EQ(int32At(bytes, 144 - 10), 65);
+}
+
+TEST_F(VlFormat, WritesGzipThatReadsBackEqual) {
+    const auto image = patternImage(17, 5, 3);
+    const std::string path = dir.file("a.vl");
+    ASSERT_TRUE(writeVlFile(path, image, "Test::write()"));
+    const auto onDisk = readBytes(path);
+    ASSERT_GE(onDisk.size(), 2u);
+    EXPECT_EQ(onDisk[0], 0x1F);
+    EXPECT_EQ(onDisk[1], 0x8B);
+
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(path, 256, read, "Test::read()"));
+    EXPECT_EQ(read.layers, image);
+    EXPECT_EQ(read.version, 1);
+    EXPECT_FALSE(read.outOfRangeGlyphs);
+}
+
+TEST_F(VlFormat, SaveLeavesOnlyTheImageAndKeepsPermissions) {
+    const std::string path = dir.file("p.vl");
+    ASSERT_TRUE(writeVlFile(path, patternImage(2, 2, 1), "Test::write()"));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(writeVlFile(path, patternImage(3, 3, 1), "Test::write()"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.names().size(), 2u);  // the image and the test log, no temporary file
+}
+
+TEST_F(VlFormat, SaveThroughSymlinkReplacesTheLinkedFile) {
+    const std::string real = dir.file("real.vl");
+    const std::string link = dir.file("link.vl");
+    ASSERT_TRUE(writeVlFile(real, patternImage(2, 2, 1), "Test::write()"));
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    const auto image = patternImage(4, 1, 2);
+    ASSERT_TRUE(writeVlFile(link, image, "Test::write()"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(real, 256, read, "Test::read()"));
+    EXPECT_EQ(read.layers, image);
+}
+
+TEST_F(VlFormat, ReadsUncompressedRecords) {
+    const auto image = twoLayerExample();
+    const std::string path = dir.file("plain.vl");
+    const auto raw = encodeVl(image);
+    writeBytes(path, raw, raw.size());
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(path, INT_MAX, read, "Test::read()"));
+    EXPECT_EQ(read.layers, image);
+}
+
+TEST_F(VlFormat, StoredVersionIsNegated) {
+    auto raw = encodeVl(twoLayerExample());
+    putInt32(raw, 0, 0);
+    writeGz(dir.file("v0.vl"), raw);
+    putInt32(raw, 0, INT_MIN);
+    writeGz(dir.file("vmin.vl"), raw);
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(dir.file("v0.vl"), INT_MAX, read, "Test::read()"));
+    EXPECT_EQ(read.version, 0);
+    ASSERT_TRUE(readVlFile(dir.file("vmin.vl"), INT_MAX, read, "Test::read()"));
+    EXPECT_EQ(read.version, INT_MAX);
+}
+
+TEST_F(VlFormat, GlyphsOutsideTheFontBecomeSpacesColoursKept) {
+    auto image = twoLayerExample();
+    image[0].at(0, 1) = cellOf(300, {9, 8, 7}, {6, 5, 4});
+    image[1].at(0, 0) = cellOf(-5, {1, 1, 1}, {2, 2, 2});
+    image[1].at(1, 1) = cellOf(255, {1, 1, 1}, {2, 2, 2});
+    ASSERT_TRUE(writeVlFile(dir.file("g.vl"), image, "Test::write()"));
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(dir.file("g.vl"), 256, read, "Test::read()"));
+    EXPECT_TRUE(read.outOfRangeGlyphs);
+    EXPECT_EQ(read.layers[0].at(0, 1), cellOf(32, {9, 8, 7}, {6, 5, 4}));
+    EXPECT_EQ(read.layers[1].at(0, 0).glyph, 32);
+    EXPECT_EQ(read.layers[1].at(1, 1).glyph, 255);
+    EXPECT_EQ(read.layers[0].at(1, 0).glyph, 32);  // 0x41424344 is beyond 256 glyphs too
+}
+
+TEST_F(VlFormat, MissingFileIsAnOpenError) {
+    VlReadResult read;
+    read.version = 77;
+    EXPECT_FALSE(readVlFile(dir.file("none.vl"), 256, read, "CPathButton::init()"));
+    EXPECT_EQ(log.lastAt(JLog::ERROR),
+              "Unable to open file for reading: " + dir.file("none.vl") + " | CPathButton::init()");
+    EXPECT_EQ(read.version, 77);
+}
+
+// Every proper prefix of a valid file, compressed or plain, is refused with an ERROR.
+TEST_F(VlFormat, RefusesEveryTruncation) {
+    const auto raw = encodeVl(twoLayerExample());
+    const std::string plain = dir.file("cut.vl");
+    for (std::size_t n = 0; n < raw.size(); ++n) {
+        writeBytes(plain, raw, n);
+        VlReadResult read;
+        EXPECT_FALSE(readVlFile(plain, 256, read, "Test::read()")) << "plain, " << n << " bytes";
+    }
+    const std::string full = dir.file("full.vl");
+    ASSERT_TRUE(writeVlFile(full, twoLayerExample(), "Test::write()"));
+    const auto packed = readBytes(full);
+    for (std::size_t n = 0; n < packed.size(); ++n) {
+        writeBytes(plain, packed, n);
+        VlReadResult read;
+        EXPECT_FALSE(readVlFile(plain, 256, read, "Test::read()")) << "gzip, " << n << " bytes";
+    }
+    EXPECT_EQ(log.countAt(JLog::ERROR), static_cast<int>(raw.size() + packed.size()));
+}
+
+TEST_F(VlFormat, RefusesDamagedChecksum) {
+    const std::string path = dir.file("crc.vl");
+    ASSERT_TRUE(writeVlFile(path, twoLayerExample(), "Test::write()"));
+    auto packed = readBytes(path);
+    packed[packed.size() - 6] ^= 0x5A;  // inside the CRC-32 of the trailer
+    writeBytes(path, packed, packed.size());
+    VlReadResult read;
+    EXPECT_FALSE(readVlFile(path, 256, read, "Test::read()"));
+    EXPECT_NE(log.lastAt(JLog::ERROR).find("damaged"), std::string::npos) << log.lastAt(JLog::ERROR);
+}
+
+struct MalformedCase {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> forge;  // applied to the 144-byte example
+    const char* why;                                        // part of the ERROR text
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
+class VlMalformed : public VlFormat, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(VlMalformed, IsRefusedWithAnError) {
+    auto raw = encodeVl(twoLayerExample());
+    GetParam().forge(raw);
+    const std::string path = dir.file("bad.vl");
+    writeGz(path, raw);
+    VlReadResult read;
+    read.version = 42;
+    EXPECT_FALSE(readVlFile(path, 256, read, "CPathButton::init()"));
+    EXPECT_EQ(read.version, 42);
+    EXPECT_TRUE(read.layers.empty());
+    const std::string error = log.lastAt(JLog::ERROR);
+    EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
+    EXPECT_NE(error.find(path + " | CPathButton::init()"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VlMalformed,
+    ::testing::Values(
+        MalformedCase{"NoLayers", [](auto& b) { putInt32(b, 4, 0); }, "layer count 0 is outside 1~9"},
+        MalformedCase{"TenLayers", [](auto& b) { putInt32(b, 4, 10); }, "layer count 10 is outside 1~9"},
+        MalformedCase{"NegativeLayers", [](auto& b) { putInt32(b, 4, -1); }, "layer count -1"},
+        MalformedCase{"ZeroWidth", [](auto& b) { putInt32(b, 8, 0); }, "layer 1 is 0x2"},
+        MalformedCase{"NegativeHeight", [](auto& b) { putInt32(b, 12, -3); }, "layer 1 is 3x-3"},
+        MalformedCase{"LayersDiffer", [](auto& b) { putInt32(b, 76, 2); }, "layer 2 is 2x2 but layer 1 is 3x2"},
+        MalformedCase{"MoreLayersThanData", [](auto& b) { putInt32(b, 4, 3); }, "it ends early"},
+        // A forged header promising 4.6e18 cells: refused when the data runs out, after allocating
+        // no more than the few cells that arrived.
+        MalformedCase{"HugeDeclaredSize",
+                      [](auto& b) {
+                          putInt32(b, 8, INT_MAX);
+                          putInt32(b, 12, INT_MAX);
+                      },
+                      "it ends early"},
+        MalformedCase{"HugeSecondLayer",
+                      [](auto& b) {
+                          b.resize(76);
+                          appendInt32(b, 1 << 30);
+                          appendInt32(b, 1 << 30);
+                      },
+                      "layer 2 is 1073741824x1073741824"},
+        MalformedCase{"OnlyHeader", [](auto& b) { b.resize(8); }, "it ends early"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(VlFormat, IgnoresDataAfterTheLastLayer) {
+    auto raw = encodeVl(twoLayerExample());
+    raw.push_back(7);
+    writeGz(dir.file("tail.vl"), raw);
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(dir.file("tail.vl"), 256, read, "Test::read()"));
+    EXPECT_EQ(read.layers.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// RunProcess: starts a program in a given working folder, waits for it with a time limit and reports
+// how it ended and what it printed. Used by the tests that run the real executable.
+// Errors: a program that cannot be started ends with exit code 127; one that overruns is killed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    int exitCode = -1;    // -1 when ended by a signal
+    int signal = 0;       // the terminating signal, 0 for a normal exit
+    bool timedOut = false;
+    std::string output;   // standard output and standard error, interleaved
+};
+
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workingDir, int timeoutSeconds = 30);
