@@ -13,4 +13,5 @@ struct XCommand {
     std::int32_t y = kKeyPosition;    // base cells, or kKeyPosition for key commands
 
     bool isKey() const { return x == kKeyPosition; }
+    bool isMouse() const { return x != kKeyPosition; }
 };
