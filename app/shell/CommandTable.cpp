@@ -297,8 +297,8 @@ bool registerProgramCommands(XCommandMgr& mgr) {
         if (domain > 0) mgr.addDomain();
         for (; row < std::size(kTable) && kTable[row].domain == domain; ++row) {
             const CommandBinding& b = kTable[row];
-            allAdded &= mgr.addCommand(domain, XCommandDef{b.id, b.name, b.isKey, b.code, b.shift, b.ctrl, b.alt,
-                                                           b.onPress});
+            allAdded &= mgr.addCommand(
+                domain, XCommandDef{b.id, b.name, b.isKey, b.code, b.shift, b.ctrl, b.alt, b.onPress});
         }
         if (domain > 0 && kDomainEnabledAtStart[domain]) mgr.enableDomain(domain, true);
     }

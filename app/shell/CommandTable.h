@@ -37,6 +37,7 @@ inline constexpr bool kDomainEnabledAtStart[kProgramDomainCount] = {true,  true,
 // identifier (help_alt, font_prev2, ...) appear only in the table. The name canvas_s belongs to two
 // commands, the southward shift and the saturation step; the latter three are canvas_hsv_h/s/v here.
 namespace Cmd {
+// clang-format off
 enum : int {
     lmb = 5, lmb_released, drag_start, drag_stop, esc, rmb, ctrl_rmb, shift_rmb, quit,
     swap_mode = 14, next_skin, new_image, save, resize, latest_image, prev_image, next_image,
@@ -72,18 +73,19 @@ enum : int {
     picker_h = 182, picker_s, picker_v, picker_r, picker_g, picker_b, picker_hash, picker_ok,
     resize_ok = 190, resize_w, resize_h, confirm_ok, close_help1, lmb_modal, rmb_modal, close_modal,
 };
+// clang-format on
 inline constexpr int kFirst = lmb;
 inline constexpr int kLast = close_modal;
 }  // namespace Cmd
 
 struct CommandBinding {
-    int domain;        // ProgramDomain
-    int id;            // Cmd identifier
-    const char* name;  // used in messages only
-    bool isKey;        // true: key code; false: mouse button
-    int code;          // key code or mouse button number
+    int domain;             // ProgramDomain
+    int id;                 // Cmd identifier
+    const char* name;       // used in messages only
+    bool isKey;             // true: key code; false: mouse button
+    int code;               // key code or mouse button number
     bool shift, ctrl, alt;  // exact modifier state required
-    bool onPress;      // false: fires on release
+    bool onPress;           // false: fires on release
 };
 
 // Every binding, grouped by domain in ascending order, each domain's rows in registration order.

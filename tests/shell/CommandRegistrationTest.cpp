@@ -1,6 +1,7 @@
 // The binding table registered into a real command manager and driven with SDL events: what a user's
 // key press fires at start-up, with domains 0-4 on.
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -8,9 +9,8 @@
 
 #include "app/shell/CommandTable.h"
 #include "engine/XCommandMgr.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ScopedLog.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -68,7 +68,8 @@ TEST_F(CommandRegistration, FillsTenDomainsWithoutRefusalsAndEnablesTheFirstFive
         EXPECT_EQ(mgr_.isDomainEnabled(d), kDomainEnabledAtStart[d]) << "domain " << d;
     }
     EXPECT_EQ(mgr_.commands(DOMAIN_PROGRAM).front().name, "swap_mode");
-    for (std::size_t i = 0; i < log_->count(); ++i) EXPECT_LT(log_->message(i).level, JLog::WARNING) << log_->get(int(i));
+    for (std::size_t i = 0; i < log_->count(); ++i)
+        EXPECT_LT(log_->message(i).level, JLog::WARNING) << log_->get(int(i));
 }
 
 TEST_F(CommandRegistration, RefusesAManagerThatAlreadyHoldsOtherDomains) {
@@ -84,9 +85,10 @@ struct PressCase {
     std::vector<SDL_Keycode> held;  // modifiers held around the press
     SDL_Keycode key;                // SDLK_UNKNOWN: press mouseButton instead
     Uint8 mouseButton;
-    std::vector<int> fired;         // ids, in domain order
+    std::vector<int> fired;  // ids, in domain order
 };
-void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+using tabletest::caseName;
+using tabletest::PrintTo;
 
 class UserPress : public CommandRegistration, public ::testing::WithParamInterface<PressCase> {};
 
@@ -116,19 +118,26 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"ShiftOneTogglesLayerLock", {SDLK_LSHIFT}, SDLK_1, 0, {Cmd::layer_togL1}},
         PressCase{"OneActivatesLayerInPaintAndBrowse", {}, SDLK_1, 0, {Cmd::layer_act1, Cmd::layer_act1}},
         PressCase{"ShiftGSolosGlyph", {SDLK_LSHIFT}, SDLK_g, 0, {Cmd::apply_o_glyph}},
-        PressCase{"ShiftCtrlAltBChannel", {SDLK_LSHIFT, SDLK_LCTRL, SDLK_LALT}, SDLK_b, 0, {Cmd::channel_b_b}},
+        PressCase{
+            "ShiftCtrlAltBChannel", {SDLK_LSHIFT, SDLK_LCTRL, SDLK_LALT}, SDLK_b, 0, {Cmd::channel_b_b}},
         PressCase{"ShiftKeypad8ShiftsOneCell", {SDLK_LSHIFT}, SDLK_KP_8, 0, {Cmd::canvas_cel1_n}},
         PressCase{"LessThanStepsFont", {SDLK_LSHIFT}, SDLK_COMMA, 0, {Cmd::font_prev}},
-        PressCase{"CtrlUpStepsImageAndBrowserFolder", {SDLK_LCTRL}, SDLK_UP, 0,
+        PressCase{"CtrlUpStepsImageAndBrowserFolder",
+                  {SDLK_LCTRL},
+                  SDLK_UP,
+                  0,
                   {Cmd::prev_image, Cmd::browse_updir}},
         PressCase{"SpaceDragsUntilRelease", {}, SDLK_SPACE, 0, {Cmd::drag_start, Cmd::drag_stop}},
         PressCase{"CtrlSpaceReleaseStillStopsDrag", {SDLK_LCTRL}, SDLK_SPACE, 0, {Cmd::drag_stop}},
         PressCase{"EnterRecentresOnlyTheCanvas", {}, SDLK_RETURN, 0, {Cmd::canvas_resloc}},
         PressCase{"LeftClick", {}, SDLK_UNKNOWN, SDL_BUTTON_LEFT, {Cmd::lmb, Cmd::lmb_released}},
-        PressCase{"ShiftLeftClick", {SDLK_LSHIFT}, SDLK_UNKNOWN, SDL_BUTTON_LEFT,
+        PressCase{"ShiftLeftClick",
+                  {SDLK_LSHIFT},
+                  SDLK_UNKNOWN,
+                  SDL_BUTTON_LEFT,
                   {Cmd::pal_swap_col, Cmd::canvas_fgd_p, Cmd::browse_plus_dupe, Cmd::lmb_released}},
         PressCase{"MiddleClickCopiesPaletteColour", {}, SDLK_UNKNOWN, SDL_BUTTON_MIDDLE, {Cmd::pal_copy_col}},
         PressCase{"CtrlRightClick", {SDLK_LCTRL}, SDLK_UNKNOWN, SDL_BUTTON_RIGHT, {Cmd::ctrl_rmb}}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+    caseName<PressCase>);
 
 }  // namespace
