@@ -23,18 +23,17 @@
 namespace {
 
 // Cell art as it is drawn: runs of a few glyphs over banded colours, compressible but not trivially.
-std::vector<ImageGrid> artImage(int width, int height, int layers) {
-    std::vector<ImageGrid> image;
+std::vector<ImageLayer> artImage(int width, int height, int layers) {
+    std::vector<ImageLayer> image;
     for (int l = 0; l < layers; ++l) {
-        ImageGrid grid(width, height);
+        ImageLayer grid(width, height, blankImageCell());
         for (int x = 0; x < width; ++x) {
             for (int y = 0; y < height; ++y) {
                 const unsigned h = static_cast<unsigned>(x * 73856093 ^ y * 19349663 ^ l * 83492791);
-                ImageCell& c = grid.at(x, y);
                 if ((x / 7 + y / 5 + l) % 3 == 0) continue;  // transparent areas
-                c.glyph = static_cast<int>(176 + (x / 3 + y / 2) % 4 + (h % 17 == 0 ? 40 : 0));
-                c.fore = {static_cast<std::uint8_t>(40 * ((x / 9) % 6)), static_cast<std::uint8_t>(30 * (y % 8)), 200};
-                c.back = {static_cast<std::uint8_t>(16 * ((y / 4) % 16)), 0, static_cast<std::uint8_t>(h % 3 * 60)};
+                grid(x, y) = imageCell(static_cast<int>(176 + (x / 3 + y / 2) % 4 + (h % 17 == 0 ? 40 : 0)),
+                                       XColor(40 * ((x / 9) % 6), 30 * (y % 8), 200),
+                                       XColor(16 * ((y / 4) % 16), 0, static_cast<int>(h % 3 * 60)));
             }
         }
         image.push_back(std::move(grid));
@@ -43,7 +42,7 @@ std::vector<ImageGrid> artImage(int width, int height, int layers) {
 }
 
 struct Fixture {
-    std::vector<ImageGrid> image;
+    std::vector<ImageLayer> image;
     std::vector<std::uint8_t> raw;     // the records
     std::vector<std::uint8_t> packed;  // zlib's gzip stream of them
     std::string path;
@@ -170,7 +169,7 @@ void BM_UndoStrokeMemory(benchmark::State& state) {
         {
             UndoHistory history;
             for (int x = 0; x < side; ++x) {
-                for (int y = 0; y < side; ++y) history.actionChangedCell({x, y, ImageCell{}, 0});
+                for (int y = 0; y < side; ++y) history.actionChangedCell({XPoint(x, y), XCell{}, 0});
             }
             history.actionComplete();
             perCell = static_cast<double>(mallinfo2().uordblks - before) / (static_cast<double>(side) * side);

@@ -99,10 +99,10 @@ void UndoHistory::replay(Record& record, UndoTarget& target, bool forward) {
     switch (record.type) {
         case CELL:
             if (forward) {
-                for (UndoCellEntry& e : record.cells) target.swapCell(e.layer, e.x, e.y, e.cell);
+                for (UndoCellEntry& e : record.cells) target.swapCell(e.layer, e.pos.x, e.pos.y, e.cell);
             } else {
                 for (auto e = record.cells.rbegin(); e != record.cells.rend(); ++e) {
-                    target.swapCell(e->layer, e->x, e->y, e->cell);
+                    target.swapCell(e->layer, e->pos.x, e->pos.y, e->cell);
                 }
             }
             break;

@@ -72,7 +72,7 @@ TEST_F(ImageEntryTest, ReadsIntoTheParkedLayers) {
     ASSERT_TRUE(writeVlFile((dir / "a.vl"), image, "Test::write()"));
     ImageEntry entry((dir / "a.vl"), settings);
     ASSERT_TRUE(entry.init());
-    EXPECT_EQ(entry.parkedLayers, image);
+    EXPECT_TRUE(sameImage(entry.parkedLayers, image));
     EXPECT_FALSE(entry.outOfRangeGlyphs);
     EXPECT_FALSE(entry.hasUnsavedChanges(UndoHistory()));
     EXPECT_EQ(log.countAt(JLog::NOTICE) + log.countAt(JLog::WARNING) + log.countAt(JLog::ERROR), 0);
@@ -105,7 +105,7 @@ TEST_F(ImageEntryTest, VersionZeroFileIsRewrittenInTheCurrentForm) {
     EXPECT_EQ(rewritten[0], 0xFF);
     EXPECT_EQ(rewritten[3], 0xFF);
     EXPECT_TRUE(std::equal(rewritten.begin() + 4, rewritten.end(), raw.begin() + 4));
-    EXPECT_EQ(entry.parkedLayers, patternImage(3, 2, 2));
+    EXPECT_TRUE(sameImage(entry.parkedLayers, patternImage(3, 2, 2)));
 }
 
 TEST_F(ImageEntryTest, OldFileThatCannotBeRewrittenIsRefusedAndKept) {
@@ -126,8 +126,8 @@ TEST_F(ImageEntryTest, OldFileThatCannotBeRewrittenIsRefusedAndKept) {
 
 TEST_F(ImageEntryTest, GlyphBeyondEveryFontLoadsAsSpaceWarnsOnceAndKeepsTheFile) {
     auto image = patternImage(3, 2, 2);
-    image[0].at(1, 1).glyph = 300;
-    image[1].at(0, 0).glyph = 301;
+    image[0](1, 1).glyph = 300;
+    image[1](0, 0).glyph = 301;
     auto raw = encodeVl(image);
     std::memset(raw.data(), 0, 4);  // even an old version is not rewritten then
     const std::string path = (dir / "wide.vl");
@@ -137,8 +137,8 @@ TEST_F(ImageEntryTest, GlyphBeyondEveryFontLoadsAsSpaceWarnsOnceAndKeepsTheFile)
     ImageEntry entry(path, settings);
     ASSERT_TRUE(entry.init());
     EXPECT_TRUE(entry.outOfRangeGlyphs);
-    EXPECT_EQ(entry.parkedLayers[0].at(1, 1).glyph, 32);
-    EXPECT_EQ(entry.parkedLayers[0].at(1, 1).fore, image[0].at(1, 1).fore);
+    EXPECT_EQ(entry.parkedLayers[0](1, 1).glyph, 32);
+    EXPECT_EQ(entry.parkedLayers[0](1, 1).fore, image[0](1, 1).fore);
     EXPECT_EQ(log.countAt(JLog::WARNING), 1);
     EXPECT_EQ(log.lastAt(JLog::WARNING),
               "Image \"" + path +
@@ -150,13 +150,13 @@ TEST_F(ImageEntryTest, GlyphBeyondEveryFontLoadsAsSpaceWarnsOnceAndKeepsTheFile)
 
 TEST_F(ImageEntryTest, LargerFontsAdmitMoreGlyphs) {
     auto image = patternImage(3, 2, 1);
-    image[0].at(0, 0).glyph = 300;
+    image[0](0, 0).glyph = 300;
     ASSERT_TRUE(writeVlFile((dir / "a.vl"), image, "Test::write()"));
     settings.glyphCount = 512;
     ImageEntry entry((dir / "a.vl"), settings);
     ASSERT_TRUE(entry.init());
     EXPECT_FALSE(entry.outOfRangeGlyphs);
-    EXPECT_EQ(entry.parkedLayers[0].at(0, 0).glyph, 300);
+    EXPECT_EQ(entry.parkedLayers[0](0, 0).glyph, 300);
 }
 
 TEST_F(ImageEntryTest, BlankImageUsesTheDefaultBackground) {
@@ -164,7 +164,8 @@ TEST_F(ImageEntryTest, BlankImageUsesTheDefaultBackground) {
     ImageEntry entry((dir / "unnamed.vl"), settings);
     entry.parkBlankImage(4, 2);
     ASSERT_EQ(entry.parkedLayers.size(), 1u);
-    EXPECT_EQ(entry.parkedLayers[0], ImageGrid(4, 2, ImageCell{32, kCellBlack, {10, 20, 30}}));
+    EXPECT_TRUE(sameCells(entry.parkedLayers[0], ImageLayer(4, 2, blankImageCell(XColor(10, 20, 30)))));
+    EXPECT_EQ(entry.parkedLayers[0](3, 1).fontSlot, kArtFontSlot);
     EXPECT_TRUE(entry.isUnnamed());
 }
 

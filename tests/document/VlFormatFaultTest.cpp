@@ -23,9 +23,9 @@ protected:
     const std::string path = (dir / "image.vl");
     // Only the image: no temporary file is left behind.
     void expectNoLeftovers() { EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"image.vl"}); }
-    bool fileHolds(const std::vector<ImageGrid>& image) {
+    bool fileHolds(const std::vector<ImageLayer>& image) {
         VlReadResult read;
-        return readVlFile(path, 256, read, "Test::read()") && read.layers == image;
+        return readVlFile(path, 256, read, "Test::read()") && sameImage(read.layers, image);
     }
 };
 
@@ -54,9 +54,9 @@ TEST_F(VlFormatFault, KilledSaveLeavesTheOldOrTheNewImage) {
         killedDuringSave += WIFSIGNALED(status);
         VlReadResult read;
         ASSERT_TRUE(readVlFile(path, 256, read, "Test::read()")) << "round " << round;
-        ASSERT_TRUE(read.layers == a || read.layers == b) << "round " << round;
+        ASSERT_TRUE(sameImage(read.layers, a) || sameImage(read.layers, b)) << "round " << round;
         if (WIFEXITED(status)) {
-            EXPECT_EQ(read.layers, next) << "a completed save must be on disk";
+            EXPECT_TRUE(sameImage(read.layers, next)) << "a completed save must be on disk";
         }
     }
     EXPECT_GT(killedDuringSave, rounds / 4) << "the kills should mostly land inside a save";
