@@ -96,6 +96,7 @@ void CArt::swap(ImageEntry& old, ImageEntry& next) {
     old.parkedUndo = std::move(undoHistory_);
     undoHistory_ = std::move(next.parkedUndo);
     if (!undoHistory_) undoHistory_ = std::make_unique<UndoHistory>(settings_->undoHistory);
+    undoHistory_->setLimit(settings_->undoHistory);
 
     std::vector<ImageLayer> incoming;
     incoming.swap(next.parkedLayers);
@@ -160,6 +161,7 @@ void CArt::autosave(ImageEntry& current, std::uint32_t now) {
 void CArt::update() {
     if (isHidden()) return;
     Console::update();
+    undoHistory_->setLimit(settings_->undoHistory);  // the options may have changed it
     ImageEntry* current = currentEntry_ ? currentEntry_() : nullptr;
     if (current != nullptr && XEngine::instance() != nullptr) autosave(*current, XEngine::instance()->now());
 }

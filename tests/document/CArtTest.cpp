@@ -88,6 +88,14 @@ TEST_F(CArtTest, IsBuiltAsTheCanvasViewAsksWithHiddenLayerConsoles) {
     EXPECT_FALSE(art->history().canUndo());
 }
 
+TEST_F(CArtTest, HistoryFollowsTheUndoLimitSetting) {
+    auto* art = makeArt();
+    settings.undoHistory = 2;
+    art->update();
+    for (int x = 0; x < 4; ++x) draw(*art, x, 0, 'a');
+    EXPECT_EQ(art->history().recordCount(), 2);
+}
+
 TEST_F(CArtTest, LaterLayersStartTransparentWhateverTheBackground) {
     settings.defaultImageBackground = {0, 0, 128};
     auto art = makeArt();
