@@ -256,7 +256,8 @@ bool refuse(const std::string& why, const std::string& path, const std::string& 
     return false;
 }
 
-// Decodes n records into cells of the art slot; false-free, it only notes glyphs beyond the font.
+// Decodes n records into cells of the art slot. Never fails: a glyph beyond the font becomes a space
+// and is noted.
 void decodeCells(const std::uint8_t* at, std::size_t n, int glyphCount, XCell* cells, bool& outOfRange) {
     for (std::size_t i = 0; i < n; ++i, at += kVlCellBytes) {
         XCell& cell = cells[i];
@@ -304,10 +305,6 @@ bool readLayer(GzReader& in, int width, int height, bool sizeJustified, int glyp
     std::copy(cells.begin(), cells.end(), layer.data());
     return true;
 }
-
-}  // namespace
-
-namespace {
 
 std::vector<const ImageLayer*> vlLayers(const std::vector<ImageLayer>& layers) {
     std::vector<const ImageLayer*> pointers;

@@ -247,6 +247,27 @@ TEST_F(CArtTest, OutOfRangeGlyphsRefuseTheSave) {
     EXPECT_TRUE(art->save(entry, true));
 }
 
+TEST_F(CArtTest, ImageWithGlyphsBeyondTheFontIsNeverSavedOverItsFile) {
+    settings.autosaveFrequency = 1;
+    auto image = patternImage(5, 3, 1);
+    image[0](2, 2).setGlyph(300);
+    const std::string path = dir / "wide.vl";
+    ASSERT_TRUE(writeVlFile(path, image, "Test::write()"));
+    const auto before = readBytes(path);
+    auto* art = makeArt();
+    ImageEntry startup(dir / "unnamed.vl", settings, false);
+    ImageEntry wide(path, settings);
+    ASSERT_TRUE(wide.init());
+    art->swap(startup, wide);
+    draw(*art, 0, 0, 'x');
+    EXPECT_FALSE(art->save(wide, false));
+    EXPECT_EQ(messages.back(), "Unable to save this image. See manual for explanation of optional override via "
+                               "noSaveForOutOfBoundsGlyphs");
+    art->autosave(wide, 10 * 60000);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_TRUE(wide.hasUnsavedChanges(art->history()));
+}
+
 TEST_F(CArtTest, SavingAnUnnamedImageIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto art = makeArt();
