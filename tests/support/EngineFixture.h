@@ -43,8 +43,9 @@ public:
         std::string fontConfig;           // replaces the fixture fonts' _config.zt when not empty
     };
 
-    // The fixture fonts: one 16 x 16 sheet of 8 x 12 glyphs (white shapes on black) and one of 6 x 10
-    // glyphs (magenta key), a scaled set of the first, with UTF-8 and mirror companions.
+    // The fixture fonts: 16 x 16 sheets of 8 x 12 glyphs (white shapes on black), of 6 x 10 glyphs
+    // (black on a magenta key) and of 16 x 12 glyphs (for wide layouts); the sets "Fixture 8x12",
+    // "Fixture 6x10" and the scaled "Fixture 16x24", with UTF-8 and mirror companions for the first.
     static constexpr int kGlyphW = 8;
     static constexpr int kGlyphH = 12;
     // The shape of glyph image i in the fixture sheets: whether pixel (x, y) of it is set.
