@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -73,6 +74,10 @@ void EngineFixture::start(const Options& o) {
         if (fs::exists(source / "vok")) fs::copy(source / "vok", folder_->path() / "vok", fs::copy_options::recursive);
     } else {
         writeFixtureFonts(folder_->path().string(), o.fontConfig);
+        for (const Options::Sheet& sheet : o.extraSheets) {
+            writeSheet((folder_->path() / "data" / "fonts" / (sheet.name + ".png")).string(), sheet.glyphW, sheet.glyphH,
+                       16, 16, XColor(0, 0, 0), XColor(255, 255, 255));
+        }
     }
     previousDir_ = fs::current_path().string();
     fs::current_path(folder_->path());
@@ -80,6 +85,10 @@ void EngineFixture::start(const Options& o) {
     previousLog_ = JLog::instance();
     log_ = std::make_unique<JLog>((folder_->path() / "run.log").string(), "Velmora v1.70");
     log_->setThreshold(JLog::VERBOSE);
+    log_->setCallback([](int level) {
+        if (level == JLog::FATAL_ERROR) std::fprintf(stderr, "%s\n", JLog::instance()->get(-1).c_str());
+        defaultLevelCallback(level);
+    });
     JLog::setInstance(log_.get());
 
     const std::string base = "-basedir:" + folder_->path().string();
