@@ -77,14 +77,12 @@ int Palette::colorDistance(const XColor& a, const XColor& b) {
 }
 
 bool Palette::findClosestColor(const XColor& color, XColor& out) const {
-    if (containsColor(color)) {
-        out = color;
-        return true;
-    }
-    // colors is stored column by column, so its plain order is the column-by-column scan.
+    // One pass serves both answers: distance 0 is exactly an equal entry. colors is stored column by
+    // column, so its plain order is the column-by-column scan that decides ties.
     const XColor* best = &colors.front();
     int bestDistance = colorDistance(color, *best);
     for (const XColor& entry : colors) {
+        if (bestDistance == 0) break;
         const int distance = colorDistance(color, entry);
         if (distance < bestDistance) {
             bestDistance = distance;
@@ -92,7 +90,7 @@ bool Palette::findClosestColor(const XColor& color, XColor& out) const {
         }
     }
     out = *best;
-    return false;
+    return bestDistance == 0;
 }
 
 bool Palette::getAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell) const {

@@ -54,6 +54,10 @@ public:
     static constexpr bool isEntry(const XPoint& cell) {
         return cell.x >= 0 && cell.x < kWidth && cell.y >= 0 && cell.y < kHeight;
     }
+    // The entries a background colour may come from in ANSI mode: the eight normal colours of row 0.
+    static constexpr bool isAnsiBackgroundEntry(const XPoint& cell) {
+        return cell.y == 0 && cell.x >= 0 && cell.x < kAnsiColors;
+    }
     // Unchecked element access; cells stay inside the grid.
     XColor& at(int x, int y) { return colors[static_cast<std::size_t>(x * kHeight + y)]; }
     const XColor& at(int x, int y) const { return colors[static_cast<std::size_t>(x * kHeight + y)]; }

@@ -53,6 +53,14 @@ TEST(PaletteLookup, FindColorScansColumnByColumn) {
     EXPECT_FALSE(p.containsColor(kBlue));
 }
 
+TEST(PaletteLookup, AnsiBackgroundEntriesAreTheFirstEightOfRowZero) {
+    EXPECT_TRUE(Palette::isAnsiBackgroundEntry({0, 0}));
+    EXPECT_TRUE(Palette::isAnsiBackgroundEntry({7, 0}));
+    EXPECT_FALSE(Palette::isAnsiBackgroundEntry({8, 0}));
+    EXPECT_FALSE(Palette::isAnsiBackgroundEntry({0, 1}));
+    EXPECT_FALSE(Palette::isAnsiBackgroundEntry({-1, -1}));
+}
+
 TEST(PaletteLookup, TitleNamesUnnamedCutsAndShowsUnderscoresAsSpaces) {
     EXPECT_EQ(Palette().title(), "Unnamed");
     EXPECT_EQ(Palette("Warm_earth").title(), "Warm earth");
