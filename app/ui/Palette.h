@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/document/EditedImage.h"
 #include "engine/XColor.h"
 #include "engine/XPoint.h"
 
@@ -103,6 +104,8 @@ public:
 
     // Every entry that is not black and for which isColorUsed is false becomes black; returns how many.
     int purge(const std::function<bool(const XColor&)>& isColorUsed);
+    // The same for the colours of every layer of image (hidden ones too), fore and back.
+    int purge(const EditedImage& image);
 
     // Fills the palette's free (black) entries in row order with the colours of walk, skipping black, the
     // transparent key and colours already present, then organizes it. walk is the image's colours in
@@ -110,6 +113,8 @@ public:
     // When a new colour finds no free entry: ERROR under "CColors::input()", false, and the palette keeps
     // what it has, unsorted.
     bool extractColors(std::span<const XColor> walk);
+    // The same with the colours of image, walked in that order.
+    bool extractColors(const EditedImage& image);
 
     // Sorts the entries by descending hue, then saturation, then value (black last), written back in row
     // order; equal keys keep their row order.
@@ -147,6 +152,10 @@ private:
     static int rowOrderIndex(const XPoint& cell) { return cell.y * kWidth + cell.x; }
     // The first black entry at or after row-order index from; -1 when none.
     int firstBlackFrom(int from) const;
+    // The extraction of extractColors; walk(take) offers every colour to take in order and stops, returning
+    // false, as soon as take returns false.
+    template <typename Walk>
+    bool extractWith(const Walk& walk);
     // The colour stepping of previousColor / nextColor, step -1 or +1 in row order.
     std::optional<XColor> stepColor(const XColor& color, int step) const;
 };
