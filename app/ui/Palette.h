@@ -1,7 +1,7 @@
 // Palette: one named grid of 16 x 12 colours, the table brush colours are picked from, with its file
 // forms (the program's own text format and GIMP's ".gpl") and the operations on its entries that need
-// nothing but colours: lookups, stepping, nearest colour, ANSI codes, appending, rearranging and building
-// it from the colours of an image.
+// no console: lookups, stepping, nearest colour, ANSI codes, appending, rearranging, purging against and
+// building it from the colours of an image (the edited image's layers, or any walk of colours).
 // Ownership: a plain value (name and 192 colours), copied freely; the palette list owns the loaded ones.
 // Coordinates: entry (x, y), x 0..15 to the right, y 0..11 downwards; colors is stored column by column,
 // (x, y) at x * 12 + y, like every cell grid. Two scan orders matter: lookups (findColor, findClosestColor)
