@@ -2,12 +2,10 @@
 // records in memory (the floor any file writer stands on), and the undo memory of one large stroke.
 // The ratio save / zlib-compress and load / zlib-decompress is the cost of the format, the checks and
 // the durable replace (flush to disk, rename).
-#include "app/document/UndoHistory.h"
-#include "app/document/VlFormat.h"
-#include "engine/JLog.h"
-
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +15,9 @@
 #include <tuple>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-#include <zlib.h>
+#include "app/document/UndoHistory.h"
+#include "app/document/VlFormat.h"
+#include "engine/JLog.h"
 
 namespace {
 

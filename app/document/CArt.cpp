@@ -1,10 +1,10 @@
 #include "app/document/CArt.h"
 
+#include <algorithm>
+
 #include "app/document/VlFormat.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -12,8 +12,9 @@ constexpr std::uint32_t kMinute = 60000;  // engine milliseconds
 constexpr int kOverlayZLevel = 20;
 
 std::uint32_t nextAutosave(const DocumentSettings& settings, std::uint32_t now) {
-    return settings.autosaveFrequency > 0 ? now + static_cast<std::uint32_t>(settings.autosaveFrequency) * kMinute
-                                          : 0;
+    return settings.autosaveFrequency > 0
+               ? now + static_cast<std::uint32_t>(settings.autosaveFrequency) * kMinute
+               : 0;
 }
 
 }  // namespace
@@ -24,8 +25,8 @@ XPoint CArt::defaultImageSize(const XConsole& canvasView, const DocumentSettings
 }
 
 CArt::CArt(XConsole* canvasView, const DocumentSettings& settings, std::uint32_t now)
-    : Console(canvasView, defaultImageSize(*canvasView, settings).x, defaultImageSize(*canvasView, settings).y, 0,
-              0, kArtFontSlot),
+    : Console(canvasView, defaultImageSize(*canvasView, settings).x,
+              defaultImageSize(*canvasView, settings).y, 0, 0, kArtFontSlot),
       settings_(&settings) {
     selectionFrame = new Console(this, 1, 1, 0, 0, 0, true, kOverlayZLevel);
     dimensionLabel = new Console(this, 1, 1, 0, 0, 0, true, kOverlayZLevel);
@@ -100,7 +101,8 @@ void CArt::swap(ImageEntry& old, ImageEntry& next) {
 
     std::vector<ImageLayer> incoming;
     incoming.swap(next.parkedLayers);
-    if (incoming.empty()) incoming.emplace_back(getWidth(), getHeight(), blankImageCell(settings_->defaultImageBackground));
+    if (incoming.empty())
+        incoming.emplace_back(getWidth(), getHeight(), blankImageCell(settings_->defaultImageBackground));
     for (std::size_t i = 0; i < incoming.size(); ++i) {
         XConsole* created = makeLayer(0, 0);
         created->cells = std::move(incoming[i]);
@@ -128,8 +130,9 @@ bool CArt::save(bool quiet) {
 bool CArt::save(ImageEntry& current, bool quiet) {
     if (current.outOfRangeGlyphs && settings_->noSaveForOutOfBoundsGlyphs) {
         if (!quiet) {
-            show("Unable to save this image. See manual for explanation of optional override via "
-                 "noSaveForOutOfBoundsGlyphs");
+            show(
+                "Unable to save this image. See manual for explanation of optional override via "
+                "noSaveForOutOfBoundsGlyphs");
         }
         return false;
     }

@@ -12,6 +12,12 @@
 // Threading: main thread only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/document/DocumentSettings.h"
 #include "app/document/ImageCells.h"
 #include "app/document/ImageEntry.h"
@@ -19,12 +25,6 @@
 #include "app/document/UndoTarget.h"
 #include "engine/Console.h"
 #include "engine/XPoint.h"
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
 class CArt : public Console, public UndoTarget {
 public:
@@ -97,9 +97,9 @@ public:
     void resizeImage(int width, int height) override;
 
     // Fields, in their documented order.
-    std::uint32_t autosaveDue = 0;      // engine milliseconds of the next autosave check; 0 = off
-    int activeLayer = 0;                // 0-based index of the layer the tools write to
-    bool explicitTransparency = false;  // canvas display mode; never changes cell data
+    std::uint32_t autosaveDue = 0;       // engine milliseconds of the next autosave check; 0 = off
+    int activeLayer = 0;                 // 0-based index of the layer the tools write to
+    bool explicitTransparency = false;   // canvas display mode; never changes cell data
     XConsole* previewConsole = nullptr;  // hidden, image-sized scratch copy of the active layer
     XPoint lastDragCell{-1, -1};         // where the current drag was last handled; (-1,-1) = none
     XConsole* selectionFrame = nullptr;  // frame around a Copy selection; slot 0, hidden, z-level 20
@@ -107,7 +107,7 @@ public:
     std::vector<XConsole*> copyBuffer;   // layers captured by Copy, Cut and layer_copy; children of CArt
     int copyLayerDepth = 1;              // 1..9 layers taken by Copy and Paste
     XCell fillOrigin;                    // cell under the Fill tool when the fill began
-    int colorShiftMode = 0;              // hovered-cell colour commands: 0 palette, 1 hue, 2 saturation, 3 value
+    int colorShiftMode = 0;  // hovered-cell colour commands: 0 palette, 1 hue, 2 saturation, 3 value
 
 private:
     struct LayerFlags {

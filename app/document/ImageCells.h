@@ -4,11 +4,11 @@
 // Errors: none. Threading: plain values; the glyph-image lookup reads the glyph layouts (main thread).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/XCell.h"
 #include "engine/XColor.h"
 #include "engine/XGrid.h"
-
-#include <cstdint>
 
 using ImageLayer = XGrid<XCell>;
 

@@ -9,16 +9,16 @@
 // Threading: main thread only.
 #pragma once
 
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/document/DocumentSettings.h"
 #include "app/document/ImageCells.h"
 #include "app/document/UndoHistory.h"
 #include "app/document/VlFormat.h"
 #include "engine/XPoint.h"
-
-#include <array>
-#include <memory>
-#include <string>
-#include <vector>
 
 class ImageEntry {
 public:
@@ -38,14 +38,14 @@ public:
     // An image's folder including the final "/"; a folder's own path.
     std::string folderPath() const;
 
-    std::string imagePath;                     // folder + "/" + imageName + ".vl"; a folder's path ends in "/"
-    std::string imageName;                     // file name without folder and extension; a folder's last part + "/"
-    bool outOfRangeGlyphs = false;             // the file held glyphs beyond every font; saving is refused
-    std::vector<ImageLayer> parkedLayers;      // empty while the image is edited
-    XPoint parkedOffset{0, 0};                 // canvas position while parked
-    int parkedActiveLayer = 0;                 // 0-based
+    std::string imagePath;          // folder + "/" + imageName + ".vl"; a folder's path ends in "/"
+    std::string imageName;          // file name without folder and extension; a folder's last part + "/"
+    bool outOfRangeGlyphs = false;  // the file held glyphs beyond every font; saving is refused
+    std::vector<ImageLayer> parkedLayers;         // empty while the image is edited
+    XPoint parkedOffset{0, 0};                    // canvas position while parked
+    int parkedActiveLayer = 0;                    // 0-based
     std::array<bool, kMaxLayers> parkedHidden{};  // hidden flags of layers 1..9 while parked
-    std::unique_ptr<UndoHistory> parkedUndo;   // none while edited, and for folders
+    std::unique_ptr<UndoHistory> parkedUndo;      // none while edited, and for folders
 
 private:
     const DocumentSettings* settings_;

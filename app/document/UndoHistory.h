@@ -7,13 +7,13 @@
 // Threading: main thread only.
 #pragma once
 
-#include "app/document/UndoTarget.h"
-#include "engine/XCell.h"
-#include "engine/XPoint.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "app/document/UndoTarget.h"
+#include "engine/XCell.h"
+#include "engine/XPoint.h"
 
 struct UndoCellEntry {
     XPoint pos{0, 0};  // image cell

@@ -1,10 +1,9 @@
 #include "app/document/VlFormat.h"
 
-#include "engine/JLog.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,11 +13,11 @@
 #include <fstream>
 #include <memory>
 
-#include <zlib.h>
+#include "engine/JLog.h"
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 1 << 16;    // records are encoded and decoded in pieces of this size
+constexpr std::size_t kChunkBytes = 1 << 16;  // records are encoded and decoded in pieces of this size
 // zlib's own buffer. Reading, zlib keeps twice this for output; a request larger than that (every chunk)
 // is inflated straight into the caller's memory, without a copy. Writing, a chunk at least this large is
 // compressed straight from the caller's memory.
@@ -34,9 +33,9 @@ void putInt32(std::uint8_t* at, std::int32_t value) {
 }
 
 std::int32_t getInt32(const std::uint8_t* at) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-                                     static_cast<std::uint32_t>(at[2]) << 16 |
-                                     static_cast<std::uint32_t>(at[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+        static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
 }
 
 void putCell(std::uint8_t* at, const XCell& cell) {
@@ -105,7 +104,8 @@ mode_t currentUmask() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
     }
     return 022;
 }
@@ -328,18 +328,19 @@ bool writeVlFile(const std::string& path, const std::vector<ImageLayer>& layers,
     return writeVlFile(path, vlLayers(layers), context, failure);
 }
 
-bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& layers, const std::string& context,
-                 std::string* failure) {
+bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& layers,
+                 const std::string& context, std::string* failure) {
     AtomicGzFile file(resolveTarget(path));
     bool ok = file.open();
     if (!ok) {
         VOK::log().error("Unable to open file for saving: " + path, context);
     } else {
-        ok = emitRecords(layers, [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); })
-             && file.commit();
+        ok = emitRecords(layers, [&](const std::uint8_t* data,
+                                     std::size_t size) { return file.write(data, size); }) &&
+             file.commit();
         if (!ok) {
-            VOK::log().error("Unable to save file, the previous file is kept: " + path + " - " + file.failure(),
-                             context);
+            VOK::log().error(
+                "Unable to save file, the previous file is kept: " + path + " - " + file.failure(), context);
         }
     }
     if (!ok && failure != nullptr) *failure = file.failure();
@@ -382,7 +383,8 @@ bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, c
                               std::to_string(read.layers[0].height()),
                           path, context);
         }
-        if (!readLayer(in, width, height, layer > 0, glyphCount, read.layers.emplace_back(), read.outOfRangeGlyphs)) {
+        if (!readLayer(in, width, height, layer > 0, glyphCount, read.layers.emplace_back(),
+                       read.outOfRangeGlyphs)) {
             return refuse(in.problem(), path, context);
         }
     }

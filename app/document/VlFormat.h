@@ -14,11 +14,11 @@
 // Threading: any thread, no shared state (the process-wide log serialises its own writes).
 #pragma once
 
-#include "app/document/ImageCells.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "app/document/ImageCells.h"
 
 inline constexpr int kVlVersion = 1;
 inline constexpr int kMaxLayers = 9;
@@ -33,13 +33,13 @@ std::vector<std::uint8_t> encodeVl(const std::vector<ImageLayer>& layers);
 bool writeVlFile(const std::string& path, const std::vector<ImageLayer>& layers, const std::string& context,
                  std::string* failure = nullptr);
 // The same for layers kept elsewhere, bottom layer first.
-bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& layers, const std::string& context,
-                 std::string* failure = nullptr);
+bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& layers,
+                 const std::string& context, std::string* failure = nullptr);
 
 struct VlReadResult {
     std::vector<ImageLayer> layers;  // cells carry the art font slot
-    int version = kVlVersion;       // the stored value negated; every value is read with one layout
-    bool outOfRangeGlyphs = false;  // some glyph lay outside 0..glyphCount-1 and was read as a space
+    int version = kVlVersion;        // the stored value negated; every value is read with one layout
+    bool outOfRangeGlyphs = false;   // some glyph lay outside 0..glyphCount-1 and was read as a space
 };
 
 // Reads a gzip-compressed or plain stream of records. Glyphs outside 0..glyphCount-1 become spaces;

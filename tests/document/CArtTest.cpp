@@ -1,9 +1,8 @@
 // The editing surface: layers and their flags, switching images, saving and autosave.
-#include "app/document/CArt.h"
-
-#include "tests/document/DocumentTestSupport.h"
-
 #include <gtest/gtest.h>
+
+#include "app/document/CArt.h"
+#include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
 
@@ -36,7 +35,8 @@ protected:
     }
     // One changed cell, recorded as a tool does.
     static void draw(CArt& art, int x, int y, int glyph) {
-        art.history().actionChangedCell({XPoint(x, y), art.activeLayerConsole()->cells(x, y), art.activeLayer});
+        art.history().actionChangedCell(
+            {XPoint(x, y), art.activeLayerConsole()->cells(x, y), art.activeLayer});
         art.activeLayerConsole()->cells(x, y) = cellOf(glyph, {1, 2, 3}, {4, 5, 6});
         art.history().actionComplete();
     }
@@ -238,8 +238,9 @@ TEST_F(CArtTest, OutOfRangeGlyphsRefuseTheSave) {
     ImageEntry entry((dir / "wide.vl"), settings, false);
     entry.outOfRangeGlyphs = true;
     EXPECT_FALSE(art->save(entry, false));
-    EXPECT_EQ(messages, std::vector<std::string>{"Unable to save this image. See manual for explanation of optional "
-                                                 "override via noSaveForOutOfBoundsGlyphs"});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Unable to save this image. See manual for explanation of optional "
+                                       "override via noSaveForOutOfBoundsGlyphs"});
     EXPECT_FALSE(art->save(entry, true));
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists((dir / "wide.vl")));
@@ -261,8 +262,9 @@ TEST_F(CArtTest, ImageWithGlyphsBeyondTheFontIsNeverSavedOverItsFile) {
     art->swap(startup, wide);
     draw(*art, 0, 0, 'x');
     EXPECT_FALSE(art->save(wide, false));
-    EXPECT_EQ(messages.back(), "Unable to save this image. See manual for explanation of optional override via "
-                               "noSaveForOutOfBoundsGlyphs");
+    EXPECT_EQ(messages.back(),
+              "Unable to save this image. See manual for explanation of optional override via "
+              "noSaveForOutOfBoundsGlyphs");
     art->autosave(wide, 10 * 60000);
     EXPECT_EQ(readBytes(path), before);
     EXPECT_TRUE(wide.hasUnsavedChanges(art->history()));
@@ -277,8 +279,8 @@ TEST_F(CArtTest, SavingAnUnnamedImageIsFatal) {
 
 // A save that cannot complete: the old file stays, the image stays unsaved, and the user is told.
 // Runs in a child process that returns a code for the first expectation that failed.
-int failedSaveKeepsEverything(CArt& art, ImageEntry& entry,
-                              const std::vector<ImageLayer>& old, CapturedLog& log, std::vector<std::string>& messages) {
+int failedSaveKeepsEverything(CArt& art, ImageEntry& entry, const std::vector<ImageLayer>& old,
+                              CapturedLog& log, std::vector<std::string>& messages) {
     if (art.save(entry, false)) return 10;
     if (!art.history().hasUnsavedProgress()) return 11;
     if (messages.empty() || messages.back().find("NOT saved") == std::string::npos) return 12;
@@ -303,8 +305,8 @@ TEST_F(CArtTest, SaveOntoAFullDiskKeepsTheOldFileAndTheImageUnsaved) {
     if (code == kNoNamespace) {
         // Without a private tmpfs, a file size limit gives the same failure for any user.
         ASSERT_TRUE(writeVlFile(path, old, "Test::write()"));
-        EXPECT_EQ(withFileSizeLimit(16 * 1024,
-                                    [&] { return failedSaveKeepsEverything(*art, entry, old, log, messages); }),
+        EXPECT_EQ(withFileSizeLimit(
+                      16 * 1024, [&] { return failedSaveKeepsEverything(*art, entry, old, log, messages); }),
                   0);
         return;
     }

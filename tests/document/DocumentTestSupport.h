@@ -2,11 +2,7 @@
 // and running a piece of a test in a child process (with a private tmpfs or a file size limit).
 #pragma once
 
-#include "app/document/ImageCells.h"
-#include "engine/JLog.h"
-#include "tests/support/ScopedLog.h"
-#include "tests/support/TempFolder.h"
-
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -23,7 +19,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "app/document/ImageCells.h"
+#include "engine/JLog.h"
+#include "tests/support/ScopedLog.h"
+#include "tests/support/TempFolder.h"
 
 namespace doctest {
 
@@ -38,7 +37,9 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
 // renames no log file.
 class CapturedLog : public ScopedLog {
 public:
-    CapturedLog() { log().setCallback([](int) {}); }
+    CapturedLog() {
+        log().setCallback([](int) {});
+    }
 
     int countAt(int level) {
         int n = 0;
@@ -104,7 +105,8 @@ inline int runInChild(const std::function<int()>& body) {
 // A layer of random cells: it hardly compresses, so its file is about as large as its records.
 inline std::vector<ImageLayer> noiseImage(int width, int height, int layers, unsigned seed) {
     std::mt19937 random(seed);
-    std::vector<ImageLayer> image(static_cast<std::size_t>(layers), ImageLayer(width, height, blankImageCell()));
+    std::vector<ImageLayer> image(static_cast<std::size_t>(layers),
+                                  ImageLayer(width, height, blankImageCell()));
     for (ImageLayer& layer : image) {
         for (std::size_t i = 0; i < layer.size(); ++i) {
             const auto v = random();
@@ -120,7 +122,8 @@ inline constexpr int kNoNamespace = 77;
 // Runs `body` in a child process that sees a fresh tmpfs mounted over `dir` (with the given mount
 // options) in a mount namespace of its own; the parent's view of `dir` never changes. Returns the
 // body's exit code, or kNoNamespace when this machine does not allow such a mount.
-inline int inPrivateTmpfs(const std::filesystem::path& dir, const std::string& options, const std::function<int()>& body) {
+inline int inPrivateTmpfs(const std::filesystem::path& dir, const std::string& options,
+                          const std::function<int()>& body) {
     return runInChild([&] {
         if (::unshare(CLONE_NEWNS) != 0) return kNoNamespace;
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoNamespace;

@@ -1,14 +1,12 @@
 // The browser entry's image side: names, reading a file into the parked state, old-version rewrite,
 // glyphs beyond the font.
-#include "app/document/ImageEntry.h"
-
-#include "tests/document/DocumentTestSupport.h"
-
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
 
-#include <gtest/gtest.h>
+#include "app/document/ImageEntry.h"
+#include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
 
@@ -59,13 +57,13 @@ TEST_P(EntryNames, FollowThePath) {
     EXPECT_EQ(entry.parkedUndo != nullptr, !GetParam().folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EntryNames,
-                         ::testing::Values(NameCase{"Image", "images/cat.vl", "cat", false, "images/"},
-                                           NameCase{"DotsInName", "images/a.b.c.vl", "a.b.c", false, "images/"},
-                                           NameCase{"Unnamed", "images/unnamed.vl", "unnamed", false, "images/"},
-                                           NameCase{"Folder", "images/sketches/", "sketches/", true,
-                                                    "images/sketches/"}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryNames,
+    ::testing::Values(NameCase{"Image", "images/cat.vl", "cat", false, "images/"},
+                      NameCase{"DotsInName", "images/a.b.c.vl", "a.b.c", false, "images/"},
+                      NameCase{"Unnamed", "images/unnamed.vl", "unnamed", false, "images/"},
+                      NameCase{"Folder", "images/sketches/", "sketches/", true, "images/sketches/"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(ImageEntryTest, ReadsIntoTheParkedLayers) {
     const auto image = patternImage(6, 4, 3);
@@ -88,8 +86,8 @@ TEST_F(ImageEntryTest, FolderHasNothingToRead) {
 TEST_F(ImageEntryTest, UnreadableFileIsRefused) {
     ImageEntry entry((dir / "missing.vl"), settings);
     EXPECT_FALSE(entry.init());
-    EXPECT_EQ(log.lastAt(JLog::ERROR), "Unable to open file for reading: " + (dir / "missing.vl") +
-                                           " | CPathButton::init()");
+    EXPECT_EQ(log.lastAt(JLog::ERROR),
+              "Unable to open file for reading: " + (dir / "missing.vl") + " | CPathButton::init()");
 }
 
 TEST_F(ImageEntryTest, VersionZeroFileIsRewrittenInTheCurrentForm) {
@@ -117,7 +115,8 @@ TEST_F(ImageEntryTest, OldFileThatCannotBeRewrittenIsRefusedAndKept) {
         if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 20;
         ImageEntry entry(path, settings);
         if (entry.init()) return 10;
-        if (log.lastAt(JLog::ERROR) != "Unable to open file for saving: " + path + " | CPathButton::init()") return 11;
+        if (log.lastAt(JLog::ERROR) != "Unable to open file for saving: " + path + " | CPathButton::init()")
+            return 11;
         return gunzip(path) == raw ? 0 : 12;
     });
     if (code == kNoNamespace) GTEST_SKIP() << "no private mount namespace here to mount a read-only tmpfs";
@@ -140,10 +139,11 @@ TEST_F(ImageEntryTest, GlyphBeyondEveryFontLoadsAsSpaceWarnsOnceAndKeepsTheFile)
     EXPECT_EQ(entry.parkedLayers[0](1, 1).glyph, 32);
     EXPECT_EQ(entry.parkedLayers[0](1, 1).fore, image[0](1, 1).fore);
     EXPECT_EQ(log.countAt(JLog::WARNING), 1);
-    EXPECT_EQ(log.lastAt(JLog::WARNING),
-              "Image \"" + path +
-                  "\" contains glyphs exceeding the max index for any loaded font, temporarily converting them "
-                  "to spaces to prevent crashes | CPathButton::init()");
+    EXPECT_EQ(
+        log.lastAt(JLog::WARNING),
+        "Image \"" + path +
+            "\" contains glyphs exceeding the max index for any loaded font, temporarily converting them "
+            "to spaces to prevent crashes | CPathButton::init()");
     EXPECT_EQ(log.countAt(JLog::NOTICE), 0);
     EXPECT_EQ(readBytes(path), before);
 }

@@ -1,12 +1,11 @@
 // The undo history: grouping by action, replay in both directions, the saved state and the limit.
-#include "app/document/UndoHistory.h"
-
-#include "tests/document/DocumentTestSupport.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
-#include <gtest/gtest.h>
+#include "app/document/UndoHistory.h"
+#include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
 
@@ -23,7 +22,8 @@ public:
         int id;
     };
     explicit FakeImage(int count, int width = 4, int height = 3) {
-        for (int i = 0; i < count; ++i) layers.push_back({ImageLayer(width, height, blankImageCell()), false, false, nextId++});
+        for (int i = 0; i < count; ++i)
+            layers.push_back({ImageLayer(width, height, blankImageCell()), false, false, nextId++});
     }
     void swapCell(int layer, int x, int y, XCell& cell) override {
         std::swap(layers[layer].grid(x, y), cell);
@@ -34,7 +34,8 @@ public:
     void toggleLayerHidden(int index) override { layers[index].hidden = !layers[index].hidden; }
     void toggleLayerLocked(int index) override { layers[index].locked = !layers[index].locked; }
     void newLayer(int index) override {
-        layers.insert(layers.begin() + index, {ImageLayer(width(), height(), blankImageCell()), false, false, nextId++});
+        layers.insert(layers.begin() + index,
+                      {ImageLayer(width(), height(), blankImageCell()), false, false, nextId++});
     }
     void deleteLayer(int index) override { layers.erase(layers.begin() + index); }
     void resizeImage(int w, int h) override {
@@ -132,7 +133,8 @@ TEST_F(UndoHistoryTest, DeletedLayerComesBackWithItsCells) {
     image.active = 1;
     history.beginAction();
     for (int x = 0; x < 4; ++x) {
-        for (int y = 0; y < 3; ++y) history.actionChangedCell({XPoint(x, y), image.layers[1].grid(x, y), 1}, true);
+        for (int y = 0; y < 3; ++y)
+            history.actionChangedCell({XPoint(x, y), image.layers[1].grid(x, y), 1}, true);
     }
     history.actionComplete();
     image.active = 0;
@@ -215,45 +217,45 @@ void layerRecord(UndoHistory& h, UndoHistory::Type type, int first, int second =
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnsavedProgress,
-    ::testing::Values(
-        SavedCase{"NothingAfterSave", [](auto&, auto&) {}, false},
-        SavedCase{"HideLockActivate",
-                  [](auto& h, auto&) {
-                      layerRecord(h, UndoHistory::LAYER_HIDE, 1);
-                      layerRecord(h, UndoHistory::LAYER_LOCK, 1);
-                      layerRecord(h, UndoHistory::LAYER_ACTIVE, 0, 1);
-                  },
-                  false},
-        SavedCase{"MoveLayer", [](auto& h, auto&) { layerRecord(h, UndoHistory::LAYER_UP, 0); }, true},
-        SavedCase{"NewStroke", [](auto& h, auto& im) { im.stroke(h, 0, 2, 0, 'c'); }, true},
-        SavedCase{"UndoOne", [](auto& h, auto& im) { h.undo(im); }, true},
-        SavedCase{"UndoThenRedo",
-                  [](auto& h, auto& im) {
-                      h.undo(im);
-                      h.redo(im);
-                  },
-                  false},
-        SavedCase{"UndoTwoThenDraw",
-                  [](auto& h, auto& im) {
-                      h.undo(im);
-                      h.undo(im);
-                      im.stroke(h, 0, 3, 0, 'd');
-                  },
-                  true},
-        // The drawing discarded the saved state; undoing the drawing does not bring it back.
-        SavedCase{"UndoDrawUndo",
-                  [](auto& h, auto& im) {
-                      h.undo(im);
-                      im.stroke(h, 0, 3, 0, 'd');
-                      h.undo(im);
-                  },
-                  true},
-        SavedCase{"UndoHideOnlyAfterSave",
-                  [](auto& h, auto& im) {
-                      layerRecord(h, UndoHistory::LAYER_HIDE, 1);
-                      h.undo(im);
-                  },
-                  false}),
+    ::testing::Values(SavedCase{"NothingAfterSave", [](auto&, auto&) {}, false},
+                      SavedCase{"HideLockActivate",
+                                [](auto& h, auto&) {
+                                    layerRecord(h, UndoHistory::LAYER_HIDE, 1);
+                                    layerRecord(h, UndoHistory::LAYER_LOCK, 1);
+                                    layerRecord(h, UndoHistory::LAYER_ACTIVE, 0, 1);
+                                },
+                                false},
+                      SavedCase{"MoveLayer", [](auto& h, auto&) { layerRecord(h, UndoHistory::LAYER_UP, 0); },
+                                true},
+                      SavedCase{"NewStroke", [](auto& h, auto& im) { im.stroke(h, 0, 2, 0, 'c'); }, true},
+                      SavedCase{"UndoOne", [](auto& h, auto& im) { h.undo(im); }, true},
+                      SavedCase{"UndoThenRedo",
+                                [](auto& h, auto& im) {
+                                    h.undo(im);
+                                    h.redo(im);
+                                },
+                                false},
+                      SavedCase{"UndoTwoThenDraw",
+                                [](auto& h, auto& im) {
+                                    h.undo(im);
+                                    h.undo(im);
+                                    im.stroke(h, 0, 3, 0, 'd');
+                                },
+                                true},
+                      // The drawing discarded the saved state; undoing the drawing does not bring it back.
+                      SavedCase{"UndoDrawUndo",
+                                [](auto& h, auto& im) {
+                                    h.undo(im);
+                                    im.stroke(h, 0, 3, 0, 'd');
+                                    h.undo(im);
+                                },
+                                true},
+                      SavedCase{"UndoHideOnlyAfterSave",
+                                [](auto& h, auto& im) {
+                                    layerRecord(h, UndoHistory::LAYER_HIDE, 1);
+                                    h.undo(im);
+                                },
+                                false}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UndoHistoryTest, SaveAfterUndoThenRedoIsAChange) {

@@ -1,16 +1,14 @@
 // The writer under failure: a save that is killed at any moment, a full disk, a folder that cannot be
 // written. The previous file must survive every one of them whole.
-#include "app/document/VlFormat.h"
-
-#include "tests/document/DocumentTestSupport.h"
-
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
 
-#include <gtest/gtest.h>
+#include "app/document/VlFormat.h"
+#include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
 
@@ -40,7 +38,8 @@ TEST_F(VlFormatFault, KilledSaveLeavesTheOldOrTheNewImage) {
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", one save takes " + std::to_string(window / 1300) + " ms");
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", one save takes " + std::to_string(window / 1300) +
+                 " ms");
     const int rounds = std::clamp<int>(static_cast<int>(8'000'000 / std::max<long long>(window, 1)), 20, 80);
     int killedDuringSave = 0;
     for (int round = 0; round < rounds; ++round) {

@@ -1,16 +1,13 @@
 // The native image format: the byte layout, reading back, and refusing damaged files.
-#include "app/document/VlFormat.h"
-
-#include "tests/document/DocumentTestSupport.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <zlib.h>
 
 #include <climits>
 #include <cstring>
 
-#include <gtest/gtest.h>
+#include "app/document/VlFormat.h"
+#include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
 
@@ -216,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"NegativeLayers", [](auto& b) { putInt32(b, 4, -1); }, "layer count -1"},
         MalformedCase{"ZeroWidth", [](auto& b) { putInt32(b, 8, 0); }, "layer 1 is 0x2"},
         MalformedCase{"NegativeHeight", [](auto& b) { putInt32(b, 12, -3); }, "layer 1 is 3x-3"},
-        MalformedCase{"LayersDiffer", [](auto& b) { putInt32(b, 76, 2); }, "layer 2 is 2x2 but layer 1 is 3x2"},
+        MalformedCase{"LayersDiffer", [](auto& b) { putInt32(b, 76, 2); },
+                      "layer 2 is 2x2 but layer 1 is 3x2"},
         MalformedCase{"MoreLayersThanData", [](auto& b) { putInt32(b, 4, 3); }, "it ends early"},
         // A forged header promising 4.6e18 cells: refused when the data runs out, after allocating
         // no more than the few cells that arrived.
