@@ -1,8 +1,8 @@
 // XRenderer: turns console cells into pixels with the current font set.
 // Strategy: a cell is its back colour with the glyph's coverage mask tinted in its fore colour over it.
-// The renderer keeps, per glyph image and sub-cell, a few prepared pixel blocks in the target's pixel
-// format for the (fore, back) pairs last used with it, so drawing a cell is a row-by-row copy into the
-// locked surface; blank cells are a fill. Only cells that changed since the last frame (glyph, image,
+// The renderer keeps prepared pixel blocks in the target's pixel format for the (glyph image, sub-cell,
+// fore, back) combinations in use (a bounded two-way table, least recently used block replaced), so
+// drawing a cell is a row-by-row copy into the locked surface; blank cells are a fill. Only cells that changed since the last frame (glyph, image,
 // colours, slot, or the part of a multi-cell glyph shown) are drawn, and their rectangles collected for
 // the window update.
 // Ownership: owns its glyph blocks and the previous frame's cells; borrows the fonts and the surfaces.
@@ -27,8 +27,6 @@ class XRoot;
 
 class XRenderer {
 public:
-    static constexpr int kPairsPerGlyph = 4;  // (fore, back) pairs kept per glyph image and sub-cell
-
     XRenderer();
     ~XRenderer();
 
@@ -50,6 +48,7 @@ private:
     struct Cache;
     struct Target;
 
+    static void prepare(Target& t, const XFonts* fonts);
     Cache& cacheFor(const SDL_PixelFormat* format, int cw, int ch);
     void drawCell(Target& t, const XCell& cell, int subCell, int px, int py);
 
