@@ -135,14 +135,16 @@ bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
     sheetHeight_ = height;
     coverage_.assign(static_cast<std::size_t>(width) * height, 0);
     if (sheet != nullptr) SDL_FreeSurface(sheet);
-    if (alphaShape || blackKey || whiteKey) {
+    const bool alphaSheet = alphaShape || blackKey || whiteKey;
+    sheet = alphaSheet ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)
+                       : SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    if (sheet == nullptr) {
+        SDL_FreeSurface(rgba);
+        VOK::log().error("Unable to create font sheet " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
+        return false;
+    }
+    if (alphaSheet) {
         bytesPerPixel = 4;
-        sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (sheet == nullptr) {
-            SDL_FreeSurface(rgba);
-            VOK::log().error("Unable to create font sheet " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
-            return false;
-        }
         std::memset(sheet->pixels, 0, static_cast<std::size_t>(sheet->pitch) * height);
         for (int y = 0; y < rgba->h; ++y) {
             auto* out = static_cast<std::uint8_t*>(sheet->pixels) + y * sheet->pitch;
@@ -164,12 +166,6 @@ bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
         keyColor = colorBlack;
     } else {
         bytesPerPixel = 3;
-        sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-        if (sheet == nullptr) {
-            SDL_FreeSurface(rgba);
-            VOK::log().error("Unable to create font sheet " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
-            return false;
-        }
         for (int y = 0; y < height; ++y) {
             auto* out = static_cast<std::uint8_t*>(sheet->pixels) + y * sheet->pitch;
             for (int x = 0; x < width; ++x) {

@@ -27,12 +27,13 @@ int lookup(const std::map<int, int>& pairs, int glyph) {
 int XFontSet::mirrorH(int glyph) const { return lookup(mirrorPairsH, glyph); }
 int XFontSet::mirrorV(int glyph) const { return lookup(mirrorPairsV, glyph); }
 
-void XFontSet::readMirrorFile(const std::string& value) {
+void XFontSet::readCompanion(const std::string& value, const char* kind, const char* support, std::size_t wanted,
+                             bool exact, const std::function<void(const std::vector<std::string>&, int)>& use) {
     const std::string path = fonts_.folder + "/" + value + ".txt";
     PhysFScpp::ifstream in(path);
     if (!in.is_open()) {
-        VOK::log().error("Could not find mirror file for font " + quoted(name) + ": " + path +
-                             " (will have no mirror support for it)",
+        VOK::log().error(std::string("Could not find ") + kind + " file for font " + quoted(name) + ": " + path +
+                             " (will have no " + support + " support for it)",
                          kContext);
         return;
     }
@@ -42,48 +43,37 @@ void XFontSet::readMirrorFile(const std::string& value) {
         values.clear();
         breakLine(line, values);
         if (values.empty()) continue;
-        if (values.size() != 3) {
+        if (exact ? values.size() != wanted : values.size() < wanted) {
             VOK::log().error(path + " contains incorrect data count in line " + std::to_string(number) +
-                                 ", skipping (expected 3 values, found " + std::to_string(values.size()) + ")",
+                                 ", skipping (expected " + std::to_string(wanted) + " values, found " +
+                                 std::to_string(values.size()) + ")",
                              kContext);
             continue;
         }
-        addPair(values[0].front() == 'h' ? mirrorPairsH : mirrorPairsV, toInt(values[1]), toInt(values[2]));
+        use(values, number);
     }
+}
+
+void XFontSet::readMirrorFile(const std::string& value) {
+    readCompanion(value, "mirror", "mirror", 3, true, [this](const std::vector<std::string>& v, int) {
+        addPair(v[0].front() == 'h' ? mirrorPairsH : mirrorPairsV, toInt(v[1]), toInt(v[2]));
+    });
 }
 
 void XFontSet::readUtf8File(const std::string& value) {
     const std::string path = fonts_.folder + "/" + value + ".txt";
-    PhysFScpp::ifstream in(path);
-    if (!in.is_open()) {
-        VOK::log().error("Could not find UTF8 file for font " + quoted(name) + ": " + path +
-                             " (will have no UTF8 export support for it)",
-                         kContext);
-        return;
-    }
-    std::string line;
-    std::vector<std::string> values;
-    for (int number = 1; readLine(in, line); ++number) {
-        values.clear();
-        breakLine(line, values);
-        if (values.empty()) continue;
-        if (values.size() < 2) {
-            VOK::log().error(path + " contains incorrect data count in line " + std::to_string(number) +
-                                 ", skipping (expected 2 values, found " + std::to_string(values.size()) + ")",
-                             kContext);
-            continue;
-        }
-        const unsigned glyph = toUnsigned(values[0]);
+    readCompanion(value, "UTF8", "UTF8 export", 2, false, [&](const std::vector<std::string>& v, int number) {
+        const unsigned glyph = toUnsigned(v[0]);
         // A glyph number far beyond any sheet would make the table grow without bound.
         if (glyph >= kMaxGlyphEntries) {
-            VOK::log().error(path + " names glyph " + values[0] + " in line " + std::to_string(number) +
+            VOK::log().error(path + " names glyph " + v[0] + " in line " + std::to_string(number) +
                                  ", skipping (glyphs go up to " + std::to_string(kMaxGlyphEntries - 1) + ")",
                              kContext);
-            continue;
+            return;
         }
         if (utf8.size() <= glyph) utf8.resize(glyph + 1, kUnknownCodePoint);
-        utf8[glyph] = toUnsigned(values[1]);
-    }
+        utf8[glyph] = toUnsigned(v[1]);
+    });
 }
 
 bool XFontSet::checkSheet(int layoutIndex, const XFontData& data, const std::string& file, int columns, int rows) {

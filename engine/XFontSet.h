@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     std::map<int, int> mirrorPairsV;  // both directions
 
 private:
+    // Reads data/fonts/<value>.txt, handing every line of the wanted value count (exactly, or at least)
+    // to use; missing files and other lines are reported as ERRORs.
+    void readCompanion(const std::string& value, const char* kind, const char* support, std::size_t wanted, bool exact,
+                       const std::function<void(const std::vector<std::string>&, int)>& use);
     void readMirrorFile(const std::string& value);
     void readUtf8File(const std::string& value);
     bool addSheet(int layoutIndex, const std::string& image, int columns, int rows);

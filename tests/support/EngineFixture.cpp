@@ -159,25 +159,18 @@ void EngineFixture::modifierKeys(Uint16 mods, bool down) {
     }
 }
 
-void EngineFixture::pressKey(SDL_Keycode key, Uint16 mods) {
+void EngineFixture::keyEvent(SDL_Keycode key, Uint16 mods, bool press) {
     SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
+    e.type = press ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = press ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     e.key.keysym.mod = mods;
     push(e);
 }
 
-void EngineFixture::releaseKey(SDL_Keycode key, Uint16 mods) {
-    SDL_Event e{};
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    e.key.keysym.mod = mods;
-    push(e);
-}
+void EngineFixture::pressKey(SDL_Keycode key, Uint16 mods) { keyEvent(key, mods, true); }
+void EngineFixture::releaseKey(SDL_Keycode key, Uint16 mods) { keyEvent(key, mods, false); }
 
 void EngineFixture::tapKey(SDL_Keycode key, Uint16 mods) {
     // Left-hand modifiers stand for "either side".

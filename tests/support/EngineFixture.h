@@ -96,6 +96,7 @@ private:
     void start(const Options& o);
     void stop();
     void modifierKeys(Uint16 mods, bool down);
+    void keyEvent(SDL_Keycode key, Uint16 mods, bool press);
 
     std::unique_ptr<TempFolder> folder_;
     std::string previousDir_;
