@@ -351,6 +351,11 @@ void XEngine::restoreCaption() {
     if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
+void XEngine::setShowRate(bool show) {
+    frameRate_.showRate = show;
+    if (!show) restoreCaption();
+}
+
 bool XEngine::handleEngineCommand(const XCommand& command) {
     switch (command.id) {
         case CMD_NEXT_FONTSET:

@@ -63,6 +63,9 @@ public:
     std::string takeScreenshot();
     void setCaption(const std::string& title, const std::string& iconTitle);
     void restoreCaption();
+    // The frame-rate display in the caption; switching it off restores the stored caption.
+    void setShowRate(bool show);
+    void toggleShowRate() { setShowRate(!frameRate_.showRate); }
     bool handleEngineCommand(const XCommand& command);
 
     // One frame: fixed steps, draw, compose, render changed cells, present, then the pending events.

@@ -288,6 +288,30 @@ TEST_F(EngineRun, AltEnterTogglesFullscreenOnReleaseAndRestoresTheWindowSet) {
     EXPECT_EQ(engine().fullscreenOffset(), XPoint(0, 0));
 }
 
+TEST_F(EngineRun, FullscreenScreenshotHoldsOnlyTheConsoleImage) {
+    engine().selectFontSet("Fixture 6x10", false);
+    engine().toggleFullscreen();
+    ASSERT_EQ(engine().displayMode(), 1);
+    runFrames(1);
+    const XPoint off = engine().fullscreenOffset();
+    ASSERT_TRUE(off.x != 0 || off.y != 0) << "the desktop is larger than the console image";
+    const std::string name = engine().takeScreenshot();
+    ASSERT_EQ(name, "screenshot000.png");
+    PngImage png;
+    ASSERT_TRUE(png.load(name));
+    EXPECT_EQ(png.width, 40 * engine().glyphWidth());
+    EXPECT_EQ(png.height, 25 * engine().glyphHeight());
+}
+
+TEST_F(EngineRun, CaptionShowsTheRateWhileAskedAndIsRestoredAfter) {
+    engine().setCaption("Velmora v1.70", "Velmora");
+    engine().setShowRate(true);
+    runFrames(70, 16);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(engine().window())).rfind("FPS: ", 0), 0u);
+    engine().toggleShowRate();
+    EXPECT_STREQ(SDL_GetWindowTitle(engine().window()), "Velmora v1.70");
+}
+
 TEST_F(EngineRun, QuitRequestAsksTheHookThenExitsWithZero) {
     int asked = 0;
     engine().setQuitHook([&] { return ++asked == 1; });
@@ -338,4 +362,36 @@ TEST_F(EngineRun, FatalBoxWaitsForAKeyThenExitsWithOne) {
             VOK::log().fatal("Something impossible", "EngineRun()");
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+namespace {
+
+// The default fixture: the shipped data when the tree has it, the fixture fonts otherwise.
+class ShippedStart : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o;
+        o.columns = 78;
+        o.rows = 60;
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_F(ShippedStart, DefaultWindowStartsAndDrawsText) {
+    ASSERT_FALSE(engine().fonts().sets.empty());
+    EXPECT_LE(60 * engine().glyphHeight(), engine().desktopHeight()) << "the chosen set fits the desktop";
+    auto* c = new Console(&root(), 20, 1, 1, 1);
+    c->setForeColor(colorWhite);
+    c->print(0, 0, "Velmora");
+    runFrames(3);
+    ASSERT_TRUE(root().renderToPng("frame"));
+    PngImage png;
+    ASSERT_TRUE(png.load("frame.png"));
+    EXPECT_EQ(png.width, 78 * engine().glyphWidth());
+    int lit = 0;
+    for (int y = engine().glyphHeight(); y < 2 * engine().glyphHeight(); ++y)
+        for (int x = 0; x < png.width; ++x) lit += png.isColor(x, y, 255, 255, 255) ? 1 : 0;
+    EXPECT_GT(lit, 20) << "the text's glyphs show in white";
 }
