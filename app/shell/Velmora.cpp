@@ -49,7 +49,8 @@ struct Startup {
 // missing or a line is malformed.
 void checkFontConfig(GlyphLayoutSize& artLayout) {
     PhysFScpp::ifstream in(kFontConfig);
-    if (!in.is_open()) VOK::log().fatal(std::string("Unable to open config file (") + kFontConfig + ")", "main()");
+    if (!in.is_open())
+        VOK::log().fatal(std::string("Unable to open config file (") + kFontConfig + ")", "main()");
     std::string line;
     std::vector<std::string> values;
     while (readLine(in, line)) {
