@@ -7,6 +7,7 @@
 
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScopedLog.h"
 
 namespace {
 
@@ -170,6 +171,7 @@ TEST_F(FontCompanions, ScaledFileOfFactorZeroIsFatalWhenItsSheetIsMade) {
 
 TEST(FontLayouts, AutoOnANonQuadLayoutIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedLog log;
     EXPECT_EXIT(
         {
             XFonts fonts;
