@@ -2,14 +2,13 @@
 // each beside a plain loop that fills every cell's back colour and copies its glyph's pixels from a
 // prepared sheet, at 78 x 60, 240 x 90 and 480 x 180 cells of 8 x 12 pixels. The target is an
 // off-screen surface in the window surface's usual format (32-bit XRGB).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/Console.h"
 #include "engine/XFonts.h"
@@ -36,7 +35,8 @@ struct Scene {
         layout.resetMapping();
         layout.mapCodes(0, 255, 0, 0);
         XGlyphLayout::setLayouts({layout});
-        SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 16 * kGlyphW, 16 * kGlyphH, 24, SDL_PIXELFORMAT_RGB24);
+        SDL_Surface* sheet =
+            SDL_CreateRGBSurfaceWithFormat(0, 16 * kGlyphW, 16 * kGlyphH, 24, SDL_PIXELFORMAT_RGB24);
         for (int y = 0; y < sheet->h; ++y)
             for (int x = 0; x < sheet->w; ++x) {
                 const bool ink = glyphPixel(x / kGlyphW + (y / kGlyphH) * 16, x % kGlyphW, y % kGlyphH);
@@ -56,12 +56,13 @@ struct Scene {
         root = std::make_unique<XRoot>(w, h);
         canvas = new Console(root.get(), w, h, 0, 0);
         // An image-like mix: varied glyphs, a few colour pairs per region.
-        const XColor fores[] = {XColor(255, 255, 255), XColor(255, 200, 0), XColor(0, 200, 255), XColor(120, 255, 120)};
+        const XColor fores[] = {XColor(255, 255, 255), XColor(255, 200, 0), XColor(0, 200, 255),
+                                XColor(120, 255, 120)};
         const XColor backs[] = {XColor(0, 0, 0), XColor(0, 0, 96), XColor(64, 0, 0), XColor(30, 30, 30)};
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y)
-                canvas->putGlyph(x, y, 33 + (x * 7 + y * 13) % 200, fores[(x / 6 + y) % 4], backs[(x / 20 + y / 10) % 4],
-                                 BLEND_SET);
+                canvas->putGlyph(x, y, 33 + (x * 7 + y * 13) % 200, fores[(x / 6 + y) % 4],
+                                 backs[(x / 20 + y / 10) % 4], BLEND_SET);
         target = SDL_CreateRGBSurfaceWithFormat(0, w * kGlyphW, h * kGlyphH, 32, SDL_PIXELFORMAT_RGB888);
         root->compose();
         std::vector<SDL_Rect> dirty;
@@ -152,9 +153,11 @@ void BM_PlainFillAndCopy(benchmark::State& state) {
                 const XCell& cell = s.root->cells(x, y);
                 const Uint32 back = SDL_MapRGB(f, cell.back.r, cell.back.g, cell.back.b);
                 const int image = cell.glyphImage;
-                const Uint32* src = &sheet[static_cast<std::size_t>((image / 16) * kGlyphH) * sheetW + (image % 16) * kGlyphW];
+                const Uint32* src = &sheet[static_cast<std::size_t>((image / 16) * kGlyphH) * sheetW +
+                                           (image % 16) * kGlyphW];
                 for (int py = 0; py < kGlyphH; ++py) {
-                    Uint32* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(t->pixels) + (y * kGlyphH + py) * t->pitch) +
+                    Uint32* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(t->pixels) +
+                                                            (y * kGlyphH + py) * t->pitch) +
                                   x * kGlyphW;
                     std::fill_n(dst, kGlyphW, back);
                     const Uint32* row = src + static_cast<std::size_t>(py) * sheetW;
@@ -166,7 +169,8 @@ void BM_PlainFillAndCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(t->pixels);
     }
     state.counters["ns/cell"] =
-        benchmark::Counter(static_cast<double>(w * h), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(w * h),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainFillAndCopy)->Apply(args);
 

@@ -14,9 +14,9 @@ constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
 constexpr std::size_t kCacheBytes = 8u << 20;  // prepared glyph pixels kept per target format
 
 struct Entry {
-    std::uint64_t colors = 0;          // fore | back << 24, packed colour values
-    std::uint32_t glyph = kNoBlock;    // slot << 24 | sub << 20 | image
-    std::uint32_t block = kNoBlock;    // index of the prepared block, kNoBlock when empty
+    std::uint64_t colors = 0;        // fore | back << 24, packed colour values
+    std::uint32_t glyph = kNoBlock;  // slot << 24 | sub << 20 | image
+    std::uint32_t block = kNoBlock;  // index of the prepared block, kNoBlock when empty
 };
 
 }  // namespace
@@ -96,12 +96,14 @@ void writeBlock(SDL_Surface* s, int px, int py, int cw, int ch, int bpp, const s
     auto* base = static_cast<std::uint8_t*>(s->pixels);
     if (bpp == 4) {
         for (int y = 0; y < ch; ++y)
-            std::memcpy(base + (py + y) * s->pitch + px * 4, block + y * cw, static_cast<std::size_t>(cw) * 4);
+            std::memcpy(base + (py + y) * s->pitch + px * 4, block + y * cw,
+                        static_cast<std::size_t>(cw) * 4);
         return;
     }
     for (int y = 0; y < ch; ++y) {
         std::uint8_t* row = base + (py + y) * s->pitch + px * bpp;
-        for (int x = 0; x < cw; ++x) std::memcpy(row + x * bpp, block + y * cw + x, static_cast<std::size_t>(bpp));
+        for (int x = 0; x < cw; ++x)
+            std::memcpy(row + x * bpp, block + y * cw + x, static_cast<std::size_t>(bpp));
     }
 }
 
@@ -132,7 +134,8 @@ void XRenderer::prepare(Target& t, const XFonts* fonts) {
         }
         const int type = i < layouts.size() ? layouts[i].type : XGlyphLayout::_STANDARD;
         si.columns = std::max(i < layouts.size() ? layouts[i].columns : si.data->columns, 1);
-        si.images = i < layouts.size() ? layouts[i].columns * layouts[i].rows : si.data->columns * si.data->rows;
+        si.images =
+            i < layouts.size() ? layouts[i].columns * layouts[i].rows : si.data->columns * si.data->rows;
         si.spanX = XGlyphLayout::spanX(type);
         si.subs = XGlyphLayout::subCells(type);
         si.coverage = si.data->coverage();
@@ -151,7 +154,8 @@ void XRenderer::drawCell(Target& t, const XCell& cell, int subCell, int px, int 
     const int ch = c.ch;
     if (px < 0 || py < 0 || px + cw > t.surface->w || py + ch > t.surface->h) return;
     const std::size_t slot = t.singleLayout ? 0 : static_cast<std::size_t>(cell.fontSlot);
-    if (cell.glyph == 32 || cell.fore == cell.back || slot >= t.slots.size() || t.slots[slot].data == nullptr) {
+    if (cell.glyph == 32 || cell.fore == cell.back || slot >= t.slots.size() ||
+        t.slots[slot].data == nullptr) {
         fillBlock(t.surface, px, py, cw, ch, c.bpp, c.pack(cell.back));
         return;
     }
@@ -168,10 +172,11 @@ void XRenderer::drawCell(Target& t, const XCell& cell, int subCell, int px, int 
     // On a colour-keyed sheet a glyph in the key colour would vanish; move it off the key by one step.
     if (si.keyed && fore == si.key) fore.r = fore.r == 255 ? 254 : fore.r + 1;
 
-    const std::uint64_t colors = static_cast<std::uint64_t>(fore.r | fore.g << 8 | fore.b << 16) |
-                                 static_cast<std::uint64_t>(cell.back.r | cell.back.g << 8 | cell.back.b << 16) << 24;
-    const std::uint32_t glyphKey = static_cast<std::uint32_t>(slot) << 24 | static_cast<std::uint32_t>(sub) << 20 |
-                                   static_cast<std::uint32_t>(image);
+    const std::uint64_t colors =
+        static_cast<std::uint64_t>(fore.r | fore.g << 8 | fore.b << 16) |
+        static_cast<std::uint64_t>(cell.back.r | cell.back.g << 8 | cell.back.b << 16) << 24;
+    const std::uint32_t glyphKey = static_cast<std::uint32_t>(slot) << 24 |
+                                   static_cast<std::uint32_t>(sub) << 20 | static_cast<std::uint32_t>(image);
     const std::uint64_t hash = (colors * 0x9E3779B97F4A7C15ull) ^ (glyphKey * 0xC2B2AE3D27D4EB4Full);
     Entry* set = &c.entries[static_cast<std::size_t>(hash >> (64 - c.bits)) * 2];
     const std::size_t blockSize = static_cast<std::size_t>(cw) * ch;
@@ -233,7 +238,8 @@ void XRenderer::render(const XConsole& console, SDL_Surface* target, XPoint orig
             }
             for (int sy = 0; sy < spanY; ++sy)
                 for (int sx = 0; sx < spanX; ++sx)
-                    drawCell(t, cell, sx + spanX * sy, origin.x + (x * spanX + sx) * cw, origin.y + (y * spanY + sy) * ch);
+                    drawCell(t, cell, sx + spanX * sy, origin.x + (x * spanX + sx) * cw,
+                             origin.y + (y * spanY + sy) * ch);
         }
     }
     if (locked) SDL_UnlockSurface(target);

@@ -1,5 +1,3 @@
-#include "engine/PngWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PngWriter.h"
 #include "engine/XSurface.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PngImage.h"
@@ -30,7 +29,8 @@ int zlibLevelBits(const std::string& path) {
 void paint(SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
-            Uint32 px = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 20), static_cast<Uint8>(y * 30), 77, 200);
+            Uint32 px =
+                SDL_MapRGBA(s->format, static_cast<Uint8>(x * 20), static_cast<Uint8>(y * 30), 77, 200);
             std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel, &px,
                         s->format->BytesPerPixel);
         }
@@ -63,12 +63,13 @@ TEST_P(PngKinds, ColourTypeAndPixelsFollowTheSurface) {
     EXPECT_EQ(png.at(3, 2)[3], GetParam().alphaKept ? 200 : 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PngKinds,
-                         ::testing::Values(KindCase{"RgbaBytesAsTheyStand", SDL_PIXELFORMAT_RGBA32, 6, true},
-                                           KindCase{"WindowLayoutThroughTemporaryCopy", SDL_PIXELFORMAT_RGB888, 2, false},
-                                           KindCase{"RgbBytes", SDL_PIXELFORMAT_RGB24, 2, false},
-                                           KindCase{"AlphaInOtherByteOrder", SDL_PIXELFORMAT_ARGB8888, 6, true}),
-                         caseName<KindCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Table, PngKinds,
+    ::testing::Values(KindCase{"RgbaBytesAsTheyStand", SDL_PIXELFORMAT_RGBA32, 6, true},
+                      KindCase{"WindowLayoutThroughTemporaryCopy", SDL_PIXELFORMAT_RGB888, 2, false},
+                      KindCase{"RgbBytes", SDL_PIXELFORMAT_RGB24, 2, false},
+                      KindCase{"AlphaInOtherByteOrder", SDL_PIXELFORMAT_ARGB8888, 6, true}),
+    caseName<KindCase>);
 
 TEST(PngWriter, SurfaceHolderKindsGiveRgbaAndRgb) {
     TempFolder dir;
@@ -90,7 +91,8 @@ TEST(PngWriter, PaletteWithColourKeyWritesTransparencyUpToTheKey) {
     TempFolder dir;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 1, 8, SDL_PIXELFORMAT_INDEX8);
     ASSERT_NE(s, nullptr);
-    SDL_Color colors[6] = {{0, 0, 0, 255}, {10, 0, 0, 255}, {0, 20, 0, 255}, {0, 0, 30, 255}, {40, 40, 40, 255}, {9, 9, 9, 255}};
+    SDL_Color colors[6] = {{0, 0, 0, 255},  {10, 0, 0, 255},   {0, 20, 0, 255},
+                           {0, 0, 30, 255}, {40, 40, 40, 255}, {9, 9, 9, 255}};
     SDL_SetPaletteColors(s->format->palette, colors, 0, 6);
     for (int x = 0; x < 4; ++x) static_cast<Uint8*>(s->pixels)[x] = static_cast<Uint8>(x + 1);
     ASSERT_EQ(savePng(s, dir / "plain.png"), 0);

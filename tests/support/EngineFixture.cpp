@@ -68,15 +68,17 @@ void EngineFixture::restart(const Options& o) {
 void EngineFixture::start(const Options& o) {
     folder_ = std::make_unique<TempFolder>();
     const fs::path source = VELMORA_SOURCE_DIR;
-    const bool shipped = !o.fixtureFonts && o.fontConfig.empty() && fs::exists(source / "data" / "fonts" / "_config.zt");
+    const bool shipped =
+        !o.fixtureFonts && o.fontConfig.empty() && fs::exists(source / "data" / "fonts" / "_config.zt");
     if (shipped) {
         fs::copy(source / "data", folder_->path() / "data", fs::copy_options::recursive);
-        if (fs::exists(source / "vok")) fs::copy(source / "vok", folder_->path() / "vok", fs::copy_options::recursive);
+        if (fs::exists(source / "vok"))
+            fs::copy(source / "vok", folder_->path() / "vok", fs::copy_options::recursive);
     } else {
         writeFixtureFonts(folder_->path().string(), o.fontConfig);
         for (const Options::Sheet& sheet : o.extraSheets) {
-            writeSheet((folder_->path() / "data" / "fonts" / (sheet.name + ".png")).string(), sheet.glyphW, sheet.glyphH,
-                       16, 16, XColor(0, 0, 0), XColor(255, 255, 255));
+            writeSheet((folder_->path() / "data" / "fonts" / (sheet.name + ".png")).string(), sheet.glyphW,
+                       sheet.glyphH, 16, 16, XColor(0, 0, 0), XColor(255, 255, 255));
         }
     }
     previousDir_ = fs::current_path().string();
@@ -145,8 +147,9 @@ void EngineFixture::push(const SDL_Event& e) {
 
 void EngineFixture::modifierKeys(Uint16 mods, bool down) {
     const std::pair<Uint16, SDL_Scancode> table[] = {
-        {KMOD_LSHIFT, SDL_SCANCODE_LSHIFT}, {KMOD_RSHIFT, SDL_SCANCODE_RSHIFT}, {KMOD_LCTRL, SDL_SCANCODE_LCTRL},
-        {KMOD_RCTRL, SDL_SCANCODE_RCTRL},   {KMOD_LALT, SDL_SCANCODE_LALT},     {KMOD_RALT, SDL_SCANCODE_RALT}};
+        {KMOD_LSHIFT, SDL_SCANCODE_LSHIFT}, {KMOD_RSHIFT, SDL_SCANCODE_RSHIFT},
+        {KMOD_LCTRL, SDL_SCANCODE_LCTRL},   {KMOD_RCTRL, SDL_SCANCODE_RCTRL},
+        {KMOD_LALT, SDL_SCANCODE_LALT},     {KMOD_RALT, SDL_SCANCODE_RALT}};
     for (const auto& [mod, code] : table) {
         if ((mods & mod) == 0) continue;
         keys_[code] = down ? 1 : 0;

@@ -15,9 +15,8 @@
 // (no waiting for a key), so death tests can match the text.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -34,19 +33,19 @@
 class EngineFixture : public ::testing::Test {
 public:
     struct Options {
-        int columns = 40;                 // base cells
-        int rows = 25;                    // base cells
-        bool fixtureFonts = false;        // use the fixture fonts even when shipped data exists
+        int columns = 40;           // base cells
+        int rows = 25;              // base cells
+        bool fixtureFonts = false;  // use the fixture fonts even when shipped data exists
         std::vector<XGlyphLayout> layouts{XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16),
                                           XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16)};
         int fontFilter = 0;
         XColor fontKey{1, 1, 1};
-        std::string fontConfig;           // replaces the fixture fonts' _config.zt when not empty
+        std::string fontConfig;  // replaces the fixture fonts' _config.zt when not empty
         struct Sheet {
             std::string name;  // file base name in data/fonts
             int glyphW, glyphH;
         };
-        std::vector<Sheet> extraSheets;   // more fixture sheets (16 x 16 glyphs, white on black)
+        std::vector<Sheet> extraSheets;  // more fixture sheets (16 x 16 glyphs, white on black)
     };
 
     // The fixture fonts: 16 x 16 sheets of 8 x 12 glyphs (white shapes on black), of 6 x 10 glyphs
