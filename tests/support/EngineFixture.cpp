@@ -104,6 +104,8 @@ void EngineFixture::start(const Options& o) {
     VOK_Init(1, argv, o.columns, o.rows, 6, 12, "data/fonts", o.layouts, true, false, colorBlack, 0, "", "",
              o.fontFilter, o.fontKey);
     running_ = true;
+    // Glyph codes draw the sheet image of the same number, as the program maps its layouts.
+    for (XGlyphLayout& layout : XGlyphLayout::layouts()) layout.mapCodes(0, layout.columns * layout.rows - 1, 0, 0);
     XEngine& e = engine();
     e.setClock([this] { return clock_; });
     e.setSleep([this](std::uint32_t ms) { clock_ += ms; });

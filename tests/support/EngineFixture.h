@@ -5,7 +5,8 @@
 // vok/ when present, else the tiny fixture fonts below; options().fixtureFonts forces the latter),
 // changes into it, creates a private log (every level, "run.log" there), the resource manager over
 // that folder, and runs VOK_Init() under the dummy video driver. TearDown() stops the engine and
-// returns to the previous folder.
+// returns to the previous folder. Every glyph layout is mapped in reading order (code n draws sheet
+// image n), the mapping the program gives its layouts.
 // Time is the fixture's own: the engine's clock reads now() and the frame cap's sleep advances it, so
 // frames are deterministic. Events are real SDL events pushed into the queue (SDL_PushEvent); the next
 // frame takes them. Modifier keys are tracked in a keyboard-state array handed to the command manager,
