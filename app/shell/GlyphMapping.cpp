@@ -11,7 +11,8 @@ struct CodeRange {
 
 // The alternate art sheet: 32 columns by 10 rows, with the extended codes spread over its rows.
 constexpr CodeRange kKestrineRanges[] = {
-    {128, 139, 0, 4}, {140, 151, 12, 4}, {152, 169, 0, 5}, {170, 174, 18, 5}, {175, 177, 11, 1}, {178, 179, 30, 2},
+    {128, 139, 0, 4},  {140, 151, 12, 4}, {152, 169, 0, 5},
+    {170, 174, 18, 5}, {175, 177, 11, 1}, {178, 179, 30, 2},
 };
 
 }  // namespace

@@ -188,3 +188,55 @@ TEST(FontLayouts, AutoOnANonQuadLayoutIsFatal) {
         },
         ::testing::ExitedWithCode(1), "");
 }
+
+namespace {
+
+struct SheetCase {
+    const char* name;
+    XColor paper;      // the sheet's background (its top-left pixel)
+    XColor ink;        // the glyph pixel at (1, 0) of image 0
+    XColor override_;  // fontKeyColorOverride
+    int bytesPerPixel;
+    int coverage;  // opacity the renderer sees at (1, 0)
+    int paperCoverage;
+};
+
+class SheetPreparation : public ::testing::TestWithParam<SheetCase> {};
+
+}  // namespace
+
+TEST_P(SheetPreparation, KeyColourDecidesAlphaOrColourKey) {
+    const SheetCase& c = GetParam();
+    XFonts fonts;
+    fonts.keyOverride = c.override_;
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 32, 24, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) {
+            Uint8* p = static_cast<Uint8*>(image->pixels) + y * image->pitch + x * 3;
+            const XColor& col = (x == 1 && y == 0) ? c.ink : c.paper;
+            p[0] = col.r;
+            p[1] = col.g;
+            p[2] = col.b;
+        }
+    XFontData data(fonts);
+    ASSERT_TRUE(data.prepare(image, 4, 2));
+    EXPECT_EQ(data.bytesPerPixel, c.bytesPerPixel);
+    EXPECT_EQ(data.glyphWidth, 8);
+    EXPECT_EQ(data.glyphHeight, 12);
+    EXPECT_EQ(data.coverageAt(1, 0), c.coverage);
+    EXPECT_EQ(data.coverageAt(5, 5), c.paperCoverage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SheetPreparation,
+                         ::testing::Values(SheetCase{"GreyOnBlackGivesGreyOpacity", XColor(0, 0, 0),
+                                                     XColor(128, 128, 128), XColor(1, 1, 1), 4, 128, 0},
+                                           SheetCase{"BlackOnWhiteInverted", XColor(255, 255, 255),
+                                                     XColor(0, 0, 0), XColor(1, 1, 1), 4, 255, 0},
+                                           SheetCase{"MagentaPaperIsColourKeyed", XColor(255, 0, 255),
+                                                     XColor(10, 20, 30), XColor(1, 1, 1), 3, 255, 0},
+                                           SheetCase{"OverrideBlackMakesAnAlphaSheet", XColor(255, 0, 255),
+                                                     XColor(0, 0, 0), XColor(0, 0, 0), 4, 0, 255},
+                                           SheetCase{"OverrideKeyOtherThanTopLeft", XColor(0, 90, 0),
+                                                     XColor(1, 2, 3), XColor(1, 2, 3), 3, 0, 255}),
+                         caseName<SheetCase>);

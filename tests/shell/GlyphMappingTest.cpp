@@ -1,7 +1,6 @@
-#include "app/shell/GlyphMapping.h"
-
 #include <gtest/gtest.h>
 
+#include "app/shell/GlyphMapping.h"
 #include "engine/XGlyphLayout.h"
 #include "tests/support/CaseName.h"
 

@@ -105,7 +105,8 @@ void EngineFixture::start(const Options& o) {
              o.fontFilter, o.fontKey);
     running_ = true;
     // Glyph codes draw the sheet image of the same number, as the program maps its layouts.
-    for (XGlyphLayout& layout : XGlyphLayout::layouts()) layout.mapCodes(0, layout.columns * layout.rows - 1, 0, 0);
+    for (XGlyphLayout& layout : XGlyphLayout::layouts())
+        layout.mapCodes(0, layout.columns * layout.rows - 1, 0, 0);
     XEngine& e = engine();
     e.setClock([this] { return clock_; });
     e.setSleep([this](std::uint32_t ms) { clock_ += ms; });
