@@ -80,6 +80,24 @@ void splitDataLine(std::string& line, bool escapes, std::vector<std::string>& va
     splitQuoted(line, ' ', '"', values, escapes);
 }
 
+// Walks the major axis one cell at a time and moves the minor axis whenever the error term has
+// gathered half a cell; shallow and steep lines differ only in which axis is major.
+void stepLine(XPoint p, std::int32_t XPoint::*major, std::int32_t XPoint::*minor, long long majorSpan,
+              long long minorSpan, int majorStep, int minorStep, std::int32_t end,
+              std::vector<XPoint>& points) {
+    long long d = minorSpan - majorSpan / 2;
+    for (;;) {
+        points.push_back(p);
+        if (p.*major == end) break;
+        if (d >= 0) {
+            p.*minor += minorStep;
+            d -= majorSpan;
+        }
+        p.*major += majorStep;
+        d += minorSpan;
+    }
+}
+
 }  // namespace
 
 bool readLine(std::istream& in, std::string& line) {
@@ -305,28 +323,6 @@ int nearestInt(double x) {
     if (x <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(std::lround(x));
 }
-
-namespace {
-
-// Walks the major axis one cell at a time and moves the minor axis whenever the error term has
-// gathered half a cell; shallow and steep lines differ only in which axis is major.
-void stepLine(XPoint p, std::int32_t XPoint::*major, std::int32_t XPoint::*minor, long long majorSpan,
-              long long minorSpan, int majorStep, int minorStep, std::int32_t end,
-              std::vector<XPoint>& points) {
-    long long d = minorSpan - majorSpan / 2;
-    for (;;) {
-        points.push_back(p);
-        if (p.*major == end) break;
-        if (d >= 0) {
-            p.*minor += minorStep;
-            d -= majorSpan;
-        }
-        p.*major += majorStep;
-        d += minorSpan;
-    }
-}
-
-}  // namespace
 
 void lineCells(const XPoint& from, const XPoint& to, std::vector<XPoint>& points) {
     // 64-bit error terms: doubled distances of far-apart 32-bit points would overflow int.

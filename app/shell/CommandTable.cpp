@@ -1,20 +1,24 @@
 #include "app/shell/CommandTable.h"
 
+#include <string>
+
+#include "engine/JLog.h"
+#include "engine/KeyMap.h"
+
 namespace {
 
-// Classic key numbering of the keys the table names.
-enum Key : int {
-    kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32,
-    kKeypad0 = 256,
-    kUp = 273, kDown = 274, kRight = 275, kLeft = 276, kHome = 278, kEnd = 279, kPageUp = 280, kPageDown = 281,
-    kF1 = 282, kF2 = 283, kF3 = 284, kF4 = 285, kF5 = 286, kF12 = 293,
-};
-enum Button : int { kLeftButton = 1, kMiddleButton = 2, kRightButton = 3, kWheelUp = 4, kWheelDown = 5 };
+constexpr int kTab = VOKK_TAB, kEnter = VOKK_RETURN, kEsc = VOKK_ESCAPE, kSpace = VOKK_SPACE;
+constexpr int kUp = VOKK_UP, kDown = VOKK_DOWN, kRight = VOKK_RIGHT, kLeft = VOKK_LEFT;
+constexpr int kHome = VOKK_HOME, kEnd = VOKK_END, kPageUp = VOKK_PAGEUP, kPageDown = VOKK_PAGEDOWN;
+constexpr int kF1 = VOKK_F1, kF2 = VOKK_F1 + 1, kF3 = VOKK_F1 + 2, kF4 = VOKK_F1 + 3, kF5 = VOKK_F1 + 4,
+              kF12 = VOKK_F12;
+constexpr int kLeftButton = VOKB_LEFT, kMiddleButton = VOKB_MIDDLE, kRightButton = VOKB_RIGHT,
+              kWheelUp = VOKB_WHEELUP, kWheelDown = VOKB_WHEELDOWN;
 enum Mods : int { N = 0, S = 1, C = 2, A = 4, SC = S | C, SA = S | A, SCA = S | C | A };
 constexpr bool kPress = true;
 constexpr bool kRelease = false;
 
-constexpr int keypad(int digit) { return kKeypad0 + digit; }
+constexpr int keypad(int digit) { return VOKK_KP0 + digit; }
 
 constexpr CommandBinding key(int domain, int id, const char* name, int code, int mods = N,
                              bool press = kPress) {
@@ -279,3 +283,24 @@ constexpr CommandBinding kTable[] = {
 }  // namespace
 
 std::span<const CommandBinding> programCommands() { return kTable; }
+
+bool registerProgramCommands(XCommandMgr& mgr) {
+    if (mgr.domainCount() != 1) {
+        VOK::log().error("Command manager holds " + std::to_string(mgr.domainCount()) +
+                             " domains instead of the engine's one, program commands not added",
+                         "CProgram()");
+        return false;
+    }
+    bool allAdded = true;
+    std::size_t row = 0;
+    for (int domain = 0; domain < kProgramDomainCount; ++domain) {
+        if (domain > 0) mgr.addDomain();
+        for (; row < std::size(kTable) && kTable[row].domain == domain; ++row) {
+            const CommandBinding& b = kTable[row];
+            allAdded &= mgr.addCommand(
+                domain, XCommandDef{b.id, b.name, b.isKey, b.code, b.shift, b.ctrl, b.alt, b.onPress});
+        }
+        if (domain > 0 && kDomainEnabledAtStart[domain]) mgr.enableDomain(domain, true);
+    }
+    return allAdded;
+}

@@ -2,15 +2,18 @@
 // the command identifiers the consoles compare against.
 // The table is static data; CProgram registers it with the command manager at start-up, domain 0 rows
 // into the engine's domain 0 and the other rows into domains 1-9 created in order.
-// Codes follow the classic key numbering (letters and digits as lower-case ASCII, Up 273, Page Up 280,
-// F1 282, keypad 0-9 as 256-265) and mouse buttons 1 left, 2 middle, 3 right, 4 wheel up, 5 wheel down.
+// Codes follow KeyMap.h (letters and digits as lower-case ASCII, Up 273, Page Up 280, F1 282, keypad
+// 0-9 as 256-265) and mouse buttons 1 left, 2 middle, 3 right, 4 wheel up, 5 wheel down.
 // A shifted punctuation key is stored as the character it produces without Shift ("?" for Shift+/),
 // because the command manager matches such keys that way.
 // Several rows may share one id: they are alternative bindings of one command.
-// Errors: none; the table is checked by its tests. Threading: read-only data, any thread.
+// Errors: registration logs what the command manager refuses and reports it. Threading: the table is
+// read-only data for any thread; registration runs on the main thread.
 #pragma once
 
 #include <span>
+
+#include "engine/XCommandMgr.h"
 
 enum ProgramDomain : int {
     DOMAIN_ENGINE = 0,   // engine commands, pointer, drag, escape and quit
@@ -34,6 +37,7 @@ inline constexpr bool kDomainEnabledAtStart[kProgramDomainCount] = {true,  true,
 // identifier (help_alt, font_prev2, ...) appear only in the table. The name canvas_s belongs to two
 // commands, the southward shift and the saturation step; the latter three are canvas_hsv_h/s/v here.
 namespace Cmd {
+// clang-format off
 enum : int {
     lmb = 5, lmb_released, drag_start, drag_stop, esc, rmb, ctrl_rmb, shift_rmb, quit,
     swap_mode = 14, next_skin, new_image, save, resize, latest_image, prev_image, next_image,
@@ -69,19 +73,25 @@ enum : int {
     picker_h = 182, picker_s, picker_v, picker_r, picker_g, picker_b, picker_hash, picker_ok,
     resize_ok = 190, resize_w, resize_h, confirm_ok, close_help1, lmb_modal, rmb_modal, close_modal,
 };
+// clang-format on
 inline constexpr int kFirst = lmb;
 inline constexpr int kLast = close_modal;
 }  // namespace Cmd
 
 struct CommandBinding {
-    int domain;        // ProgramDomain
-    int id;            // Cmd identifier
-    const char* name;  // used in messages only
-    bool isKey;        // true: key code; false: mouse button
-    int code;          // key code or mouse button number
+    int domain;             // ProgramDomain
+    int id;                 // Cmd identifier
+    const char* name;       // used in messages only
+    bool isKey;             // true: key code; false: mouse button
+    int code;               // key code or mouse button number
     bool shift, ctrl, alt;  // exact modifier state required
-    bool onPress;      // false: fires on release
+    bool onPress;           // false: fires on release
 };
 
 // Every binding, grouped by domain in ascending order, each domain's rows in registration order.
 std::span<const CommandBinding> programCommands();
+
+// Adds domain 0's rows to the engine's domain 0, creates domains 1-9 with their rows and switches on
+// those enabled at start. The manager must hold only the engine's domain; otherwise nothing is added
+// and an ERROR is logged. False when a row was refused.
+bool registerProgramCommands(XCommandMgr& mgr);

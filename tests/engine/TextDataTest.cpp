@@ -1,4 +1,4 @@
-#include "engine/TextData.h"
+#include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
@@ -6,23 +6,15 @@
 #include <random>
 #include <sstream>
 
-#include <gtest/gtest.h>
+#include "engine/TextData.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
+using tabletest::caseName;
+using tabletest::PrintTo;
+
 using Values = std::vector<std::string>;
-
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
-// Failures name the case instead of dumping its bytes.
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // ---- readLine ----
 
@@ -87,7 +79,9 @@ TEST_P(BreakLineTable, PlainSplitter) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BreakLineTable,
     ::testing::Values(
-        BreakCase{"QuotedValueWithSpace", "word \"two words\" 5", {"word", "two words", "5"},
+        BreakCase{"QuotedValueWithSpace",
+                  "word \"two words\" 5",
+                  {"word", "two words", "5"},
                   {"word", "two words", "5"}},
         BreakCase{"RunsOfBlanksAndTabs", "  a   b\t\tc \t", {"a", "b", "c"}, {"a", "b", "c"}},
         BreakCase{"KeyEqualsValue", "canvasWidth=60", {"canvasWidth=60"}, {"canvasWidth=60"}},
@@ -181,17 +175,18 @@ class ToIntTable : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(ToIntTable, ReadsLeadingNumber) { EXPECT_EQ(toInt(GetParam().text), GetParam().value); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ToIntTable,
-    ::testing::Values(IntCase{"Plain", "60", 60}, IntCase{"FollowedByLetters", "12abc", 12},
-                      IntCase{"LeadingWhiteSpace", " \t\r\n-7", -7}, IntCase{"PlusSign", "+5", 5},
-                      IntCase{"StopsAtPoint", "3.9", 3}, IntCase{"NotANumber", "abc", 0},
-                      IntCase{"Empty", "", 0}, IntCase{"SignAlone", "-", 0},
-                      IntCase{"SpaceAfterSign", "- 5", 0}, IntCase{"Largest", "2147483647", INT_MAX},
-                      IntCase{"Smallest", "-2147483648", INT_MIN},
-                      IntCase{"TooLarge", "99999999999999999999999", INT_MAX},
-                      IntCase{"TooSmall", "-2147483649", INT_MIN}),
-    caseName<IntCase>);
+INSTANTIATE_TEST_SUITE_P(Table, ToIntTable,
+                         ::testing::Values(IntCase{"Plain", "60", 60},
+                                           IntCase{"FollowedByLetters", "12abc", 12},
+                                           IntCase{"LeadingWhiteSpace", " \t\r\n-7", -7},
+                                           IntCase{"PlusSign", "+5", 5}, IntCase{"StopsAtPoint", "3.9", 3},
+                                           IntCase{"NotANumber", "abc", 0}, IntCase{"Empty", "", 0},
+                                           IntCase{"SignAlone", "-", 0}, IntCase{"SpaceAfterSign", "- 5", 0},
+                                           IntCase{"Largest", "2147483647", INT_MAX},
+                                           IntCase{"Smallest", "-2147483648", INT_MIN},
+                                           IntCase{"TooLarge", "99999999999999999999999", INT_MAX},
+                                           IntCase{"TooSmall", "-2147483649", INT_MIN}),
+                         caseName<IntCase>);
 
 TEST(ToUnsigned, RangeAndSign) {
     EXPECT_EQ(toUnsigned("4000000000x"), 4000000000u);
@@ -220,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"LeadingPoint", ".5", 0.5f}, FloatCase{"TrailingPoint", "+5.", 5.0f},
                       FloatCase{"PointAlone", ".", 0.0f}, FloatCase{"NotANumber", "x1", 0.0f},
                       FloatCase{"NoInfinityWord", "inf", 0.0f}, FloatCase{"NoHex", "0x10", 0.0f},
-                      FloatCase{"BeyondFloat", "1e39", FLT_MAX}, FloatCase{"BeyondDouble", "-1e999", -FLT_MAX},
+                      FloatCase{"BeyondFloat", "1e39", FLT_MAX},
+                      FloatCase{"BeyondDouble", "-1e999", -FLT_MAX},
                       FloatCase{"TinyBeyondDouble", "1e-999", 0.0f},
                       FloatCase{"LongZeroFraction", "0." + std::string(400, '0') + "1", 0.0f},
                       FloatCase{"HugeExponentOfFraction", "0.001e99999999999", FLT_MAX}),
@@ -369,14 +365,13 @@ TEST_P(LineCellsTable, IncludesBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineCellsTable,
-    ::testing::Values(
-        LineCase{"Shallow", {0, 0}, {4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
-        LineCase{"Steep", {0, 0}, {2, 5}, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
-        LineCase{"ShallowBackwards", {4, 2}, {0, 0}, {{4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
-        LineCase{"Point", {3, 3}, {3, 3}, {{3, 3}}},
-        LineCase{"Diagonal", {2, 2}, {-1, 5}, {{2, 2}, {1, 3}, {0, 4}, {-1, 5}}},
-        LineCase{"Horizontal", {1, 0}, {-2, 0}, {{1, 0}, {0, 0}, {-1, 0}, {-2, 0}}},
-        LineCase{"Vertical", {0, 1}, {0, 3}, {{0, 1}, {0, 2}, {0, 3}}}),
+    ::testing::Values(LineCase{"Shallow", {0, 0}, {4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+                      LineCase{"Steep", {0, 0}, {2, 5}, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
+                      LineCase{"ShallowBackwards", {4, 2}, {0, 0}, {{4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
+                      LineCase{"Point", {3, 3}, {3, 3}, {{3, 3}}},
+                      LineCase{"Diagonal", {2, 2}, {-1, 5}, {{2, 2}, {1, 3}, {0, 4}, {-1, 5}}},
+                      LineCase{"Horizontal", {1, 0}, {-2, 0}, {{1, 0}, {0, 0}, {-1, 0}, {-2, 0}}},
+                      LineCase{"Vertical", {0, 1}, {0, 3}, {{0, 1}, {0, 2}, {0, 3}}}),
     caseName<LineCase>);
 
 TEST(LineCells, FarApartPointsDoNotOverflow) {

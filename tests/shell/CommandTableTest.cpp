@@ -1,6 +1,6 @@
 // The binding table is the one place where keys meet commands: a duplicate or a binding the command
 // manager can never produce would silently lose a command, so the table is checked as a whole.
-#include "app/shell/CommandTable.h"
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <map>
@@ -8,12 +8,14 @@
 #include <string>
 #include <tuple>
 
-#include <gtest/gtest.h>
+#include "app/shell/CommandTable.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
 std::string describe(const CommandBinding& b) {
-    return std::string(b.name) + " (domain " + std::to_string(b.domain) + ", id " + std::to_string(b.id) + ")";
+    return std::string(b.name) + " (domain " + std::to_string(b.domain) + ", id " + std::to_string(b.id) +
+           ")";
 }
 
 // Characters the command manager rewrites while Shift is down ("1" becomes "!", Shift cleared) and the
@@ -105,7 +107,7 @@ struct BindingCase {
     int code;
     bool shift, ctrl, alt, onPress;
 };
-void PrintTo(const BindingCase& c, std::ostream* os) { *os << c.name << " in domain " << c.domain; }
+using tabletest::PrintTo;
 
 class NotableBinding : public ::testing::TestWithParam<BindingCase> {};
 

@@ -1,14 +1,16 @@
-#include "app/shell/HelpTable.h"
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "app/shell/HelpTable.h"
 
 namespace {
 
 bool isBlank(const HelpRow& row) { return std::string(row.keys).empty() && std::string(row.action).empty(); }
-bool isHeading(const HelpRow& row) { return !std::string(row.keys).empty() && std::string(row.action).empty(); }
+bool isHeading(const HelpRow& row) {
+    return !std::string(row.keys).empty() && std::string(row.action).empty();
+}
 
 TEST(HelpTable, HasTenSectionsSeparatedByBlankRows) {
     const auto rows = helpTable();
@@ -17,7 +19,8 @@ TEST(HelpTable, HasTenSectionsSeparatedByBlankRows) {
     EXPECT_TRUE(isBlank(rows[1]));
     std::vector<std::string> headings;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_FALSE(std::string(rows[i].keys).empty() && !std::string(rows[i].action).empty()) << "row " << i;
+        EXPECT_FALSE(std::string(rows[i].keys).empty() && !std::string(rows[i].action).empty())
+            << "row " << i;
         if (!isHeading(rows[i])) continue;
         headings.push_back(rows[i].keys);
         EXPECT_TRUE(isBlank(rows[i - 1])) << "row before " << rows[i].keys;
