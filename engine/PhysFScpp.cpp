@@ -10,6 +10,15 @@ std::string lastError() {
     return text != nullptr ? text : "";
 }
 
+PHYSFS_File* openRead(const std::string& path) {
+    PHYSFS_Stat stat;
+    if (PHYSFS_stat(path.c_str(), &stat) != 0 && stat.filetype == PHYSFS_FILETYPE_DIRECTORY) {
+        PHYSFS_setErrorCode(PHYSFS_ERR_NOT_A_FILE);
+        return nullptr;
+    }
+    return PHYSFS_openRead(path.c_str());
+}
+
 fbuf::fbuf(PHYSFS_File* file) : file_(file) { setg(buffer_, buffer_, buffer_); }
 
 fbuf::int_type fbuf::underflow() {
@@ -59,8 +68,7 @@ base_fstream::~base_fstream() {
     if (file != nullptr) PHYSFS_close(file);
 }
 
-ifstream::ifstream(const std::string& path)
-    : base_fstream(PHYSFS_openRead(path.c_str())), std::istream(&buf) {
+ifstream::ifstream(const std::string& path) : base_fstream(openRead(path)), std::istream(&buf) {
     if (file == nullptr) setstate(std::ios_base::failbit);
 }
 

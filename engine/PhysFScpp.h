@@ -19,6 +19,10 @@ namespace PhysFScpp {
 // Text of the last PhysicsFS error of this thread; reading it clears it.
 std::string lastError();
 
+// PHYSFS_openRead that also refuses folders (PhysicsFS opens them and only fails the reads), with the
+// error code PHYSFS_ERR_NOT_A_FILE. nullptr on failure.
+PHYSFS_File* openRead(const std::string& path);
+
 // Read-only stream buffer of 2048 bytes over a PhysicsFS handle it borrows.
 class fbuf : public std::streambuf {
 public:

@@ -5,6 +5,7 @@
 
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
+#include "engine/XColor.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ bool switchValue(const std::string& arg, const char* name, std::string& value) {
     if (text.empty()) return false;
     value = std::move(text);
     return true;
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The program's file name without folder and extension, or "" without arguments.
@@ -71,7 +68,7 @@ std::string XResourceMgr::PhysFS::init(int argc, const char* const* argv, const 
             error = mountPerUserFolder(argc, argv, organisation, application);
             extraChosen = true;
         } else if (!extraChosen && switchValue(arg, kCustomFilePath, folder)) {
-            if (!endsWith(folder, "/") && !endsWith(folder, "\\")) folder += "/";
+            if (!folder.ends_with("/") && !folder.ends_with("\\")) folder += "/";
             if (PHYSFS_mount(folder.c_str(), nullptr, 1) == 0) {
                 error = "PHYSFS_addToSearchPath() failed to add CUSTOM_FILE_PATH search path \"" + folder +
                         "\", " + PhysFScpp::lastError();
@@ -89,7 +86,7 @@ std::string XResourceMgr::PhysFS::init(int argc, const char* const* argv, const 
         if (PHYSFS_mount(baseDir_.c_str(), nullptr, 1) == 0) {
             error = "PHYSFS_addToSearchPath() failed to add base directory search path \"" + baseDir_ +
                     "\", " + PhysFScpp::lastError();
-        } else if (!endsWith(baseDir_, "/")) {
+        } else if (!baseDir_.ends_with("/")) {
             baseDir_ += "/";
         }
     }
@@ -106,6 +103,7 @@ XResourceMgr::XResourceMgr(int argc, const char* const* argv, const std::string&
     if (!error.empty()) VOK::log().fatal("PhysFS::init() returned error: " + error, "XResourceMgr()");
     if (gResourceMgr == nullptr) gResourceMgr = this;
     VOK::log().info("Loading colors");
+    XColor::initNamedColors();
 }
 
 XResourceMgr::~XResourceMgr() {
@@ -124,7 +122,7 @@ bool XResourceMgr::isDirectory(const std::string& path) const {
 
 bool XResourceMgr::matchesExtension(const std::string& name, const std::string& extension) {
     const std::string tail = "." + extension;
-    return name.size() > tail.size() && endsWith(name, tail);
+    return name.size() > tail.size() && name.ends_with(tail);
 }
 
 namespace {
@@ -168,7 +166,7 @@ void XResourceMgr::listTree(const std::string& folder, const std::string& extens
 }
 
 SDL_RWops* XResourceMgr::getRWopsFromFile(const std::string& path) {
-    PHYSFS_File* handle = PHYSFS_openRead(path.c_str());
+    PHYSFS_File* handle = PhysFScpp::openRead(path);
     if (handle == nullptr) {
         VOK::log().fatal(
             "PHYSFS_openRead() failed to open resource file \"" + path + "\", " + PhysFScpp::lastError(),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/GzStream.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -17,6 +18,8 @@ struct ModeCase {
     ios_base::openmode mode;
     const char* expected;  // "" = refused
 };
+using tabletest::caseName;
+using tabletest::PrintTo;
 
 class GzMode : public ::testing::TestWithParam<ModeCase> {};
 
@@ -37,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"OutAte", ios_base::out | ios_base::ate, ""},
                       ModeCase{"AppAlone", ios_base::app, ""}, ModeCase{"BinaryAlone", ios_base::binary, ""},
                       ModeCase{"InTrunc", ios_base::in | ios_base::trunc, ""}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+    caseName<ModeCase>);
 
 // Noise does not compress, so the data leaves zlib's buffers as it is written; a text tail compresses.
 std::string sample() {

@@ -49,12 +49,14 @@ TEST_F(PhysFScppTest, ReadsWholeFileAndLinesAcrossBufferEnds) {
     EXPECT_TRUE(in.eof());
 }
 
-TEST_F(PhysFScppTest, MissingFileIsNotOpenAndFails) {
-    PhysFScpp::ifstream in("data/none.txt");
-    EXPECT_FALSE(in.is_open());
-    EXPECT_TRUE(in.fail());
-    std::string line;
-    EXPECT_FALSE(std::getline(in, line));
+TEST_F(PhysFScppTest, MissingFileOrFolderIsNotOpenAndFails) {
+    for (const char* path : {"data/none.txt", "data", "../data/file.txt"}) {
+        PhysFScpp::ifstream in(path);
+        EXPECT_FALSE(in.is_open()) << path;
+        EXPECT_TRUE(in.fail()) << path;
+        std::string line;
+        EXPECT_FALSE(std::getline(in, line)) << path;
+    }
 }
 
 TEST_F(PhysFScppTest, SeekFromEndReadsTheLastBytes) {

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <random>
 
 #include "engine/JLog.h"
 #include "engine/XColor.h"
 #include "tests/support/CaseName.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/ScopedLog.h"
 
 static void PrintTo(const XColor& c, std::ostream* os) { *os << c.toParenText(); }
 
@@ -18,39 +15,13 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-// Routes the process-wide logger to a private one for the test, so logged texts can be checked.
-class LogCapture {
-public:
-    LogCapture() {
-        dir_ = fs::temp_directory_path() / ("xcolor_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        log_ = std::make_unique<JLog>((dir_ / "run.log").string());
-        log_->setThreshold(JLog::VERBOSE);
-        log_->setCallback([](int) {});
-        previous_ = JLog::instance();
-        JLog::setInstance(log_.get());
-    }
-    ~LogCapture() {
-        JLog::setInstance(previous_);
-        log_.reset();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    // The messages logged since the capture began, as "LEVEL: text | context".
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < log_->count(); ++i)
-            out.push_back(std::string(JLog::levelName(log_->message(i).level)) + ": " +
-                          log_->message(i).text);
-        return out;
-    }
-
-private:
-    fs::path dir_;
-    std::unique_ptr<JLog> log_;
-    JLog* previous_ = nullptr;
-};
+// The messages of a log, as "LEVEL: text | context".
+std::vector<std::string> lines(JLog& log) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < log.count(); ++i)
+        out.push_back(std::string(JLog::levelName(log.message(i).level)) + ": " + log.message(i).text);
+    return out;
+}
 
 // ---- Colour texts ----
 
@@ -66,13 +37,13 @@ struct SetCase {
 class SetTable : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(SetTable, ReadsColorText) {
-    LogCapture capture;
+    ScopedLog capture;
     XColor c = kStart;
     c.set(GetParam().text);
     EXPECT_EQ(c, GetParam().result);
     std::vector<std::string> want;
     if (!GetParam().logged.empty()) want.push_back(GetParam().logged);
-    EXPECT_EQ(capture.lines(), want);
+    EXPECT_EQ(lines(capture.log()), want);
 }
 
 const std::string kRgbError = "ERROR: Incorrect format found: ";
@@ -116,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<SetCase>);
 
 TEST(XColorSet, GarbageNeverCrashes) {
-    LogCapture capture;
+    ScopedLog capture;
     std::mt19937 rng(7);
     const std::string alphabet("{}[],#0123456789-_abelugrys \xff", 30);
     for (int i = 0; i < 20000; ++i) {
@@ -125,7 +96,7 @@ TEST(XColorSet, GarbageNeverCrashes) {
         XColor c(9, 9, 9);
         c.set(text);
     }
-    EXPECT_GT(capture.lines().size(), 0u);
+    EXPECT_GT(lines(capture.log()).size(), 0u);
 }
 
 // ---- Named colours ----

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/XResourceMgr.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/ScopedLog.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -48,11 +51,8 @@ std::string readThrough(const std::string& path) {
 class XResourceMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = JLog::instance();
-        log_ = std::make_unique<JLog>(folder_ / "run.log");
-        log_->setThreshold(JLog::VERBOSE);
+        // A fatal error ends the process without renaming the log away.
         log_->setCallback([](int) {});
-        JLog::setInstance(log_.get());
         base_ = folder_.mkdir("base");
         custom_ = folder_.mkdir("custom");
         const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -66,7 +66,6 @@ protected:
         } else {
             unsetenv("XDG_DATA_HOME");
         }
-        JLog::setInstance(previous_);
     }
 
     XResourceMgr& make(std::vector<std::string> list) {
@@ -76,15 +75,27 @@ protected:
     }
     XResourceMgr& makeOnBase() { return make({"velmora", "-basedir:" + base_}); }
 
-    std::string logText() { return TempFolder::read(folder_ / "run.log"); }
+    std::string logText() { return TempFolder::read(log_->fileName()); }
 
+    // call must end the process with code 1 after logging a FATAL line that starts with message and
+    // ends with " | " + context.
+    void expectFatal(const std::function<void()>& call, const std::string& message,
+                     const std::string& context) {
+        EXPECT_EXIT(call(), ::testing::ExitedWithCode(1), "");
+        const std::string log = logText();
+        const std::size_t at = log.find(message);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.compare(at - 10, 2, "F="), 0) << log;  // level prefix, 7-digit time, blank
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_TRUE(line.ends_with(" | " + context)) << line;
+    }
+
+    ScopedLog log_;
     TempFolder folder_;
     std::string base_, custom_;
-    std::unique_ptr<JLog> log_;
     std::unique_ptr<XResourceMgr> mgr_;
 
 private:
-    JLog* previous_ = nullptr;
     std::optional<std::string> previousXdg_;
 };
 
@@ -135,13 +146,19 @@ TEST_F(XResourceMgrTest, BaseFolderDefaultsToProgramFolder) {
               base_ + "/");
 }
 
+namespace {
+
 struct SetUpErrorCase {
     const char* name;
     std::vector<std::string> args;  // "@" stands for the test's folder
     std::string error;
 };
+using tabletest::caseName;
+using tabletest::PrintTo;
 
 class XResourceMgrSetUpError : public ::testing::TestWithParam<SetUpErrorCase> {};
+
+}  // namespace
 
 TEST_P(XResourceMgrSetUpError, ReportsAndShutsDown) {
     TempFolder folder;
@@ -177,16 +194,17 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpErrorCase{"NonPortableWithoutAnyName",
                        {"", "-nonportable"},
                        "PHYSFS_setSaneConfig() failed: invalid argument"}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+    caseName<SetUpErrorCase>);
 
 TEST_F(XResourceMgrTest, SetUpFailureIsFatal) {
-    EXPECT_EXIT(make({"velmora", "-basedir:" + base_ + "/none"}), ::testing::ExitedWithCode(1), "");
-    EXPECT_NE(
-        logText().find("] F=0000000 PhysFS::init() returned error: PHYSFS_addToSearchPath() failed to add "
-                       "base directory search path \"" +
-                       base_ + "/none\", not found | XResourceMgr()"),
-        std::string::npos)
-        << logText();
+    expectFatal(
+        [&] {
+            make({"velmora", "-basedir:" + base_ + "/none"});
+        },
+        "PhysFS::init() returned error: PHYSFS_addToSearchPath() failed to add base directory search "
+        "path \"" +
+            base_ + "/none\", not found",
+        "XResourceMgr()");
 }
 
 TEST_F(XResourceMgrTest, ExistsAndIsDirectory) {
@@ -278,18 +296,23 @@ TEST_F(XResourceMgrTest, SurfaceFromFileDecodesPng) {
 
 TEST_F(XResourceMgrTest, MissingResourceIsFatal) {
     makeOnBase();
-    EXPECT_EXIT(mgr_->getRWopsFromFile("vok/none.png"), ::testing::ExitedWithCode(1), "");
-    EXPECT_NE(logText().find("PHYSFS_openRead() failed to open resource file \"vok/none.png\", not found | "
-                             "XResourceMgr::getRWopsFromFile()"),
-              std::string::npos)
-        << logText();
+    expectFatal([&] { mgr_->getRWopsFromFile("vok/none.png"); },
+                "PHYSFS_openRead() failed to open resource file \"vok/none.png\", not found",
+                "XResourceMgr::getRWopsFromFile()");
+}
+
+TEST_F(XResourceMgrTest, FolderIsNoResource) {
+    folder_.mkdir("base/vok/icon.png");
+    makeOnBase();
+    expectFatal([&] { mgr_->getRWopsFromFile("vok/icon.png"); },
+                "PHYSFS_openRead() failed to open resource file \"vok/icon.png\", not a file",
+                "XResourceMgr::getRWopsFromFile()");
 }
 
 TEST_F(XResourceMgrTest, UndecodableImageIsFatal) {
     folder_.write("base/vok/cursor.png", "not an image at all");
     makeOnBase();
-    EXPECT_EXIT(mgr_->getSurfaceFromFile("vok/cursor.png"), ::testing::ExitedWithCode(1), "");
-    EXPECT_NE(logText().find("Failed to load texture \"vok/cursor.png\", IMG_Load_RW: "), std::string::npos)
-        << logText();
-    EXPECT_NE(logText().find(" | XResourceMgr::getSurfaceFromFile()"), std::string::npos);
+    expectFatal(
+        [&] { mgr_->getSurfaceFromFile("vok/cursor.png"); },
+        "Failed to load texture \"vok/cursor.png\", IMG_Load_RW: ", "XResourceMgr::getSurfaceFromFile()");
 }
