@@ -19,8 +19,15 @@ configure: $(BUILD)/CMakeCache.txt
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The working folder is also the data root and holds the user's images, Velmora.cfg and the logs; it
+# lives outside the build folder so that `make clean` never touches anyone's art. Shipped data is
+# copied in without replacing files there (palettes, for one, are saved by the program).
+RUN_DIR ?= workspace
+
 run: build
-	$(BUILD)/velmora $(ARGS)
+	@mkdir -p $(RUN_DIR)
+	@cp -rn data vok $(RUN_DIR)/
+	cd $(RUN_DIR) && $(CURDIR)/$(BUILD)/velmora -basedir:$(CURDIR)/$(RUN_DIR)/ $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest $(CTEST_FLAGS)

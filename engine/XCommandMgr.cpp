@@ -102,6 +102,12 @@ void XCommandMgr::popState() {
     stack_.pop_back();
 }
 
+void XCommandMgr::forgetTextInput(const XCharSink* input) {
+    if (activeTextInput_ == input) activeTextInput_ = nullptr;
+    for (auto& s : stack_)
+        if (s.textInput == input) s.textInput = nullptr;
+}
+
 void XCommandMgr::clearJustEnabled() {
     if (!anyJustEnabled_) return;
     for (auto& d : domains_) d.justEnabled = false;
@@ -220,7 +226,7 @@ void XCommandMgr::dispatch(const Descriptor& d, int pixelX, int pixelY) {
             }
         }
         if (found == nullptr) continue;
-        XCommand command{found->id, XCommand::kNoCell, XCommand::kNoCell};
+        XCommand command{found->id, XCommand::kKeyPosition, XCommand::kKeyPosition};
         if (!d.isKey) {
             if (textInputMode_) continue;
             const XCellGeometry g = geometry_ ? geometry_() : XCellGeometry{};

@@ -3,7 +3,8 @@
 // Owns its domains and command definitions (added once, never removed) and the saved-state stack.
 // Borrows the active text input (the field clears itself before it dies), the command target (the
 // root console's input), the cell geometry source and the keyboard state array.
-// Coordinates: delivered mouse commands carry the base cell under the pointer; key commands -10000.
+// Coordinates: delivered mouse commands carry the base cell under the pointer; key commands carry
+// XCommand::kKeyPosition.
 // Key codes follow KeyMap.h. The engine repeats a held key itself (first after 500 ms, then every
 // 30 ms of the clock passed to update()); repeats the operating system generates are ignored.
 // Errors: a duplicate definition within a domain is logged and refused; nothing else fails.
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/XCellGeometry.h"
+#include "engine/XCommand.h"
 
 // One binding of a key or mouse button, with an exact modifier combination, to a command id.
 struct XCommandDef {
@@ -29,15 +31,6 @@ struct XCommandDef {
     bool ctrl = false;
     bool alt = false;
     bool onPress = true;  // false: fires on release
-};
-
-// A command as consoles receive it.
-struct XCommand {
-    static constexpr int kNoCell = -10000;
-    int id = 0;
-    int x = kNoCell;  // base cell under the pointer for mouse commands, kNoCell for keys
-    int y = kNoCell;
-    bool isMouse() const { return x != kNoCell; }
 };
 
 // Character classes handed to inputChar together with the code.
@@ -101,6 +94,8 @@ public:
 
     void setActiveTextInput(XCharSink* input) { activeTextInput_ = input; }
     XCharSink* activeTextInput() const { return activeTextInput_; }
+    // A field going away: it stops being active and no saved state will bring it back.
+    void forgetTextInput(const XCharSink* input);
     void setTextInputMode(bool on) { textInputMode_ = on; }
     bool textInputMode() const { return textInputMode_; }
 

@@ -11,13 +11,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <zlib.h>
 
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 16;    // records are encoded and decoded in pieces of this size
-constexpr unsigned kGzBufferBytes = 1u << 17;   // zlib's own buffer, larger than its default for speed
+// zlib's own buffer. Reading, zlib keeps twice this for output; a request larger than that (every chunk)
+// is inflated straight into the caller's memory, without a copy. Writing, a chunk at least this large is
+// compressed straight from the caller's memory.
+constexpr unsigned kGzBufferBytes = 1u << 14;
 constexpr std::size_t kFirstReserveCells = 1 << 16;  // cells reserved before any of them has arrived
 
 void putInt32(std::uint8_t* at, std::int32_t value) {
@@ -191,7 +195,10 @@ private:
 // Reads exactly the bytes asked for from a gzip (or plain) stream, or reports why it could not.
 class GzReader {
 public:
-    explicit GzReader(gzFile gz) : gz_(gz) {}
+    explicit GzReader(gzFile gz) : gz_(gz), scratch_(new std::uint8_t[kChunkBytes]) {}
+
+    // Room for one chunk (kChunkBytes) of records, shared by every read of the stream.
+    std::uint8_t* scratch() { return scratch_.get(); }
 
     bool read(std::uint8_t* into, std::size_t size) {
         while (size > 0) {
@@ -207,9 +214,8 @@ public:
     // Reads on to the end so that zlib checks the stream's length and checksum; data after the last
     // layer is ignored, as it always was, but a damaged stream is not.
     bool finishCleanly() {
-        std::vector<std::uint8_t> sink(kChunkBytes);
         while (true) {
-            const int got = ::gzread(gz_, sink.data(), static_cast<unsigned>(sink.size()));
+            const int got = ::gzread(gz_, scratch_.get(), static_cast<unsigned>(kChunkBytes));
             if (got == 0) break;
             if (got < 0) return false;
         }
@@ -228,6 +234,7 @@ public:
 
 private:
     gzFile gz_;
+    std::unique_ptr<std::uint8_t[]> scratch_;  // left uninitialised: every byte is read before use
 };
 
 bool refuse(const std::string& why, const std::string& path, const std::string& context) {
@@ -235,20 +242,24 @@ bool refuse(const std::string& why, const std::string& path, const std::string& 
     return false;
 }
 
-// Reads one layer's cells; the list grows with the data that actually arrives.
-bool readCells(GzReader& in, std::int64_t count, int glyphCount, std::vector<ImageCell>& cells,
-               bool& outOfRange) {
-    std::vector<std::uint8_t> chunk(kChunkBytes - kChunkBytes % kVlCellBytes);
-    cells.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, kFirstReserveCells)));
+// Reads one layer's cells. The list grows with the data that actually arrives; `justified` cells (as
+// many as the stream has already delivered) may be reserved at once.
+bool readCells(GzReader& in, std::int64_t count, std::int64_t justified, int glyphCount,
+               std::vector<ImageCell>& cells, bool& outOfRange) {
+    std::uint8_t* const chunk = in.scratch();
+    const std::size_t chunkCells = kChunkBytes / kVlCellBytes;
+    const std::int64_t reserve = std::max<std::int64_t>(std::min(count, justified), kFirstReserveCells);
+    cells.reserve(static_cast<std::size_t>(std::min(count, reserve)));
+    // Decoding into a small buffer that stays in cache, then appending it as one block, is much faster
+    // than building the cells one by one in fresh memory.
+    std::vector<ImageCell> decoded(static_cast<std::size_t>(std::min<std::int64_t>(count, chunkCells)));
     std::int64_t left = count;
     while (left > 0) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, chunk.size() / kVlCellBytes));
-        if (!in.read(chunk.data(), n * kVlCellBytes)) return false;
-        const std::size_t first = cells.size();
-        cells.resize(first + n);
-        const std::uint8_t* at = chunk.data();
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, chunkCells));
+        if (!in.read(chunk, n * kVlCellBytes)) return false;
+        const std::uint8_t* at = chunk;
         for (std::size_t i = 0; i < n; ++i, at += kVlCellBytes) {
-            ImageCell& cell = cells[first + i];
+            ImageCell& cell = decoded[i];
             cell.glyph = getInt32(at);
             std::memcpy(cell.fore.data(), at + 4, 3);
             std::memcpy(cell.back.data(), at + 7, 3);
@@ -257,6 +268,7 @@ bool readCells(GzReader& in, std::int64_t count, int glyphCount, std::vector<Ima
                 outOfRange = true;
             }
         }
+        cells.insert(cells.end(), decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(n));
         left -= static_cast<std::int64_t>(n);
     }
     return true;
@@ -278,7 +290,7 @@ bool writeVlFile(const std::string& path, const std::vector<ImageGrid>& layers, 
     AtomicGzFile file(resolveTarget(path));
     bool ok = file.open();
     if (!ok) {
-        VOK::log().error("Unable to open file for saving: " + path + " - " + file.failure(), context);
+        VOK::log().error("Unable to open file for saving: " + path, context);
     } else {
         ok = emitRecords(layers, [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); })
              && file.commit();
@@ -328,7 +340,9 @@ bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, c
                           path, context);
         }
         std::vector<ImageCell> cells;
-        if (!readCells(in, static_cast<std::int64_t>(width) * height, glyphCount, cells, read.outOfRangeGlyphs)) {
+        // Every later layer must have the first one's size, which has then been delivered once already.
+        const std::int64_t count = static_cast<std::int64_t>(width) * height;
+        if (!readCells(in, count, layer > 0 ? count : 0, glyphCount, cells, read.outOfRangeGlyphs)) {
             return refuse(in.problem(), path, context);
         }
         read.layers.emplace_back().adopt(width, height, std::move(cells));

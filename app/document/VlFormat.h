@@ -7,6 +7,9 @@
 // which is flushed to disk and closed with every step checked, and only then renamed over the old file.
 // Reading refuses damaged input (early end, bad counts or sizes, a broken gzip stream) and allocates
 // only as the data actually delivered justifies, so a forged header cannot exhaust memory.
+// zlib's gz file interface is used directly rather than through the gzip streams: the writer needs the
+// file descriptor to flush the data to disk before the rename, and reading in large chunks lets zlib
+// inflate straight into our buffer, which keeps loading close to the speed of zlib itself.
 // Errors: both directions log an ERROR with the caller's context and return false; nothing is thrown.
 // Threading: any thread, no shared state (the process-wide log serialises its own writes).
 #pragma once

@@ -1,9 +1,107 @@
 #include "app/shell/Velmora.h"
 
-#include "engine/JLog.h"
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-int velmoraMain(int /*argc*/, char** /*argv*/) {
-    VOK::initJLog(JLog::VERBOSE, "Velmora v1.70");
+#include "app/net/NetLayer.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "engine/CrashReport.h"
+#include "engine/JLog.h"
+#include "engine/PhysFScpp.h"
+#include "engine/TextData.h"
+#include "engine/XResourceMgr.h"
+
+namespace {
+
+const char* const kVersion = "v1.70";
+const char* const kFontConfig = "data/fonts/_config.zt";
+// The left-hand panel beside the canvas view, in cells.
+constexpr int kSidePanelWidth = 18;
+// A font configuration line: name, three values per glyph layout (two layouts), the UTF-8 and mirror
+// companions and the availability flag.
+constexpr std::size_t kFontLineValues = 10;
+constexpr std::size_t kScaledFontLineValues = 2;
+
+struct GlyphLayoutSize {
+    int columns;
+    int rows;
+};
+
+// What the first start-up steps hand on to the engine start and the program object.
+struct Startup {
+    int windowWidth = 0;   // cells: canvasWidth + the side panel
+    int windowHeight = 0;  // cells: canvasHeight
+    GlyphLayoutSize interfaceLayout{16, 16};
+    GlyphLayoutSize artLayout{16, 16};
+    bool newConfig = false;  // a default configuration file was written: the options hint is shown
+};
+
+// The early check of the font configuration: every set line must have the field count of a set or a
+// scaled set; available sets may need more art-layout rows than the default. FATAL when the file is
+// missing or a line is malformed.
+void checkFontConfig(GlyphLayoutSize& artLayout) {
+    PhysFScpp::ifstream in(kFontConfig);
+    if (!in.is_open()) VOK::log().fatal(std::string("Unable to open config file (") + kFontConfig + ")", "main()");
+    std::string line;
+    std::vector<std::string> values;
+    while (readLine(in, line)) {
+        if (line.empty() || line[0] == '/') continue;
+        breakLinePlain(line, values);
+        // A line of blanks or a trailing comment carries nothing, as in every other data file.
+        if (values.empty() || values.size() == kScaledFontLineValues) continue;
+        if (values.size() != kFontLineValues) {
+            VOK::log().fatal("Incorrect font config data count in line: \"" + line + "\"", "main()");
+        }
+        if (toInt(values[9]) != 0) artLayout.rows = std::max(artLayout.rows, toInt(values[6]));
+    }
+}
+
+}  // namespace
+
+int velmoraMain(int argc, char** argv) {
+    // 1. Command line.
+    CommandLine& commandLine = CommandLine::instance();
+    commandLine.parse(argc, argv);
+
+    // 2. Log, and the crash report right behind it so that every later step is covered.
+    VOK::initJLog(JLog::VERBOSE, std::string("Velmora ") + kVersion, {}, commandLine.showFatal);
+    VOK::installCrashHandler();
+
+    // 3. Exit routine.
+    std::atexit(exitVelmora);
+
+    // 4-5. Virtual file system (its constructor logs "Loading colors" and builds the named colours).
     VOK::log().info("Initializing resources");
+    new XResourceMgr(argc, argv, "", "");  // lives until process exit
+
+    // 6. Configuration.
+    Config& config = Config::instance();
+    Startup startup;
+    startup.newConfig = config.init();
+
+    // 7. Window size and network.
+    startup.windowWidth = config.canvasWidth + kSidePanelWidth;
+    startup.windowHeight = config.canvasHeight;
+    net::startNetworkLayer();
+
+    // 8. Glyph layouts: the interface's is always 16 by 16.
+    if (commandLine.kestrine) startup.artLayout = {32, 10};
+
+    // 9. Early font configuration check.
+    checkFontConfig(startup.artLayout);
+
+    // 10. The selected glyph must exist in the art layout.
+    if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
     return 0;
+}
+
+void exitVelmora() {
+    JLog& log = VOK::log();
+    if (log.lastIsFatal()) return;
+    log.info("Saving config");
+    Config::instance().save(false);
+    log.info("Cleaning up program before exit", "exitVelmora()");
 }

@@ -1,9 +1,11 @@
-// Helpers shared by the document tests: a private log that records every level, a scratch folder that
-// is removed afterwards, small images built in code, and running a piece of a test in a child process.
+// Helpers shared by the document tests: a private log fit for death tests, small images built in code,
+// and running a piece of a test in a child process (with a private tmpfs or a file size limit).
 #pragma once
 
 #include "app/document/ImageCell.h"
 #include "engine/JLog.h"
+#include "tests/support/ScopedLog.h"
+#include "tests/support/TempFolder.h"
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -25,55 +27,31 @@
 
 namespace doctest {
 
-class ScratchDir {
+// The names in a folder, in no particular order.
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) found.push_back(e.path().filename());
+    return found;
+}
+
+// The shared private log, made fit for death tests: a fatal error only ends the (child) process and
+// renames no log file.
+class CapturedLog : public ScopedLog {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-doc-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) found.push_back(e.path().filename());
-        return found;
-    }
+    CapturedLog() { log().setCallback([](int) {}); }
 
-private:
-    std::string path_;
-};
-
-// Every level is kept; a fatal error only ends the (child) process, without renaming any log.
-class CapturedLog {
-public:
-    explicit CapturedLog(const ScratchDir& dir) : log_(dir.file("test.log")), previous_(JLog::instance()) {
-        log_.setThreshold(JLog::VERBOSE);
-        log_.setCallback([](int) {});
-        JLog::setInstance(&log_);
-    }
-    ~CapturedLog() { JLog::setInstance(previous_); }
-
-    int countAt(int level) const {
+    int countAt(int level) {
         int n = 0;
-        for (std::size_t i = 0; i < log_.count(); ++i) n += log_.message(i).level == level;
+        for (std::size_t i = 0; i < log().count(); ++i) n += log().message(i).level == level;
         return n;
     }
     // The text of the last message of that level, or "" if there is none.
-    std::string lastAt(int level) const {
-        for (std::size_t i = log_.count(); i-- > 0;) {
-            if (log_.message(i).level == level) return log_.message(i).text;
+    std::string lastAt(int level) {
+        for (std::size_t i = log().count(); i-- > 0;) {
+            if (log().message(i).level == level) return log().message(i).text;
         }
         return "";
     }
-
-private:
-    JLog log_;
-    JLog* previous_;
 };
 
 inline std::vector<std::uint8_t> readBytes(const std::string& path) {
@@ -135,7 +113,7 @@ inline constexpr int kNoNamespace = 77;
 // Runs `body` in a child process that sees a fresh tmpfs mounted over `dir` (with the given mount
 // options) in a mount namespace of its own; the parent's view of `dir` never changes. Returns the
 // body's exit code, or kNoNamespace when this machine does not allow such a mount.
-inline int inPrivateTmpfs(const std::string& dir, const std::string& options, const std::function<int()>& body) {
+inline int inPrivateTmpfs(const std::filesystem::path& dir, const std::string& options, const std::function<int()>& body) {
     return runInChild([&] {
         if (::unshare(CLONE_NEWNS) != 0) return kNoNamespace;
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoNamespace;

@@ -71,8 +71,8 @@ public:
 
 class UndoHistoryTest : public ::testing::Test {
 protected:
-    ScratchDir dir;
-    CapturedLog log{dir};
+    TempFolder dir;
+    CapturedLog log;
     UndoHistory history;
 };
 

@@ -18,15 +18,11 @@ namespace {
 
 class VlFormatFault : public ::testing::Test {
 protected:
-    ScratchDir dir;
-    CapturedLog log{dir};
-    const std::string path = dir.file("image.vl");
-    // Only the image and the test log: no temporary file is left behind.
-    void expectNoLeftovers() {
-        auto names = dir.names();
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"image.vl", "test.log"}));
-    }
+    TempFolder dir;
+    CapturedLog log;
+    const std::string path = (dir / "image.vl");
+    // Only the image: no temporary file is left behind.
+    void expectNoLeftovers() { EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"image.vl"}); }
     bool fileHolds(const std::vector<ImageGrid>& image) {
         VlReadResult read;
         return readVlFile(path, 256, read, "Test::read()") && read.layers == image;
@@ -65,21 +61,20 @@ TEST_F(VlFormatFault, KilledSaveLeavesTheOldOrTheNewImage) {
     }
     EXPECT_GT(killedDuringSave, rounds / 4) << "the kills should mostly land inside a save";
     // A killed save may leave its temporary file, never a second image.
-    for (const auto& name : dir.names()) {
-        if (name != "image.vl" && name != "test.log") {
+    for (const auto& name : namesIn(dir.path())) {
+        if (name != "image.vl") {
             EXPECT_EQ(name.rfind(".image.vl.", 0), 0u) << name;
         }
     }
 }
 
 TEST_F(VlFormatFault, FolderThatIsAFileIsAnOpenError) {
-    const std::string blocker = dir.file("plain");
+    const std::string blocker = (dir / "plain");
     writeBytes(blocker, {1, 2, 3}, 3);
     std::string why;
     EXPECT_FALSE(writeVlFile(blocker + "/x.vl", patternImage(2, 2, 1), "CArt::save()", &why));
     EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
-    EXPECT_EQ(log.lastAt(JLog::ERROR).rfind("Unable to open file for saving: " + blocker + "/x.vl", 0), 0u);
-    EXPECT_NE(log.lastAt(JLog::ERROR).find(" | CArt::save()"), std::string::npos);
+    EXPECT_EQ(log.lastAt(JLog::ERROR), "Unable to open file for saving: " + blocker + "/x.vl | CArt::save()");
 }
 
 TEST_F(VlFormatFault, FileSizeLimitKeepsTheOldFile) {
@@ -120,7 +115,7 @@ TEST_F(VlFormatFault, FullFileSystemKeepsTheOldFile) {
         if (writeVlFile(path, big, "CArt::save()", &why)) return 11;
         if (why.find("No space left on device") == std::string::npos) return 12;
         if (!fileHolds(old)) return 13;
-        if (dir.names() != std::vector<std::string>{"image.vl"}) return 14;
+        if (namesIn(dir.path()) != std::vector<std::string>{"image.vl"}) return 14;
         return 0;
     });
     if (code == kNoNamespace) GTEST_SKIP() << "no private mount namespace here to mount a small tmpfs";

@@ -47,8 +47,8 @@ void writeGz(const std::string& path, const std::vector<std::uint8_t>& raw) {
 
 class VlFormat : public ::testing::Test {
 protected:
-    ScratchDir dir;
-    CapturedLog log{dir};
+    TempFolder dir;
+    CapturedLog log;
 };
 
 TEST_F(VlFormat, TwoLayerExampleIsByteExact) {
@@ -67,7 +67,7 @@ TEST_F(VlFormat, TwoLayerExampleIsByteExact) {
 
 TEST_F(VlFormat, WritesGzipThatReadsBackEqual) {
     const auto image = patternImage(17, 5, 3);
-    const std::string path = dir.file("a.vl");
+    const std::string path = (dir / "a.vl");
     ASSERT_TRUE(writeVlFile(path, image, "Test::write()"));
     const auto onDisk = readBytes(path);
     ASSERT_GE(onDisk.size(), 2u);
@@ -82,19 +82,19 @@ TEST_F(VlFormat, WritesGzipThatReadsBackEqual) {
 }
 
 TEST_F(VlFormat, SaveLeavesOnlyTheImageAndKeepsPermissions) {
-    const std::string path = dir.file("p.vl");
+    const std::string path = (dir / "p.vl");
     ASSERT_TRUE(writeVlFile(path, patternImage(2, 2, 1), "Test::write()"));
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ASSERT_TRUE(writeVlFile(path, patternImage(3, 3, 1), "Test::write()"));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(dir.names().size(), 2u);  // the image and the test log, no temporary file
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"p.vl"});  // no temporary file
 }
 
 TEST_F(VlFormat, SaveThroughSymlinkReplacesTheLinkedFile) {
-    const std::string real = dir.file("real.vl");
-    const std::string link = dir.file("link.vl");
+    const std::string real = (dir / "real.vl");
+    const std::string link = (dir / "link.vl");
     ASSERT_TRUE(writeVlFile(real, patternImage(2, 2, 1), "Test::write()"));
     ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
     const auto image = patternImage(4, 1, 2);
@@ -107,7 +107,7 @@ TEST_F(VlFormat, SaveThroughSymlinkReplacesTheLinkedFile) {
 
 TEST_F(VlFormat, ReadsUncompressedRecords) {
     const auto image = twoLayerExample();
-    const std::string path = dir.file("plain.vl");
+    const std::string path = (dir / "plain.vl");
     const auto raw = encodeVl(image);
     writeBytes(path, raw, raw.size());
     VlReadResult read;
@@ -118,13 +118,13 @@ TEST_F(VlFormat, ReadsUncompressedRecords) {
 TEST_F(VlFormat, StoredVersionIsNegated) {
     auto raw = encodeVl(twoLayerExample());
     putInt32(raw, 0, 0);
-    writeGz(dir.file("v0.vl"), raw);
+    writeGz((dir / "v0.vl"), raw);
     putInt32(raw, 0, INT_MIN);
-    writeGz(dir.file("vmin.vl"), raw);
+    writeGz((dir / "vmin.vl"), raw);
     VlReadResult read;
-    ASSERT_TRUE(readVlFile(dir.file("v0.vl"), INT_MAX, read, "Test::read()"));
+    ASSERT_TRUE(readVlFile((dir / "v0.vl"), INT_MAX, read, "Test::read()"));
     EXPECT_EQ(read.version, 0);
-    ASSERT_TRUE(readVlFile(dir.file("vmin.vl"), INT_MAX, read, "Test::read()"));
+    ASSERT_TRUE(readVlFile((dir / "vmin.vl"), INT_MAX, read, "Test::read()"));
     EXPECT_EQ(read.version, INT_MAX);
 }
 
@@ -133,9 +133,9 @@ TEST_F(VlFormat, GlyphsOutsideTheFontBecomeSpacesColoursKept) {
     image[0].at(0, 1) = cellOf(300, {9, 8, 7}, {6, 5, 4});
     image[1].at(0, 0) = cellOf(-5, {1, 1, 1}, {2, 2, 2});
     image[1].at(1, 1) = cellOf(255, {1, 1, 1}, {2, 2, 2});
-    ASSERT_TRUE(writeVlFile(dir.file("g.vl"), image, "Test::write()"));
+    ASSERT_TRUE(writeVlFile((dir / "g.vl"), image, "Test::write()"));
     VlReadResult read;
-    ASSERT_TRUE(readVlFile(dir.file("g.vl"), 256, read, "Test::read()"));
+    ASSERT_TRUE(readVlFile((dir / "g.vl"), 256, read, "Test::read()"));
     EXPECT_TRUE(read.outOfRangeGlyphs);
     EXPECT_EQ(read.layers[0].at(0, 1), cellOf(32, {9, 8, 7}, {6, 5, 4}));
     EXPECT_EQ(read.layers[1].at(0, 0).glyph, 32);
@@ -146,22 +146,22 @@ TEST_F(VlFormat, GlyphsOutsideTheFontBecomeSpacesColoursKept) {
 TEST_F(VlFormat, MissingFileIsAnOpenError) {
     VlReadResult read;
     read.version = 77;
-    EXPECT_FALSE(readVlFile(dir.file("none.vl"), 256, read, "CPathButton::init()"));
+    EXPECT_FALSE(readVlFile((dir / "none.vl"), 256, read, "CPathButton::init()"));
     EXPECT_EQ(log.lastAt(JLog::ERROR),
-              "Unable to open file for reading: " + dir.file("none.vl") + " | CPathButton::init()");
+              "Unable to open file for reading: " + (dir / "none.vl") + " | CPathButton::init()");
     EXPECT_EQ(read.version, 77);
 }
 
 // Every proper prefix of a valid file, compressed or plain, is refused with an ERROR.
 TEST_F(VlFormat, RefusesEveryTruncation) {
     const auto raw = encodeVl(twoLayerExample());
-    const std::string plain = dir.file("cut.vl");
+    const std::string plain = (dir / "cut.vl");
     for (std::size_t n = 0; n < raw.size(); ++n) {
         writeBytes(plain, raw, n);
         VlReadResult read;
         EXPECT_FALSE(readVlFile(plain, 256, read, "Test::read()")) << "plain, " << n << " bytes";
     }
-    const std::string full = dir.file("full.vl");
+    const std::string full = (dir / "full.vl");
     ASSERT_TRUE(writeVlFile(full, twoLayerExample(), "Test::write()"));
     const auto packed = readBytes(full);
     for (std::size_t n = 0; n < packed.size(); ++n) {
@@ -173,7 +173,7 @@ TEST_F(VlFormat, RefusesEveryTruncation) {
 }
 
 TEST_F(VlFormat, RefusesDamagedChecksum) {
-    const std::string path = dir.file("crc.vl");
+    const std::string path = (dir / "crc.vl");
     ASSERT_TRUE(writeVlFile(path, twoLayerExample(), "Test::write()"));
     auto packed = readBytes(path);
     packed[packed.size() - 6] ^= 0x5A;  // inside the CRC-32 of the trailer
@@ -196,7 +196,7 @@ class VlMalformed : public VlFormat, public ::testing::WithParamInterface<Malfor
 TEST_P(VlMalformed, IsRefusedWithAnError) {
     auto raw = encodeVl(twoLayerExample());
     GetParam().forge(raw);
-    const std::string path = dir.file("bad.vl");
+    const std::string path = (dir / "bad.vl");
     writeGz(path, raw);
     VlReadResult read;
     read.version = 42;
@@ -239,9 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VlFormat, IgnoresDataAfterTheLastLayer) {
     auto raw = encodeVl(twoLayerExample());
     raw.push_back(7);
-    writeGz(dir.file("tail.vl"), raw);
+    writeGz((dir / "tail.vl"), raw);
     VlReadResult read;
-    ASSERT_TRUE(readVlFile(dir.file("tail.vl"), 256, read, "Test::read()"));
+    ASSERT_TRUE(readVlFile((dir / "tail.vl"), 256, read, "Test::read()"));
     EXPECT_EQ(read.layers.size(), 2u);
 }
 

@@ -181,8 +181,8 @@ TEST_F(CommandMgrTest, MouseCommandsCarryTheCellUnderThePointerAndKeysNone) {
     ASSERT_EQ(fired_.size(), 2u);
     EXPECT_EQ(fired_[0].x, 3);
     EXPECT_EQ(fired_[0].y, 2);
-    EXPECT_EQ(fired_[1].x, XCommand::kNoCell);
-    EXPECT_EQ(fired_[1].y, XCommand::kNoCell);
+    EXPECT_EQ(fired_[1].x, XCommand::kKeyPosition);
+    EXPECT_EQ(fired_[1].y, XCommand::kKeyPosition);
 }
 
 TEST_F(CommandMgrTest, FullScreenOffsetIsTakenOffBeforeDividing) {
@@ -283,6 +283,16 @@ TEST_F(CommandMgrTest, PopWithoutSavedFieldKeepsTheActiveOne) {
     mgr_.setActiveTextInput(&field);
     mgr_.popState();
     EXPECT_EQ(mgr_.activeTextInput(), &field);
+}
+
+TEST_F(CommandMgrTest, ForgottenFieldIsNeitherActiveNorRestored) {
+    RecordingField field;
+    mgr_.setActiveTextInput(&field);
+    mgr_.pushState();
+    mgr_.forgetTextInput(&field);
+    EXPECT_EQ(mgr_.activeTextInput(), nullptr);
+    mgr_.popState();
+    EXPECT_EQ(mgr_.activeTextInput(), nullptr);
 }
 
 TEST_F(CommandMgrTest, DomainRestoredByPopWhileClosingDoesNotFireForTheClosingKey) {

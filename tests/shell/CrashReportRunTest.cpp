@@ -1,13 +1,14 @@
 // The crash handler in a process of its own: the helper faults, the test reads what is left on disk.
 #include <signal.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/shell/RunProcess.h"
-#include "tests/shell/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ class CrashRun : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(CrashRun, LeavesCrashLogWithReportAndDiesOfTheSignal) {
     TempFolder dir;
-    ProcessResult run = runProcess(CRASH_FAULTER_EXE, {GetParam().fault}, dir.str());
+    ProcessResult run = runProcess(CRASH_FAULTER_EXE, {GetParam().fault}, dir.path().string());
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.signal, GetParam().signal) << run.output;
     EXPECT_NE(run.output.find("*** Terminating\n\n"), std::string::npos) << run.output;
-    EXPECT_FALSE(dir.exists("run.log"));
-    const std::string log = dir.read("crash.log");
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.log"));
+    const std::string log = TempFolder::read(dir / "crash.log");
     const std::string stars(52, '*');
     EXPECT_EQ(log.find("Crash helper\n\n["), 0u) << log;
     EXPECT_NE(log.find("Before the fault"), std::string::npos);
@@ -60,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CrashRunKeepsOldReport, ExistingCrashLogIsNotReplaced) {
     TempFolder dir;
     dir.write("crash.log", "earlier report");
-    ProcessResult run = runProcess(CRASH_FAULTER_EXE, {"segv"}, dir.str());
+    ProcessResult run = runProcess(CRASH_FAULTER_EXE, {"segv"}, dir.path().string());
     EXPECT_EQ(run.signal, SIGSEGV);
-    EXPECT_EQ(dir.read("crash.log"), "earlier report");
-    EXPECT_NE(dir.read("run.log").find("*** Error code C0000005: ACCESS VIOLATION"), std::string::npos);
+    EXPECT_EQ(TempFolder::read(dir / "crash.log"), "earlier report");
+    EXPECT_NE(TempFolder::read(dir / "run.log").find("*** Error code C0000005: ACCESS VIOLATION"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include "app/document/ImageEntry.h"
+
+#include "engine/JLog.h"
+
+namespace {
+
+std::string nameOf(const std::string& path, bool folder) {
+    if (folder) {
+        const std::string trimmed = path.substr(0, path.size() - 1);
+        return trimmed.substr(trimmed.find_last_of('/') + 1) + "/";
+    }
+    const auto slash = path.find_last_of('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    return file.substr(0, file.find_last_of('.'));
+}
+
+}  // namespace
+
+ImageEntry::ImageEntry(std::string path, const DocumentSettings& settings, bool withHistory)
+    : imagePath(std::move(path)), settings_(&settings) {
+    imageName = nameOf(imagePath, isFolder());
+    if (withHistory && !isFolder()) parkedUndo = std::make_unique<UndoHistory>(settings.undoHistory);
+}
+
+std::string ImageEntry::folderPath() const {
+    if (isFolder()) return imagePath;
+    const auto slash = imagePath.find_last_of('/');
+    return slash == std::string::npos ? "" : imagePath.substr(0, slash + 1);
+}
+
+bool ImageEntry::hasUnsavedChanges(const UndoHistory& editedHistory) const {
+    if (isFolder()) return false;
+    return parkedUndo ? parkedUndo->hasUnsavedProgress() : editedHistory.hasUnsavedProgress();
+}
+
+void ImageEntry::parkBlankImage(int width, int height) {
+    parkedLayers.clear();
+    parkedLayers.emplace_back(width, height, ImageCell{32, kCellBlack, settings_->defaultImageBackground});
+}
+
+bool ImageEntry::init() {
+    if (isFolder()) return true;
+    VlReadResult read;
+    if (!readVlFile(imagePath, settings_->glyphCount, read, "CPathButton::init()")) return false;
+    parkedLayers = std::move(read.layers);
+    outOfRangeGlyphs = read.outOfRangeGlyphs;
+    if (outOfRangeGlyphs) {
+        // The file keeps its glyphs: it is neither rewritten here nor saved over later.
+        VOK::log().warning("Image \"" + imagePath +
+                               "\" contains glyphs exceeding the max index for any loaded font, temporarily "
+                               "converting them to spaces to prevent crashes",
+                           "CPathButton::init()");
+        return true;
+    }
+    if (read.version != kVlVersion) {
+        VOK::log().notice("Updating old file (vlVerno " + std::to_string(read.version) + "): " + imagePath,
+                          "CPathButton::init()");
+        if (!writeVlFile(imagePath, parkedLayers, "CPathButton::init()")) return false;
+    }
+    return true;
+}

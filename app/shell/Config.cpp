@@ -1,0 +1,391 @@
+#include "app/shell/Config.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <type_traits>
+#include <variant>
+
+#include "engine/JLog.h"
+#include "engine/PhysFScpp.h"
+#include "engine/TextData.h"
+
+namespace {
+
+using Field = std::variant<int Config::*, unsigned Config::*, bool Config::*, XColor Config::*,
+                           std::string Config::*, std::vector<std::string> Config::*>;
+
+struct KeyInfo {
+    const char* name;
+    Field field;
+    const char* help;
+};
+
+// The key table in file order; the variant's alternative is the key's type (KeyType order).
+const KeyInfo kKeys[Config::kKeyCount] = {
+    {"canvasWidth", &Config::canvasWidth,
+     "Width of canvas view area, in cells, which in turn determines application width (+18 cells for "
+     "sidebar). Minimum value is 42. Does not take effect until Velmora is restarted."},
+    {"canvasHeight", &Config::canvasHeight,
+     "Height of canvas view area, in cells, which in turn determines application height (same). Minimum "
+     "value is 60. Does not take effect until Velmora is restarted."},
+    {"defaultImageWidth", &Config::defaultImageWidth,
+     "Width of the first blank image created on startup, and that of any newly created images. Images can, "
+     "however, be resized after creation. Set to 0 to automatically match canvas view width."},
+    {"defaultImageHeight", &Config::defaultImageHeight,
+     "Height of the first blank image created on startup, and that of any newly created images. Images "
+     "can, however, be resized after creation. Set to 0 to automatically match canvas view height."},
+    {"defaultImageBackground", &Config::defaultImageBackground,
+     "Background color for new images, expanded areas of resized images, and also used to fill any areas "
+     "where content is cut from layer 1. Defaults to transparent (255,0,255)."},
+    {"startSkin", &Config::startSkin,
+     "Determines the color scheme of Velmora itself. Define new skins in data/skins.zt."},
+    {"startFont", &Config::startFont,
+     "Font set used to currently display the GUI and images. Get new fonts from the Velmora resources page "
+     "online, or make your own and add them to data/fonts/_config.zt."},
+    {"startPalette", &Config::startPalette,
+     "Palette currently used to edit images. Get new palettes from the Velmora resources page online, or "
+     "make your own and add them to data/palettes."},
+    {"canvasScrollRate", &Config::canvasScrollRate,
+     "Number of rows to scroll up/down when wheel-scrolling an image."},
+    {"canvasGridResolution", &Config::canvasGridResolution, "Interval at which to place grid markers."},
+    {"canvasGridGlyph", &Config::canvasGridGlyph, "Glyph used to represent a grid marker."},
+    {"canvasGridOverlay", &Config::canvasGridOverlay,
+     "Whether to overlay the grid on top of an image, rather than below it in undrawn areas only. (Only "
+     "matters when working with higher layers and bottom layer hidden.)"},
+    {"shiftIntervalH", &Config::shiftIntervalH, "Hue shift interval when color shifting."},
+    {"shiftIntervalS", &Config::shiftIntervalS, "Saturation shift interval when color shifting."},
+    {"shiftIntervalV", &Config::shiftIntervalV, "Brightness shift interval when color shifting."},
+    {"ovalFromCenter", &Config::ovalFromCenter,
+     "Whether to draw ellipses centered on the point selected (the origin), rather than from a corner as a "
+     "rectangle."},
+    {"pasteFlipAscii", &Config::pasteFlipAscii,
+     "Whether to automatically convert ASCII to its mirror image when flip-pasting, when applicable."},
+    {"undoHistory", &Config::undoHistory,
+     "Maximum number of changes to store in the undo history of each image."},
+    {"autosaveFrequency", &Config::autosaveFrequency,
+     "Number of minutes at which to autosave the current image if it has changed since the last save. Set "
+     "to 0 to never autosave."},
+    {"selectedGlyphId", &Config::selectedGlyphId,
+     "Whether to display the ID of the currently selected glyph in the Apply window."},
+    {"glyphHoverIdDuration", &Config::glyphHoverIdDuration,
+     "Number of milliseconds the ID for a selectable glyph under cursor remains visible. Set to 0 to not "
+     "show ID."},
+    {"messageDuration", &Config::messageDuration,
+     "Number of milliseconds messages remain at the top of the interface before disappearing."},
+    {"confirmUnsavedChanges", &Config::confirmUnsavedChanges,
+     "Whether to ask for confirmation when trying to reload or exit with unsaved changes to an image."},
+    {"browserScrollRate", &Config::browserScrollRate,
+     "Number of rows to scroll up/down when wheel-scrolling in the image browser."},
+    {"newsUpdates", &Config::newsUpdates,
+     "Checks for a newer version of Velmora on startup and shows a notification."},
+    {"fpsCap", &Config::fpsCap, "Feel free to raise the FPS cap, though the minimum value is 30."},
+    {"ansiMode", &Config::ansiMode, ""},
+    {"selectedGlyph", &Config::selectedGlyph, ""},
+    {"brushColorFgd", &Config::brushColorFgd, ""},
+    {"brushColorBkg", &Config::brushColorBkg, ""},
+    {"highlightUsedGlyphs", &Config::highlightUsedGlyphs, ""},
+    {"glyphScrollRowCount", &Config::glyphScrollRowCount, ""},
+    {"glyphSelectAlwaysAutoscrolls", &Config::glyphSelectAlwaysAutoscrolls, ""},
+    {"showRectDimensions", &Config::showRectDimensions, ""},
+    {"unlimitedFontSize", &Config::unlimitedFontSize, ""},
+    {"fontKeyColorOverride", &Config::fontKeyColorOverride, ""},
+    {"explicitTransparentAlternate", &Config::explicitTransparentAlternate, ""},
+    {"txtOutputUTF8", &Config::txtOutputUTF8, ""},
+    {"ansOutputNoCursorShift", &Config::ansOutputNoCursorShift, ""},
+    {"noSaveForOutOfBoundsGlyphs", &Config::noSaveForOutOfBoundsGlyphs, ""},
+    {"baseImagePath", &Config::baseImagePath, ""},
+    {"exportsToBase", &Config::exportsToBase, ""},
+    {"ignorePath", &Config::ignorePath, ""},
+};
+
+constexpr int kCanvasWidth = 0;
+constexpr int kCanvasHeight = 1;
+constexpr int kDefaultImageWidth = 2;
+constexpr int kDefaultImageHeight = 3;
+constexpr int kCanvasScrollRate = 8;
+constexpr int kCanvasGridResolution = 9;
+constexpr int kCanvasGridGlyph = 10;
+constexpr int kUndoHistory = 17;
+constexpr int kBrowserScrollRate = 23;
+constexpr int kBaseImagePath = 40;
+constexpr int kIgnorePath = 42;
+
+const char* const kContext = "Config::init()";
+
+bool validKey(int key) { return key >= 0 && key < Config::kKeyCount; }
+
+template <typename T>
+T* fieldOf(Config& config, int key) {
+    if (!validKey(key)) return nullptr;
+    auto* member = std::get_if<T Config::*>(&kKeys[key].field);
+    return member != nullptr ? &(config.**member) : nullptr;
+}
+
+// toInt and friends read 0 from a text without digits; a setting must not silently become 0 from that.
+bool beginsWithNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+void dropOneTrailingSlash(std::string& text) {
+    if (!text.empty() && text.back() == '/') text.pop_back();
+}
+
+// Double quotes and line breaks inside a value are written as the escapes the reader turns back into
+// them, so every value survives a save and the next start.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') {
+            out += "\\\"";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+Config::Config() { setDefaults(); }
+
+Config& Config::instance() {
+    // Never destroyed: the exit routine saves it after static objects may already be gone.
+    static Config* config = new Config;
+    return *config;
+}
+
+const char* Config::keyName(int key) { return validKey(key) ? kKeys[key].name : ""; }
+
+Config::KeyType Config::keyType(int key) {
+    return validKey(key) ? static_cast<KeyType>(kKeys[key].field.index()) : KeyType::Int;
+}
+
+const char* Config::helpText(int key) { return validKey(key) ? kKeys[key].help : ""; }
+
+int Config::findKey(const std::string& name) {
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (name == kKeys[key].name) return key;
+    }
+    return -1;
+}
+
+int* Config::intField(int key) { return fieldOf<int>(*this, key); }
+unsigned* Config::unsignedField(int key) { return fieldOf<unsigned>(*this, key); }
+bool* Config::boolField(int key) { return fieldOf<bool>(*this, key); }
+XColor* Config::colorField(int key) { return fieldOf<XColor>(*this, key); }
+std::string* Config::stringField(int key) { return fieldOf<std::string>(*this, key); }
+std::vector<std::string>* Config::listField(int key) { return fieldOf<std::vector<std::string>>(*this, key); }
+
+void Config::setDefaults() {
+    canvasWidth = 60;
+    canvasHeight = 60;
+    defaultImageWidth = 0;
+    defaultImageHeight = 0;
+    defaultImageBackground = XColor(255, 0, 255);
+    startSkin = "DEFAULT";
+    startFont = "DEFAULT";
+    startPalette = "DEFAULT";
+    canvasScrollRate = 10;
+    canvasGridResolution = 10;
+    canvasGridGlyph = 43;
+    canvasGridOverlay = true;
+    shiftIntervalH = 5;
+    shiftIntervalS = 5;
+    shiftIntervalV = 5;
+    ovalFromCenter = true;
+    pasteFlipAscii = true;
+    undoHistory = 10000;
+    autosaveFrequency = 0;
+    selectedGlyphId = false;
+    glyphHoverIdDuration = 0;
+    messageDuration = 3000;
+    confirmUnsavedChanges = true;
+    browserScrollRate = 5;
+    newsUpdates = true;
+    fpsCap = 30;
+    ansiMode = false;
+    selectedGlyph = 32;
+    brushColorFgd = XColor(255, 255, 255);
+    brushColorBkg = ansiMode ? XColor(0, 0, 0) : XColor(51, 51, 51);
+    highlightUsedGlyphs = false;
+    glyphScrollRowCount = 5;
+    glyphSelectAlwaysAutoscrolls = false;
+    showRectDimensions = false;
+    unlimitedFontSize = false;
+    fontKeyColorOverride = XColor(1, 1, 1);
+    explicitTransparentAlternate = false;
+    txtOutputUTF8 = true;
+    ansOutputNoCursorShift = false;
+    noSaveForOutOfBoundsGlyphs = true;
+    baseImagePath = "images";
+    exportsToBase = true;
+    ignorePath.clear();
+}
+
+bool Config::init() {
+    setDefaults();
+    PhysFScpp::ifstream in(kFileName);
+    if (!in.is_open()) {
+        VOK::log().warning(std::string("Unable to open ") + kFileName + ", creating new default config", kContext);
+        save(true);
+        return true;
+    }
+    read(in);
+    return false;
+}
+
+void Config::read(std::istream& in) {
+    std::string line;
+    std::vector<std::string> values;
+    for (int lineNumber = 1; readLine(in, line); ++lineNumber) {
+        breakLine(line, values);
+        if (values.empty()) continue;
+        std::string name;
+        std::string value;
+        if (!breakConfigVar(values[0], name, value, lineNumber)) continue;
+        int key = findKey(name);
+        if (key < 0) {
+            VOK::log().error("Unrecognized variable on line " + toText(lineNumber) + ": " + name, kContext);
+            continue;
+        }
+        store(key, value, lineNumber);
+    }
+}
+
+bool Config::breakConfigVar(const std::string& text, std::string& name, std::string& value, int lineNumber) {
+    std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals + 1 == text.size()) {
+        VOK::log().error(std::string("Syntax error in ") + kFileName + ", line " + toText(lineNumber),
+                         "Config::breakConfigVar()");
+        return false;
+    }
+    name = text.substr(0, equals);
+    value = text.substr(equals + 1);
+    return true;
+}
+
+void Config::store(int key, const std::string& value, int lineNumber) {
+    const std::string name = kKeys[key].name;
+    const KeyType type = keyType(key);
+    if ((type == KeyType::Int || type == KeyType::Unsigned || type == KeyType::Bool) && !beginsWithNumber(value)) {
+        std::string kept = type == KeyType::Int        ? toText(*intField(key))
+                           : type == KeyType::Unsigned ? toText(*unsignedField(key))
+                                                       : toText(*boolField(key) ? 1 : 0);
+        VOK::log().error(name + " on line " + toText(lineNumber) + " is not a number (" + value + "), keeping " + kept,
+                         kContext);
+        return;
+    }
+    switch (type) {
+        case KeyType::Int: {
+            int number = toInt(value);
+            auto atLeast = [&](int minimum, bool logged) {
+                if (number >= minimum) return;
+                if (logged) {
+                    VOK::log().error(name + " cannot be set below " + toText(minimum) + ", using minimum", kContext);
+                }
+                number = minimum;
+            };
+            if (key == kCanvasWidth) atLeast(42, true);
+            if (key == kCanvasHeight) atLeast(60, true);
+            if (key == kCanvasScrollRate || key == kCanvasGridResolution || key == kUndoHistory ||
+                key == kBrowserScrollRate) {
+                atLeast(1, false);
+            }
+            if (key == kCanvasGridGlyph && (number < 0 || number > 255)) {
+                VOK::log().error(name + " out of bounds (0~255), using default glyph (" + toText(canvasGridGlyph) + ")",
+                                 kContext);
+                return;
+            }
+            *intField(key) = number;
+            break;
+        }
+        case KeyType::Unsigned:
+            *unsignedField(key) = toUnsigned(value);
+            break;
+        case KeyType::Bool:
+            *boolField(key) = toInt(value) != 0;
+            break;
+        case KeyType::Color:
+            colorField(key)->set(value);
+            break;
+        case KeyType::String: {
+            std::string text = value;
+            if (key == kBaseImagePath) dropOneTrailingSlash(text);
+            *stringField(key) = text;
+            break;
+        }
+        case KeyType::StringList: {
+            std::string text = value;
+            dropOneTrailingSlash(text);
+            listField(key)->push_back(text);
+            break;
+        }
+    }
+}
+
+void Config::save(bool fromInit) {
+    if (!fromInit && screenSize) {
+        std::optional<ScreenSize> screen = screenSize();
+        if (screen && screen->desktopWidth > 0 && screen->desktopHeight > 0 && screen->cellWidth > 0 &&
+            screen->cellHeight > 0) {
+            canvasWidth = std::min(canvasWidth, screen->desktopWidth / screen->cellWidth);
+            canvasHeight = std::min(canvasHeight, screen->desktopHeight / screen->cellHeight);
+        }
+    }
+    std::ofstream out(kFileName, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out) {
+        VOK::log().error(std::string("Unable to open ") + kFileName + " for writing, config not saved",
+                         "Config::save()");
+        return;
+    }
+    write(out);
+    out.close();
+    if (!out) {
+        VOK::log().error(std::string("Unable to write ") + kFileName + ", config not saved completely",
+                         "Config::save()");
+    }
+}
+
+void Config::write(std::ostream& out) const {
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (key == kMenuKeyCount) out << "// other/auto:\n";
+        writeValue(out, key);
+    }
+}
+
+void Config::writeValue(std::ostream& out, int key) const {
+    const std::string prefix = std::string(kKeys[key].name) + "=";
+    std::visit(
+        [&](auto member) {
+            const auto& value = this->*member;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, int>) {
+                int number = value;
+                // 0 means "as large as the canvas", and stays so when the canvas size changes.
+                if (key == kDefaultImageWidth && number == canvasWidth) number = 0;
+                if (key == kDefaultImageHeight && number == canvasHeight) number = 0;
+                out << prefix << number << "\n";
+            } else if constexpr (std::is_same_v<T, unsigned>) {
+                out << prefix << value << "\n";
+            } else if constexpr (std::is_same_v<T, bool>) {
+                out << prefix << (value ? 1 : 0) << "\n";
+            } else if constexpr (std::is_same_v<T, XColor>) {
+                out << prefix << value.toBraceText() << "\n";
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                out << prefix << quoted(value) << "\n";
+            } else {
+                if (value.empty()) {
+                    // Placeholders that show the form; they match no folder when read back.
+                    out << prefix << quoted("pathnamehere1") << "\n" << prefix << quoted("pathnamehere2") << "\n";
+                }
+                for (const std::string& entry : value) out << prefix << quoted(entry) << "\n";
+            }
+        },
+        kKeys[key].field);
+}

@@ -1,0 +1,127 @@
+// Config: every user setting of "Velmora.cfg", one field per key, read once at start-up and written back
+// at a normal exit. Other parts read and write the fields directly; the options menu also reaches them by
+// key number (0-42, the file order) through the key table.
+// Ownership: one process-wide instance (instance()), created before main() and never destroyed, so the
+// exit routine can still save it. Plain values; XColor fields are copied.
+// Errors: nothing here stops the program. Bad lines, unknown keys and out-of-range values are logged
+// (context "Config::init()") and skipped or limited; a value that is no number leaves a numeric key as
+// it was. An unwritable file is an ERROR at save.
+// Threading: main thread only.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/XColor.h"
+
+class Config {
+public:
+    static constexpr int kKeyCount = 43;
+    static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
+    static constexpr const char* kFileName = "Velmora.cfg";
+
+    enum class KeyType { Int, Unsigned, Bool, Color, String, StringList };
+
+    // What the save clamp needs from the engine: the desktop in pixels and the current font's cell size.
+    struct ScreenSize {
+        int desktopWidth = 0;
+        int desktopHeight = 0;
+        int cellWidth = 0;
+        int cellHeight = 0;
+    };
+
+    // Every field at its default.
+    Config();
+
+    static Config& instance();
+
+    // Key table lookups, in file order.
+    static const char* keyName(int key);
+    static KeyType keyType(int key);
+    // Help text of the options menu; empty for keys 26-42.
+    static const char* helpText(int key);
+    // Exact, case-sensitive; -1 when the name is no key.
+    static int findKey(const std::string& name);
+
+    // Sets every default, then reads "Velmora.cfg" through the virtual file system. True when the file
+    // could not be opened and a default file was written instead.
+    bool init();
+    // Writes "Velmora.cfg" in the working folder. Unless fromInit, canvasWidth and canvasHeight are first
+    // limited to what fits on the desktop with the current font (when the engine reports a screen size).
+    void save(bool fromInit);
+    // Splits "name=value" at the first "="; false (and an ERROR naming the line) without "=" or with
+    // "=" as the last character.
+    bool breakConfigVar(const std::string& text, std::string& name, std::string& value, int lineNumber);
+
+    // Every field to its default.
+    void setDefaults();
+    // The reading part of init(): every settings line of the stream into the fields.
+    void read(std::istream& in);
+    // The file text that save() writes, without the desktop clamp.
+    void write(std::ostream& out) const;
+
+    // Fields by key number; nullptr when the key has another type.
+    int* intField(int key);
+    unsigned* unsignedField(int key);
+    bool* boolField(int key);
+    XColor* colorField(int key);
+    std::string* stringField(int key);
+    std::vector<std::string>* listField(int key);
+
+    // Installed by the start-up once the engine runs; save() asks it for the clamp. Without it, or when
+    // it answers nothing, the canvas size is written as it is.
+    std::function<std::optional<ScreenSize>()> screenSize;
+
+    int canvasWidth;                     // cells; read as at least 42; window is this + 18 wide
+    int canvasHeight;                    // cells; read as at least 60
+    int defaultImageWidth;               // cells; 0 = canvas width
+    int defaultImageHeight;              // cells; 0 = canvas height
+    XColor defaultImageBackground;       // 255,0,255 (transparent)
+    std::string startSkin;               // skin name; "DEFAULT" = the first skin
+    std::string startFont;               // font set name; "DEFAULT" = the engine's choice
+    std::string startPalette;            // palette name; "DEFAULT" = the built-in choice
+    int canvasScrollRate;                // rows per wheel step; read as at least 1
+    int canvasGridResolution;            // cells between grid markers; read as at least 1
+    int canvasGridGlyph;                 // glyph 0-255 of a grid marker; default 43
+    bool canvasGridOverlay;              // grid over the image rather than under undrawn cells
+    int shiftIntervalH;                  // hue step of colour shifting; 5
+    int shiftIntervalS;                  // saturation step; 5
+    int shiftIntervalV;                  // brightness step; 5
+    bool ovalFromCenter;                 // ovals drawn from their centre
+    bool pasteFlipAscii;                 // mirror glyphs when pasting flipped
+    int undoHistory;                     // undo steps kept per image; read as at least 1
+    int autosaveFrequency;               // minutes between autosaves; 0 = never
+    bool selectedGlyphId;                // show the selected glyph's number in the apply panel
+    unsigned glyphHoverIdDuration;       // ms a hovered glyph's number stays; 0 = never shown
+    unsigned messageDuration;            // ms a message stays visible; 3000
+    bool confirmUnsavedChanges;          // ask before reloading or exiting with unsaved changes
+    int browserScrollRate;               // rows per wheel step in the browser; read as at least 1
+    bool newsUpdates;                    // run the start-up news and version check
+    int fpsCap;                          // frames per second limit; 30
+    bool ansiMode;                       // ANSI colour mode of palette and brush
+    int selectedGlyph;                   // glyph selected for drawing; 32
+    XColor brushColorFgd;                // 255,255,255
+    XColor brushColorBkg;                // 51,51,51 (gray shade 2)
+    bool highlightUsedGlyphs;            // glyph panel marks glyphs used by the image
+    int glyphScrollRowCount;             // rows per scroll step in the glyph panel; 5
+    bool glyphSelectAlwaysAutoscrolls;   // glyph panel scrolls to a glyph picked from the image
+    bool showRectDimensions;             // show the size of the rectangle being drawn
+    bool unlimitedFontSize;              // keep font sets whose window exceeds the desktop
+    XColor fontKeyColorOverride;         // key colour of font images; 1,1,1 = no override
+    bool explicitTransparentAlternate;   // transparent canvas cells in the skin's alternate pair
+    bool txtOutputUTF8;                  // text export writes UTF-8 through the font's code points
+    bool ansOutputNoCursorShift;         // ANSI export writes blank runs as spaces
+    bool noSaveForOutOfBoundsGlyphs;     // refuse to save images holding glyphs outside the font
+    std::string baseImagePath;           // folder of the image library, no trailing "/"; "images"
+    bool exportsToBase;                  // exports go into the base image folder
+    std::vector<std::string> ignorePath; // folders the image library leaves out, in file order
+
+private:
+    // Stores one value by the key's type and applies the key's reading limit.
+    void store(int key, const std::string& value, int lineNumber);
+    void writeValue(std::ostream& out, int key) const;
+};

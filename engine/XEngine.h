@@ -1,0 +1,179 @@
+// XEngine: the engine object, one per process: the window and its surface, the video mode, the font
+// registry with the current set, the root console, the renderer and the fixed-step main loop.
+// VOK_Init() creates it in a fixed order and the VOK functions below reach it. A frame is one call of
+// VOK::runFrame(); the program's loop calls it forever, tests call it one frame at a time with their
+// own clock (setClock) and sleep (setSleep).
+// Input: dispatch() is the one place events go: key, button, wheel and motion events to the command
+// manager (which delivers commands to the root console), then every input event to the listener set
+// with setEventHandler (the software cursor). Window focus changes go to the focus hook, a quit request
+// to the quit hook.
+// Ownership: owns the window, the root console (and through it the tree), the fonts and the renderer.
+// Errors: start-up and video mode failures are FATAL through the log; a missing icon is an ERROR.
+// Threading: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/XColor.h"
+#include "engine/XAudio.h"
+#include "engine/XCommandMgr.h"
+#include "engine/XFonts.h"
+#include "engine/XFrameRate.h"
+#include "engine/XGlyphLayout.h"
+#include "engine/XLoopTimer.h"
+#include "engine/XRenderer.h"
+#include "engine/XRoot.h"
+#include "engine/XSystemClipboard.h"
+
+class XEngine {
+public:
+    // Engine command identifiers (domain 0).
+    enum Command : std::int32_t { CMD_NEXT_FONTSET = 0, CMD_PREV_FONTSET = 1, CMD_SCREENSHOT = 2, CMD_FULLSCREEN = 4 };
+    struct Mode {
+        int w = 0;
+        int h = 0;
+    };
+
+    XEngine();
+    ~XEngine();
+
+    static XEngine* instance();
+
+    // The start-up steps of VOK_Init(); see there.
+    void init(int argc, char** argv, int widthCells, int heightCells, int fallbackW, int fallbackH,
+              const std::string& fontFolder, const std::vector<XGlyphLayout>& layouts, bool logStarted,
+              bool loadIcon, const XColor& iconKey, std::uint32_t videoFlags, const std::string& organisation,
+              const std::string& application, int fontFilter, const XColor& fontKey);
+
+    void setVideoMode();
+    void toggleFullscreen();
+    // Font set switching; the flag is handed to the font-set-changed hook.
+    void selectFontSet(int index, bool flag);
+    bool selectFontSet(const std::string& name, bool flag);
+    void nextFontSet();
+    void prevFontSet();
+    // Writes the next free "screenshotNNN.png" into the working folder; returns its name ("" on failure).
+    std::string takeScreenshot();
+    void setCaption(const std::string& title, const std::string& iconTitle);
+    void restoreCaption();
+    bool handleEngineCommand(const XCommand& command);
+
+    // One frame: fixed steps, draw, compose, render changed cells, present, then the pending events.
+    void runFrame();
+    [[noreturn]] void mainLoop();
+    // Draws the fatal box on the root, presents it and waits for a key, button or quit; exits with 1.
+    [[noreturn]] void showFatal(const std::string& text);
+    // Renders the root in full onto the window surface and presents it.
+    void redrawAll();
+
+    // The first free screenshot name, given a test for names that exist.
+    static std::string screenshotName(const std::function<bool(const std::string&)>& exists);
+    // The smallest listed mode (in list order) at least wanted in both directions; {0, 0} if none.
+    static Mode selectMode(const std::vector<Mode>& modes, int wantedW, int wantedH);
+    // Paints the fatal message box onto a console: a black band of the wrapped text's rows plus two,
+    // the text centred in red.
+    static void drawFatalBox(XConsole& root, const std::string& text);
+
+    // Hooks and injection points.
+    void setFontSetChangedHook(std::function<void(bool)> hook) { fontSetChanged_ = std::move(hook); }
+    void setFocusHook(std::function<void(int kind, bool gained)> hook) { focus_ = std::move(hook); }
+    void setQuitHook(std::function<bool()> hook) { quit_ = std::move(hook); }
+    void setEventHandler(std::function<void(const SDL_Event&)> handler) { eventHandler_ = std::move(handler); }
+    // Hands one event to the engine as if a frame had taken it from the queue.
+    void dispatch(const SDL_Event& e);
+    // Around the root's rendering each frame (the software cursor erases and draws itself there).
+    void setFrameHooks(std::function<void(SDL_Surface*)> beforeRender,
+                       std::function<void(SDL_Surface*, std::vector<SDL_Rect>&)> afterRender) {
+        beforeRender_ = std::move(beforeRender);
+        afterRender_ = std::move(afterRender);
+    }
+    // Once per frame after presenting (audio).
+    void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
+    void setClock(std::function<std::uint32_t()> clock) { clock_ = std::move(clock); }
+    void setSleep(std::function<void(std::uint32_t)> sleep) { sleep_ = std::move(sleep); }
+    // What a quit request ends with when no hook refuses it (exit code 0); tests replace it.
+    void setExit(std::function<void(int)> exitFn) { exit_ = std::move(exitFn); }
+
+    std::uint32_t now() const { return clock_(); }
+    XRoot* root() const { return root_.get(); }
+    XCommandMgr* commandMgr() const { return commands_.get(); }
+    XFonts& fonts() { return fonts_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Surface* screen() const { return screen_; }
+    XFrameRate& frameRate() { return frameRate_; }
+    XLoopTimer& loopTimer() { return loopTimer_; }
+    XRenderer& renderer() { return renderer_; }
+    int displayMode() const { return displayMode_; }
+    XPoint fullscreenOffset() const { return {offsetX_, offsetY_}; }
+    int desktopWidth() const { return desktopW_; }
+    int desktopHeight() const { return desktopH_; }
+    int widthCells() const { return widthCells_; }
+    int heightCells() const { return heightCells_; }
+    int stepsLastFrame() const { return stepsLastFrame_; }
+    int glyphWidth() const { return fonts_.glyphWidth(); }
+    int glyphHeight() const { return fonts_.glyphHeight(); }
+
+private:
+    void present(const std::vector<SDL_Rect>& dirty);
+    void addEngineCommands();
+
+    int displayMode_ = 0;
+    int offsetX_ = 0;
+    int offsetY_ = 0;
+    int desktopW_ = 0;
+    int desktopH_ = 0;
+    int widthCells_ = 0;
+    int heightCells_ = 0;
+    std::uint32_t videoFlags_ = 0;
+    XFonts fonts_;
+    std::unique_ptr<XCommandMgr> commands_;
+    std::unique_ptr<XAudio> audio_;
+    std::unique_ptr<XSystemClipboard> clipboard_;
+    std::unique_ptr<XRoot> root_;
+    XRenderer renderer_;
+    XFrameRate frameRate_;
+    XLoopTimer loopTimer_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* screen_ = nullptr;
+    SDL_Surface* icon_ = nullptr;
+    std::string title_;
+    std::string iconTitle_;
+    int stepsLastFrame_ = 0;
+    std::vector<SDL_Rect> dirty_;
+
+    std::function<void(bool)> fontSetChanged_;
+    std::function<void(int, bool)> focus_;
+    std::function<bool()> quit_;
+    std::function<void(const SDL_Event&)> eventHandler_;
+    std::function<void(SDL_Surface*)> beforeRender_;
+    std::function<void(SDL_Surface*, std::vector<SDL_Rect>&)> afterRender_;
+    std::function<void()> afterFrame_;
+    std::function<std::uint32_t()> clock_;
+    std::function<void(std::uint32_t)> sleep_;
+    std::function<void(int)> exit_;
+};
+
+// Starts the engine (see XEngine::init). Never returns on failure: every problem is FATAL.
+void VOK_Init(int argc, char** argv, int widthCells, int heightCells, int fallbackGlyphW, int fallbackGlyphH,
+              const std::string& fontFolder, const std::vector<XGlyphLayout>& layouts, bool logStarted,
+              bool loadIcon, const XColor& iconKey, std::uint32_t videoFlags, const std::string& organisation,
+              const std::string& application, int fontFilter, const XColor& fontKey);
+// Tears the engine down: the tree, the fonts and the window, then SDL's video. The program never
+// calls it (the engine lives until exit); the test fixture does between tests.
+void VOK_Quit();
+
+namespace VOK {
+XEngine& engine();
+XRoot& root();
+void setVideoMode();
+void toggleFullscreen();
+void runFrame();
+[[noreturn]] void mainLoop();
+}  // namespace VOK

@@ -1,0 +1,197 @@
+#include "engine/XFontData.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "engine/JLog.h"
+#include "engine/PhysFScpp.h"
+#include "engine/XFonts.h"
+
+namespace {
+
+const char* const kLoadContext = "XFontData::loadCharmap()";
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+
+}  // namespace
+
+XFontData::~XFontData() {
+    if (sheet != nullptr) SDL_FreeSurface(sheet);
+}
+
+bool XFontData::loadCharmap(int layoutIndex, const std::string& file, int imageColumns, int imageRows) {
+    layout = layoutIndex;
+    const std::string path = fonts_.folder.empty() ? file : fonts_.folder + "/" + file;
+    SDL_Surface* image = nullptr;
+    {
+        PhysFScpp::ifstream in(path);
+        if (in.is_open()) {
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            if (rw != nullptr) image = IMG_Load_RW(rw, 1);
+        }
+    }
+    if (image == nullptr) {
+        VOK::log().error("Unable to read font " + quoted(file), kLoadContext);
+        return false;
+    }
+    const std::size_t dot = file.rfind('.');
+    name = dot == std::string::npos ? file : file.substr(0, dot);
+    if (imageColumns <= 0 || imageRows <= 0 || image->w % imageColumns != 0 || image->h % imageRows != 0) {
+        VOK::log().error("Font " + quoted(file) + " image dimensions are not a multiple of the specified columns/rows (" +
+                             std::to_string(imageColumns) + "x" + std::to_string(imageRows) + ")",
+                         kLoadContext);
+        SDL_FreeSurface(image);
+        return false;
+    }
+    return prepare(image, imageColumns, imageRows);
+}
+
+void XFontData::setAutoscaled(int layoutIndex, XFontData* source, int factor) {
+    layout = layoutIndex;
+    autoscaleSource = source;
+    autoscaleFactor = factor;
+    if (source != nullptr) {
+        name = source->name;
+        columns = source->columns;
+        rows = source->rows;
+        glyphWidth = source->glyphWidth * factor;
+        glyphHeight = source->glyphHeight * factor;
+        bytesPerPixel = source->bytesPerPixel;
+    }
+}
+
+void XFontData::generateAutoscaled() {
+    if (sheet != nullptr) return;
+    if (autoscaleSource == nullptr || autoscaleFactor <= 0) {
+        VOK::log().fatal("autoscaleSource or autoscaleFactor (" + std::to_string(autoscaleFactor) + ") invalid",
+                         "XFontData::generateAutoscaled()");
+    }
+    autoscaleSource->generateAutoscaled();
+    const SDL_Surface* src = autoscaleSource->sheet;
+    const int f = autoscaleFactor;
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, src->w * f, src->h * f, src->format->BitsPerPixel,
+                                                      src->format->format);
+    if (big == nullptr) {
+        VOK::log().fatal("Unable to create scaled font sheet: " + std::string(SDL_GetError()),
+                         "XFontData::generateAutoscaled()");
+    }
+    // Pixel replication: every source pixel becomes an f x f block, no smoothing.
+    const int bpp = src->format->BytesPerPixel;
+    for (int y = 0; y < big->h; ++y) {
+        const std::uint8_t* srow = static_cast<const std::uint8_t*>(src->pixels) + (y / f) * src->pitch;
+        std::uint8_t* drow = static_cast<std::uint8_t*>(big->pixels) + y * big->pitch;
+        for (int x = 0; x < big->w; ++x) std::memcpy(drow + x * bpp, srow + (x / f) * bpp, bpp);
+    }
+    prepare(big, autoscaleSource->columns, autoscaleSource->rows);
+}
+
+bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
+    columns = imageColumns;
+    rows = imageRows;
+    glyphWidth = image->w / imageColumns;
+    glyphHeight = image->h / imageRows;
+    int layoutColumns = imageColumns;
+    int layoutRows = imageRows;
+    const auto& layouts = XGlyphLayout::layouts();
+    if (layout >= 0 && static_cast<std::size_t>(layout) < layouts.size()) {
+        layoutColumns = layouts[static_cast<std::size_t>(layout)].columns;
+        layoutRows = layouts[static_cast<std::size_t>(layout)].rows;
+    }
+    // A sheet with fewer glyph rows (or columns) than its layout is padded with empty glyphs.
+    const int width = std::max(image->w, glyphWidth * layoutColumns);
+    const int height = std::max(image->h, glyphHeight * layoutRows);
+
+    bool hasKey = SDL_HasColorKey(image) == SDL_TRUE;
+    const bool hasAlphaChannel = image->format->Amask != 0 || hasKey;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(image);
+    if (rgba == nullptr) {
+        VOK::log().error("Unable to convert font " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
+        return false;
+    }
+    const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
+    auto at = [&](int x, int y) { return px + y * rgba->pitch + x * 4; };
+
+    bool alphaShape = false;
+    if (hasAlphaChannel) {
+        for (int y = 0; y < rgba->h && !alphaShape; ++y)
+            for (int x = 0; x < rgba->w; ++x)
+                if (at(x, y)[3] != 255) {
+                    alphaShape = true;
+                    break;
+                }
+    }
+    XColor key = fonts_.keyOverride;
+    if (!alphaShape && key == XColor(1, 1, 1)) key = XColor(at(0, 0)[0], at(0, 0)[1], at(0, 0)[2]);
+    const bool blackKey = key == XColor(0, 0, 0);
+    const bool whiteKey = key == XColor(255, 255, 255);
+
+    sheetWidth_ = width;
+    sheetHeight_ = height;
+    coverage_.assign(static_cast<std::size_t>(width) * height, 0);
+    if (sheet != nullptr) SDL_FreeSurface(sheet);
+    if (alphaShape || blackKey || whiteKey) {
+        bytesPerPixel = 4;
+        sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (sheet == nullptr) {
+            SDL_FreeSurface(rgba);
+            VOK::log().error("Unable to create font sheet " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
+            return false;
+        }
+        std::memset(sheet->pixels, 0, static_cast<std::size_t>(sheet->pitch) * height);
+        for (int y = 0; y < rgba->h; ++y) {
+            auto* out = static_cast<std::uint8_t*>(sheet->pixels) + y * sheet->pitch;
+            for (int x = 0; x < rgba->w; ++x) {
+                const std::uint8_t* p = at(x, y);
+                std::uint8_t a = alphaShape ? p[3] : (whiteKey ? static_cast<std::uint8_t>(255 - p[0]) : p[0]);
+                if (alphaShape) {
+                    // The shape is the alpha; the colour is whatever the sheet had.
+                    out[x * 4] = p[0];
+                    out[x * 4 + 1] = p[1];
+                    out[x * 4 + 2] = p[2];
+                } else {
+                    out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = 255;
+                }
+                out[x * 4 + 3] = a;
+                coverage_[static_cast<std::size_t>(y) * width + x] = a;
+            }
+        }
+        keyColor = colorBlack;
+    } else {
+        bytesPerPixel = 3;
+        sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+        if (sheet == nullptr) {
+            SDL_FreeSurface(rgba);
+            VOK::log().error("Unable to create font sheet " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
+            return false;
+        }
+        for (int y = 0; y < height; ++y) {
+            auto* out = static_cast<std::uint8_t*>(sheet->pixels) + y * sheet->pitch;
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t r = key.r, g = key.g, b = key.b;
+                if (x < rgba->w && y < rgba->h) {
+                    r = at(x, y)[0];
+                    g = at(x, y)[1];
+                    b = at(x, y)[2];
+                }
+                out[x * 3] = r;
+                out[x * 3 + 1] = g;
+                out[x * 3 + 2] = b;
+                const bool keyed = r == key.r && g == key.g && b == key.b;
+                coverage_[static_cast<std::size_t>(y) * width + x] = keyed ? 0 : 255;
+            }
+        }
+        SDL_SetColorKey(sheet, SDL_TRUE, SDL_MapRGB(sheet->format, key.r, key.g, key.b));
+        keyColor = key;
+    }
+    SDL_FreeSurface(rgba);
+    colorMask = sheet->format->Rmask | sheet->format->Gmask | sheet->format->Bmask;
+    keepMask = ~colorMask;
+    keyPixel = SDL_MapRGB(sheet->format, keyColor.r, keyColor.g, keyColor.b) & colorMask;
+    return true;
+}

@@ -1,0 +1,53 @@
+// XFontSet: one configured font set, a sheet per glyph layout at one base glyph size, with the UTF-8
+// code points of its glyphs (for text export) and its mirror pairs (for flipping).
+// Borrows its sheets from the font registry, which owns every XFontData and every set.
+// Errors: init() and initAutoscaled() log an ERROR with the reason and return false; the caller drops
+// the set. Problems in the companion files lose only that file or line (ERROR).
+// Threading: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class XFontData;
+class XFonts;
+
+class XFontSet {
+public:
+    static constexpr std::uint32_t kUnknownCodePoint = 63;  // "?"
+    static constexpr std::size_t kMaxGlyphEntries = 65536;   // UTF-8 table entries a file may address
+
+    explicit XFontSet(XFonts& fonts) : fonts_(fonts) {}
+
+    // values: one configuration line without its name and availability flag.
+    bool init(const std::string& setName, std::vector<std::string> values);
+    bool initAutoscaled(const std::string& setName, const XFontSet& source, int factor, int filter, int layoutCount);
+
+    std::uint32_t codePoint(int glyph) const {
+        return glyph >= 0 && static_cast<std::size_t>(glyph) < utf8.size() ? utf8[static_cast<std::size_t>(glyph)]
+                                                                           : kUnknownCodePoint;
+    }
+    // The mirror of a glyph, or the glyph itself when it has none.
+    int mirrorH(int glyph) const;
+    int mirrorV(int glyph) const;
+
+    std::string name;
+    std::vector<XFontData*> sheets;  // one per glyph layout, in layout order
+    int glyphWidth = 0;              // pixels, layout 0's glyph size
+    int glyphHeight = 0;             // pixels
+    bool unavailable = false;        // kept although its window exceeds the desktop
+    bool isDefault = false;          // the file's first set: loaded whatever its size
+    std::vector<std::uint32_t> utf8;  // glyph index -> code point; unlisted entries 63
+    std::map<int, int> mirrorPairsH;  // both directions
+    std::map<int, int> mirrorPairsV;  // both directions
+
+private:
+    void readMirrorFile(const std::string& value);
+    void readUtf8File(const std::string& value);
+    bool addSheet(int layoutIndex, const std::string& image, int columns, int rows);
+    bool checkSheet(int layoutIndex, const XFontData& data, const std::string& file, int columns, int rows);
+
+    XFonts& fonts_;
+};

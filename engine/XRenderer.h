@@ -1,0 +1,62 @@
+// XRenderer: turns console cells into pixels with the current font set.
+// Strategy: a cell is its back colour with the glyph's coverage mask tinted in its fore colour over it.
+// The renderer keeps, per glyph image and sub-cell, a few prepared pixel blocks in the target's pixel
+// format for the (fore, back) pairs last used with it, so drawing a cell is a row-by-row copy into the
+// locked surface; blank cells are a fill. Only cells that changed since the last frame (glyph, image,
+// colours, slot, or the part of a multi-cell glyph shown) are drawn, and their rectangles collected for
+// the window update.
+// Ownership: owns its glyph blocks and the previous frame's cells; borrows the fonts and the surfaces.
+// Errors: none; cells whose glyph lies outside its sheet are drawn as their back colour.
+// Threading: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/XCell.h"
+#include "engine/XGrid.h"
+#include "engine/XPoint.h"
+
+class XConsole;
+class XFonts;
+class XRoot;
+
+class XRenderer {
+public:
+    static constexpr int kPairsPerGlyph = 4;  // (fore, back) pairs kept per glyph image and sub-cell
+
+    XRenderer();
+    ~XRenderer();
+
+    // Draws every cell of console onto target with its top-left pixel at origin. Each console cell
+    // covers span x by span y base cells of its glyph.
+    void render(const XConsole& console, SDL_Surface* target, XPoint origin);
+    // Draws the root's cells that differ from the last call (all of them with forceAll), remembers
+    // them for the next call and appends the drawn rectangles (merged per row) to dirty.
+    void renderChanged(const XRoot& root, SDL_Surface* target, XPoint origin, bool forceAll,
+                       std::vector<SDL_Rect>& dirty);
+    // The font set changed: every prepared block is dropped and the next frame is drawn in full.
+    void invalidate();
+    // Cells drawn by the last renderChanged().
+    std::size_t lastDrawn() const { return lastDrawn_; }
+
+    void setFonts(const XFonts* fonts) { fonts_ = fonts; }
+
+private:
+    struct Cache;
+    struct Target;
+
+    Cache& cacheFor(const SDL_PixelFormat* format, int cw, int ch);
+    void drawCell(Target& t, const XCell& cell, int subCell, int px, int py);
+
+    const XFonts* fonts_ = nullptr;  // nullptr: the registry instance
+    std::map<std::uint32_t, std::unique_ptr<Cache>> caches_;
+    XGrid<XCell> previous_;
+    XGrid<std::uint8_t> previousSub_;
+    bool havePrevious_ = false;
+    std::size_t lastDrawn_ = 0;
+};
