@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -140,6 +141,26 @@ void BM_ZlibDecompress(benchmark::State& state) {
     setLabels(state, f);
 }
 
+// The same, inflating into fresh memory each time, as any loader must: the first touch of new pages
+// is part of the cost of holding a loaded image.
+void BM_ZlibDecompressFresh(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[f.raw.size()]);
+        z_stream z{};
+        inflateInit2(&z, 15 + 16);
+        z.next_in = const_cast<Bytef*>(f.packed.data());
+        z.avail_in = static_cast<uInt>(f.packed.size());
+        z.next_out = memory.get();
+        z.avail_out = static_cast<uInt>(f.raw.size());
+        inflate(&z, Z_FINISH);
+        if (z.total_out != f.raw.size()) state.SkipWithError("inflate failed");
+        inflateEnd(&z);
+        benchmark::DoNotOptimize(memory.get());
+    }
+    setLabels(state, f);
+}
+
 // Heap bytes an undo history holds per changed cell after one stroke over a 1000 x 1000 layer.
 void BM_UndoStrokeMemory(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
@@ -168,6 +189,7 @@ BENCHMARK(BM_SaveVl)->Apply(sizes);
 BENCHMARK(BM_ZlibCompress)->Apply(sizes);
 BENCHMARK(BM_LoadVl)->Apply(sizes);
 BENCHMARK(BM_ZlibDecompress)->Apply(sizes);
+BENCHMARK(BM_ZlibDecompressFresh)->Apply(sizes);
 BENCHMARK(BM_UndoStrokeMemory)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,26 +22,16 @@ struct CodeName {
 };
 
 const CodeName kCodeNames[] = {
-    {0x80000001u, "GUARD PAGE"},
-    {0x80000002u, "DATATYPE MISALIGNMENT"},
-    {0x80000003u, "BREAKPOINT"},
-    {0x80000004u, "SINGLE STEP"},
-    {0xC0000005u, "ACCESS VIOLATION"},
-    {0xC0000006u, "IN PAGE ERROR"},
-    {0xC000001Du, "ILLEGAL INSTRUCTION"},
-    {0xC0000025u, "NONCONTINUABLE EXCEPTION"},
-    {0xC0000026u, "INVALID DISPOSITION"},
-    {0xC000008Cu, "ARRAY BOUNDS EXCEEDED"},
-    {0xC000008Du, "FLT DENORMAL OPERAND"},
-    {0xC000008Eu, "FLT DIVIDE BY ZERO"},
-    {0xC000008Fu, "FLT INEXACT RESULT"},
-    {0xC0000090u, "FLT INVALID OPERATION"},
-    {0xC0000091u, "FLT OVERFLOW"},
-    {0xC0000092u, "FLT STACK CHECK"},
-    {0xC0000093u, "FLT UNDERFLOW"},
-    {0xC0000094u, "INT DIVIDE BY ZERO"},
-    {0xC0000095u, "INT OVERFLOW"},
-    {0xC0000096u, "PRIV INSTRUCTION"},
+    {0x80000001u, "GUARD PAGE"},           {0x80000002u, "DATATYPE MISALIGNMENT"},
+    {0x80000003u, "BREAKPOINT"},           {0x80000004u, "SINGLE STEP"},
+    {0xC0000005u, "ACCESS VIOLATION"},     {0xC0000006u, "IN PAGE ERROR"},
+    {0xC000001Du, "ILLEGAL INSTRUCTION"},  {0xC0000025u, "NONCONTINUABLE EXCEPTION"},
+    {0xC0000026u, "INVALID DISPOSITION"},  {0xC000008Cu, "ARRAY BOUNDS EXCEEDED"},
+    {0xC000008Du, "FLT DENORMAL OPERAND"}, {0xC000008Eu, "FLT DIVIDE BY ZERO"},
+    {0xC000008Fu, "FLT INEXACT RESULT"},   {0xC0000090u, "FLT INVALID OPERATION"},
+    {0xC0000091u, "FLT OVERFLOW"},         {0xC0000092u, "FLT STACK CHECK"},
+    {0xC0000093u, "FLT UNDERFLOW"},        {0xC0000094u, "INT DIVIDE BY ZERO"},
+    {0xC0000095u, "INT OVERFLOW"},         {0xC0000096u, "PRIV INSTRUCTION"},
     {0xC00000FDu, "STACK OVERFLOW"},
 };
 
@@ -117,10 +107,10 @@ bool safeCopy(void* to, const void* from, std::size_t size) {
 }
 
 std::atomic<bool> gDumpInProgress{false};
-std::atomic<long> gReporter{0};     // thread id of the thread writing the report, 0 = none
-std::atomic<int> gReportDepth{0};   // nested faults inside this thread's own report
+std::atomic<long> gReporter{0};    // thread id of the thread writing the report, 0 = none
+std::atomic<int> gReportDepth{0};  // nested faults inside this thread's own report
 bool gInstalled = false;
-std::uintptr_t gStackLow = 0;       // lowest address of the installing thread's stack
+std::uintptr_t gStackLow = 0;  // lowest address of the installing thread's stack
 alignas(16) char gAltStack[64 * 1024];
 
 bool isStackOverflow(int signal, const siginfo_t* info) {
@@ -211,14 +201,22 @@ std::uint32_t faultCodeFor(int signal, int signalCode, bool stackOverflow) {
             return (signalCode == ILL_PRVOPC || signalCode == ILL_PRVREG) ? 0xC0000096u : 0xC000001Du;
         case SIGFPE:
             switch (signalCode) {
-                case FPE_INTDIV: return 0xC0000094u;
-                case FPE_INTOVF: return 0xC0000095u;
-                case FPE_FLTDIV: return 0xC000008Eu;
-                case FPE_FLTOVF: return 0xC0000091u;
-                case FPE_FLTUND: return 0xC0000093u;
-                case FPE_FLTRES: return 0xC000008Fu;
-                case FPE_FLTSUB: return 0xC000008Cu;
-                default: return 0xC0000090u;  // FPE_FLTINV and signals sent by another process
+                case FPE_INTDIV:
+                    return 0xC0000094u;
+                case FPE_INTOVF:
+                    return 0xC0000095u;
+                case FPE_FLTDIV:
+                    return 0xC000008Eu;
+                case FPE_FLTOVF:
+                    return 0xC0000091u;
+                case FPE_FLTUND:
+                    return 0xC0000093u;
+                case FPE_FLTRES:
+                    return 0xC000008Fu;
+                case FPE_FLTSUB:
+                    return 0xC000008Cu;
+                default:
+                    return 0xC0000090u;  // FPE_FLTINV and signals sent by another process
             }
         default:
             return 0;
@@ -265,8 +263,8 @@ void writeCallStack(int fd, std::uintptr_t faultAddress, const void* startFrame)
     auto frame = reinterpret_cast<std::uintptr_t>(fromFault ? startFrame : __builtin_frame_address(0));
     for (int i = 0; frame != 0 && i < kMaxFrames; ++i) {
         FrameHead head;
-        if (frame % alignof(FrameHead) != 0 || !safeCopy(&head, reinterpret_cast<const void*>(frame),
-                                                         sizeof(head))) {
+        if (frame % alignof(FrameHead) != 0 ||
+            !safeCopy(&head, reinterpret_cast<const void*>(frame), sizeof(head))) {
             break;
         }
         const std::uintptr_t argsStart = frame + sizeof(head);

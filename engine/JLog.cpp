@@ -123,6 +123,8 @@ int JLog::taskStart(const std::string& message, const std::string& context) {
 int JLog::taskEnd() { return write(INFO, 2, -1, ""); }
 
 std::string JLog::get(int index) {
+    // Under the lock: another thread's message may be growing the list at this moment.
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (messages_.empty()) return "No messages logged.";
     if (index < -1 || index >= static_cast<int>(messages_.size())) {
         write(ERROR, -1, 0,
@@ -134,7 +136,10 @@ std::string JLog::get(int index) {
     return std::string(levelName(m.level)) + ": " + m.text;
 }
 
-bool JLog::lastIsFatal() const { return !messages_.empty() && messages_.back().level == FATAL_ERROR; }
+bool JLog::lastIsFatal() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return !messages_.empty() && messages_.back().level == FATAL_ERROR;
+}
 
 void JLog::closeStream() {
     if (out_.is_open()) out_.close();

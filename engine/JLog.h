@@ -84,7 +84,7 @@ private:
     std::vector<Message> messages_;
     LevelCallback callback_;
     bool showFatal_ = false;
-    std::recursive_mutex lock_;
+    mutable std::recursive_mutex lock_;
 };
 
 // The default level callback: levels 0-4 do nothing visible; level 5 renames the log to "crash.log"

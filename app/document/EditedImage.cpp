@@ -86,14 +86,10 @@ bool EditedImage::save(ImageEntry& current, bool quiet) {
         return false;
     }
     if (current.isUnnamed()) VOK::log().fatal("Trying to save unnamed image", "CArt:save()");
-    std::vector<ImageGrid> grids;
-    grids.reserve(layers_.size());
-    // The writer wants plain grids; lending them costs two moves per layer and no copy.
-    for (Layer& l : layers_) grids.push_back(std::move(l.grid));
+    std::vector<const ImageGrid*> grids;
+    for (const Layer& l : layers_) grids.push_back(&l.grid);
     std::string failure;
-    const bool written = writeVlFile(current.imagePath, grids, "CArt::save()", &failure);
-    for (std::size_t i = 0; i < grids.size(); ++i) layers_[i].grid = std::move(grids[i]);
-    if (!written) {
+    if (!writeVlFile(current.imagePath, grids, "CArt::save()", &failure)) {
         show("Image NOT saved: " + failure);
         return false;
     }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 #include <zlib.h>
@@ -47,7 +48,7 @@ void putCell(std::uint8_t* at, const ImageCell& cell) {
 // Walks the records of an image in file order, handing them out in chunks. Writing to a file and
 // building the byte list for tests and benchmarks share this one definition of the layout.
 template <typename Sink>
-bool emitRecords(const std::vector<ImageGrid>& layers, Sink&& sink) {
+bool emitRecords(const std::vector<const ImageGrid*>& layers, Sink&& sink) {
     std::vector<std::uint8_t> chunk(kChunkBytes);
     std::size_t used = 0;
     auto flush = [&] {
@@ -58,7 +59,8 @@ bool emitRecords(const std::vector<ImageGrid>& layers, Sink&& sink) {
     putInt32(chunk.data(), -kVlVersion);
     putInt32(chunk.data() + 4, static_cast<std::int32_t>(layers.size()));
     used = kVlHeaderBytes;
-    for (const ImageGrid& layer : layers) {
+    for (const ImageGrid* grid : layers) {
+        const ImageGrid& layer = *grid;
         if (used + 8 > chunk.size() && !flush()) return false;
         putInt32(chunk.data() + used, layer.width());
         putInt32(chunk.data() + used + 4, layer.height());
@@ -94,13 +96,21 @@ std::string resolveTarget(const std::string& path) {
     return resolved;
 }
 
+// The process's file creation mask, read without changing it (umask() would, for every thread).
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 022;
+}
+
 // The new file gets the old file's permissions, or those a freshly created file would get.
 mode_t targetMode(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~currentUmask();
 }
 
 std::string errnoText(int error) { return std::strerror(error); }
@@ -276,9 +286,19 @@ bool readCells(GzReader& in, std::int64_t count, std::int64_t justified, int gly
 
 }  // namespace
 
+namespace {
+
+std::vector<const ImageGrid*> vlLayers(const std::vector<ImageGrid>& layers) {
+    std::vector<const ImageGrid*> pointers;
+    for (const ImageGrid& layer : layers) pointers.push_back(&layer);
+    return pointers;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> encodeVl(const std::vector<ImageGrid>& layers) {
     std::vector<std::uint8_t> bytes;
-    emitRecords(layers, [&](const std::uint8_t* data, std::size_t size) {
+    emitRecords(vlLayers(layers), [&](const std::uint8_t* data, std::size_t size) {
         bytes.insert(bytes.end(), data, data + size);
         return true;
     });
@@ -286,6 +306,11 @@ std::vector<std::uint8_t> encodeVl(const std::vector<ImageGrid>& layers) {
 }
 
 bool writeVlFile(const std::string& path, const std::vector<ImageGrid>& layers, const std::string& context,
+                 std::string* failure) {
+    return writeVlFile(path, vlLayers(layers), context, failure);
+}
+
+bool writeVlFile(const std::string& path, const std::vector<const ImageGrid*>& layers, const std::string& context,
                  std::string* failure) {
     AtomicGzFile file(resolveTarget(path));
     bool ok = file.open();

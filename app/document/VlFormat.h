@@ -32,6 +32,9 @@ std::vector<std::uint8_t> encodeVl(const std::vector<ImageGrid>& layers);
 // `failure` (optional) receives a short reason fit for the message line.
 bool writeVlFile(const std::string& path, const std::vector<ImageGrid>& layers, const std::string& context,
                  std::string* failure = nullptr);
+// The same for layers kept elsewhere, bottom layer first.
+bool writeVlFile(const std::string& path, const std::vector<const ImageGrid*>& layers, const std::string& context,
+                 std::string* failure = nullptr);
 
 struct VlReadResult {
     std::vector<ImageGrid> layers;

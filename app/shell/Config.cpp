@@ -232,7 +232,8 @@ bool Config::init() {
     setDefaults();
     PhysFScpp::ifstream in(kFileName);
     if (!in.is_open()) {
-        VOK::log().warning(std::string("Unable to open ") + kFileName + ", creating new default config", kContext);
+        VOK::log().warning(std::string("Unable to open ") + kFileName + ", creating new default config",
+                           kContext);
         save(true);
         return true;
     }
@@ -273,12 +274,14 @@ bool Config::breakConfigVar(const std::string& text, std::string& name, std::str
 void Config::store(int key, const std::string& value, int lineNumber) {
     const std::string name = kKeys[key].name;
     const KeyType type = keyType(key);
-    if ((type == KeyType::Int || type == KeyType::Unsigned || type == KeyType::Bool) && !beginsWithNumber(value)) {
+    if ((type == KeyType::Int || type == KeyType::Unsigned || type == KeyType::Bool) &&
+        !beginsWithNumber(value)) {
         std::string kept = type == KeyType::Int        ? toText(*intField(key))
                            : type == KeyType::Unsigned ? toText(*unsignedField(key))
                                                        : toText(*boolField(key) ? 1 : 0);
-        VOK::log().error(name + " on line " + toText(lineNumber) + " is not a number (" + value + "), keeping " + kept,
-                         kContext);
+        VOK::log().error(
+            name + " on line " + toText(lineNumber) + " is not a number (" + value + "), keeping " + kept,
+            kContext);
         return;
     }
     switch (type) {
@@ -287,7 +290,8 @@ void Config::store(int key, const std::string& value, int lineNumber) {
             auto atLeast = [&](int minimum, bool logged) {
                 if (number >= minimum) return;
                 if (logged) {
-                    VOK::log().error(name + " cannot be set below " + toText(minimum) + ", using minimum", kContext);
+                    VOK::log().error(name + " cannot be set below " + toText(minimum) + ", using minimum",
+                                     kContext);
                 }
                 number = minimum;
             };
@@ -298,8 +302,9 @@ void Config::store(int key, const std::string& value, int lineNumber) {
                 atLeast(1, false);
             }
             if (key == kCanvasGridGlyph && (number < 0 || number > 255)) {
-                VOK::log().error(name + " out of bounds (0~255), using default glyph (" + toText(canvasGridGlyph) + ")",
-                                 kContext);
+                VOK::log().error(
+                    name + " out of bounds (0~255), using default glyph (" + toText(canvasGridGlyph) + ")",
+                    kContext);
                 return;
             }
             *intField(key) = number;
@@ -382,7 +387,8 @@ void Config::writeValue(std::ostream& out, int key) const {
             } else {
                 if (value.empty()) {
                     // Placeholders that show the form; they match no folder when read back.
-                    out << prefix << quoted("pathnamehere1") << "\n" << prefix << quoted("pathnamehere2") << "\n";
+                    out << prefix << quoted("pathnamehere1") << "\n"
+                        << prefix << quoted("pathnamehere2") << "\n";
                 }
                 for (const std::string& entry : value) out << prefix << quoted(entry) << "\n";
             }

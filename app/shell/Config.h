@@ -76,49 +76,49 @@ public:
     // it answers nothing, the canvas size is written as it is.
     std::function<std::optional<ScreenSize>()> screenSize;
 
-    int canvasWidth;                     // cells; read as at least 42; window is this + 18 wide
-    int canvasHeight;                    // cells; read as at least 60
-    int defaultImageWidth;               // cells; 0 = canvas width
-    int defaultImageHeight;              // cells; 0 = canvas height
-    XColor defaultImageBackground;       // 255,0,255 (transparent)
-    std::string startSkin;               // skin name; "DEFAULT" = the first skin
-    std::string startFont;               // font set name; "DEFAULT" = the engine's choice
-    std::string startPalette;            // palette name; "DEFAULT" = the built-in choice
-    int canvasScrollRate;                // rows per wheel step; read as at least 1
-    int canvasGridResolution;            // cells between grid markers; read as at least 1
-    int canvasGridGlyph;                 // glyph 0-255 of a grid marker; default 43
-    bool canvasGridOverlay;              // grid over the image rather than under undrawn cells
-    int shiftIntervalH;                  // hue step of colour shifting; 5
-    int shiftIntervalS;                  // saturation step; 5
-    int shiftIntervalV;                  // brightness step; 5
-    bool ovalFromCenter;                 // ovals drawn from their centre
-    bool pasteFlipAscii;                 // mirror glyphs when pasting flipped
-    int undoHistory;                     // undo steps kept per image; read as at least 1
-    int autosaveFrequency;               // minutes between autosaves; 0 = never
-    bool selectedGlyphId;                // show the selected glyph's number in the apply panel
-    unsigned glyphHoverIdDuration;       // ms a hovered glyph's number stays; 0 = never shown
-    unsigned messageDuration;            // ms a message stays visible; 3000
-    bool confirmUnsavedChanges;          // ask before reloading or exiting with unsaved changes
-    int browserScrollRate;               // rows per wheel step in the browser; read as at least 1
-    bool newsUpdates;                    // run the start-up news and version check
-    int fpsCap;                          // frames per second limit; 30
-    bool ansiMode;                       // ANSI colour mode of palette and brush
-    int selectedGlyph;                   // glyph selected for drawing; 32
-    XColor brushColorFgd;                // 255,255,255
-    XColor brushColorBkg;                // 51,51,51 (gray shade 2)
-    bool highlightUsedGlyphs;            // glyph panel marks glyphs used by the image
-    int glyphScrollRowCount;             // rows per scroll step in the glyph panel; 5
-    bool glyphSelectAlwaysAutoscrolls;   // glyph panel scrolls to a glyph picked from the image
-    bool showRectDimensions;             // show the size of the rectangle being drawn
-    bool unlimitedFontSize;              // keep font sets whose window exceeds the desktop
-    XColor fontKeyColorOverride;         // key colour of font images; 1,1,1 = no override
-    bool explicitTransparentAlternate;   // transparent canvas cells in the skin's alternate pair
-    bool txtOutputUTF8;                  // text export writes UTF-8 through the font's code points
-    bool ansOutputNoCursorShift;         // ANSI export writes blank runs as spaces
-    bool noSaveForOutOfBoundsGlyphs;     // refuse to save images holding glyphs outside the font
-    std::string baseImagePath;           // folder of the image library, no trailing "/"; "images"
-    bool exportsToBase;                  // exports go into the base image folder
-    std::vector<std::string> ignorePath; // folders the image library leaves out, in file order
+    int canvasWidth;                      // cells; read as at least 42; window is this + 18 wide
+    int canvasHeight;                     // cells; read as at least 60
+    int defaultImageWidth;                // cells; 0 = canvas width
+    int defaultImageHeight;               // cells; 0 = canvas height
+    XColor defaultImageBackground;        // 255,0,255 (transparent)
+    std::string startSkin;                // skin name; "DEFAULT" = the first skin
+    std::string startFont;                // font set name; "DEFAULT" = the engine's choice
+    std::string startPalette;             // palette name; "DEFAULT" = the built-in choice
+    int canvasScrollRate;                 // rows per wheel step; read as at least 1
+    int canvasGridResolution;             // cells between grid markers; read as at least 1
+    int canvasGridGlyph;                  // glyph 0-255 of a grid marker; default 43
+    bool canvasGridOverlay;               // grid over the image rather than under undrawn cells
+    int shiftIntervalH;                   // hue step of colour shifting; 5
+    int shiftIntervalS;                   // saturation step; 5
+    int shiftIntervalV;                   // brightness step; 5
+    bool ovalFromCenter;                  // ovals drawn from their centre
+    bool pasteFlipAscii;                  // mirror glyphs when pasting flipped
+    int undoHistory;                      // undo steps kept per image; read as at least 1
+    int autosaveFrequency;                // minutes between autosaves; 0 = never
+    bool selectedGlyphId;                 // show the selected glyph's number in the apply panel
+    unsigned glyphHoverIdDuration;        // ms a hovered glyph's number stays; 0 = never shown
+    unsigned messageDuration;             // ms a message stays visible; 3000
+    bool confirmUnsavedChanges;           // ask before reloading or exiting with unsaved changes
+    int browserScrollRate;                // rows per wheel step in the browser; read as at least 1
+    bool newsUpdates;                     // run the start-up news and version check
+    int fpsCap;                           // frames per second limit; 30
+    bool ansiMode;                        // ANSI colour mode of palette and brush
+    int selectedGlyph;                    // glyph selected for drawing; 32
+    XColor brushColorFgd;                 // 255,255,255
+    XColor brushColorBkg;                 // 51,51,51 (gray shade 2)
+    bool highlightUsedGlyphs;             // glyph panel marks glyphs used by the image
+    int glyphScrollRowCount;              // rows per scroll step in the glyph panel; 5
+    bool glyphSelectAlwaysAutoscrolls;    // glyph panel scrolls to a glyph picked from the image
+    bool showRectDimensions;              // show the size of the rectangle being drawn
+    bool unlimitedFontSize;               // keep font sets whose window exceeds the desktop
+    XColor fontKeyColorOverride;          // key colour of font images; 1,1,1 = no override
+    bool explicitTransparentAlternate;    // transparent canvas cells in the skin's alternate pair
+    bool txtOutputUTF8;                   // text export writes UTF-8 through the font's code points
+    bool ansOutputNoCursorShift;          // ANSI export writes blank runs as spaces
+    bool noSaveForOutOfBoundsGlyphs;      // refuse to save images holding glyphs outside the font
+    std::string baseImagePath;            // folder of the image library, no trailing "/"; "images"
+    bool exportsToBase;                   // exports go into the base image folder
+    std::vector<std::string> ignorePath;  // folders the image library leaves out, in file order
 
 private:
     // Stores one value by the key's type and applies the key's reading limit.

@@ -12,12 +12,17 @@
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/TextData.h"
+#include "engine/XEngine.h"
 #include "engine/XResourceMgr.h"
 
 namespace {
 
 const char* const kVersion = "v1.70";
 const char* const kFontConfig = "data/fonts/_config.zt";
+const char* const kFontFolder = "data/fonts";
+// Pixels per cell while no font set is current.
+constexpr int kFallbackGlyphWidth = 6;
+constexpr int kFallbackGlyphHeight = 12;
 // The left-hand panel beside the canvas view, in cells.
 constexpr int kSidePanelWidth = 18;
 // A font configuration line: name, three values per glyph layout (two layouts), the UTF-8 and mirror
@@ -44,7 +49,8 @@ struct Startup {
 // missing or a line is malformed.
 void checkFontConfig(GlyphLayoutSize& artLayout) {
     PhysFScpp::ifstream in(kFontConfig);
-    if (!in.is_open()) VOK::log().fatal(std::string("Unable to open config file (") + kFontConfig + ")", "main()");
+    if (!in.is_open())
+        VOK::log().fatal(std::string("Unable to open config file (") + kFontConfig + ")", "main()");
     std::string line;
     std::vector<std::string> values;
     while (readLine(in, line)) {
@@ -95,6 +101,27 @@ int velmoraMain(int argc, char** argv) {
 
     // 10. The selected glyph must exist in the art layout.
     if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
+
+    // 11. The engine: font sets, video mode, root console. The icon has no colour key.
+    const std::vector<XGlyphLayout> layouts{
+        XGlyphLayout(XGlyphLayout::_STANDARD, startup.interfaceLayout.columns, startup.interfaceLayout.rows),
+        XGlyphLayout(XGlyphLayout::_STANDARD, startup.artLayout.columns, startup.artLayout.rows)};
+    VOK_Init(argc, argv, startup.windowWidth, startup.windowHeight, kFallbackGlyphWidth, kFallbackGlyphHeight,
+             kFontFolder, layouts, true, true, colorBlack, 0, "", "",
+             config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP, config.fontKeyColorOverride);
+    XEngine& engine = VOK::engine();
+
+    // 13. Window caption.
+    engine.setCaption(std::string("Velmora ") + kVersion, "Velmora");
+
+    // 14. The configured start font; an unknown name is reported once and forgotten.
+    if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
+        VOK::log().error("Velmora.cfg specifies unknown font for [startFont]", "main()");
+        config.startFont.clear();
+    }
+
+    // 15. Frame-rate cap.
+    engine.frameRate().setCap(config.fpsCap);
     return 0;
 }
 

@@ -1,5 +1,4 @@
-#include "engine/CrashReport.h"
-
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "engine/CrashReport.h"
 
 namespace {
 
@@ -100,9 +99,9 @@ TEST(CrashReport, WritesReportInItsExactFormat) {
                            "***   Address: 0040BEEF\n"
                            "***     Flags: 00000001\n" +
                            kStars52 + "\n*** CallStack:\n" + kStars52 + "\n" +
-                           "\n  Fault Occured At $ADDRESS:0040BEEF\n" +
-                           "         with " + argsText + "\n\n***  0 called from $ADDRESS:00401A2B\n" +
-                           "         with " + std::string("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ") +
+                           "\n  Fault Occured At $ADDRESS:0040BEEF\n" + "         with " + argsText +
+                           "\n\n***  0 called from $ADDRESS:00401A2B\n" + "         with " +
+                           std::string("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ") +
                            "00 00 00 00 \n\n***  1 called from $ADDRESS:00401C00\n" +
                            "         with \n\n***  2 called from $ADDRESS:00402000\n" + kStars60 + "\n\n";
     EXPECT_EQ(capture([&](int fd) { VOK::writeFaultReport(fd, 0xC0000005u, 0x40BEEF, 1, stack.frame(0)); }),
@@ -120,7 +119,8 @@ class BrokenChains : public ::testing::TestWithParam<ChainCase> {};
 
 int calledFromLines(const std::string& text) {
     int count = 0;
-    for (std::size_t at = text.find("called from"); at != std::string::npos; at = text.find("called from", at + 1))
+    for (std::size_t at = text.find("called from"); at != std::string::npos;
+         at = text.find("called from", at + 1))
         ++count;
     return count;
 }

@@ -117,6 +117,22 @@ TEST_F(JLogTest, TwoThreadsNeverInterleaveLines) {
     for (const auto& l : lines) EXPECT_TRUE(l == a || l == b) << l;
 }
 
+TEST_F(JLogTest, ReadingTheLastMessageWhileAnotherThreadLogs) {
+    JLog log(file_);
+    log.setThreshold(JLog::VERBOSE);
+    log.setCallback([](int) {});
+    log.info("first");
+    std::thread writer([&] {
+        for (int i = 0; i < 5000; ++i) log.info("message " + std::to_string(i));
+    });
+    for (int i = 0; i < 5000; ++i) {
+        EXPECT_EQ(log.get(-1).rfind("INFO: ", 0), 0u);
+        EXPECT_FALSE(log.lastIsFatal());
+    }
+    writer.join();
+    EXPECT_EQ(log.get(-1), "INFO: message 4999");
+}
+
 TEST_F(JLogTest, CrashLogRenameKeepsAnExistingReport) {
     const std::string crash = (dir_ / "crash.log").string();
     { std::ofstream(file_) << "first"; }

@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LoopSteps,
     ::testing::Values(
         StepCase{"FirstFrameRunsTenSteps", 0, 1, 0, 5000, {1, 15, 29, 43, 57, 71, 85, 99, 113, 127}, 140, 141},
-        StepCase{"StallOf500msAddsOnly140", 127, 141, 1000, 1500, {141, 155, 169, 183, 197, 211, 225, 239, 253},
-                 267, 267},
+        StepCase{"StallOf500msAddsOnly140", 127, 141, 1000, 1500, {141, 155, 169, 183, 197, 211, 225, 239, 253, 267},
+                 267, 281},
         StepCase{"TwentyMsRunsOneStepCarriesSix", 127, 141, 1000, 1020, {141}, 147, 155},
         StepCase{"ExactlyTheLimitCountsWhole", 0, 1, 0, 140, {1, 15, 29, 43, 57, 71, 85, 99, 113, 127}, 140, 141},
         StepCase{"NoTimeNoStep", 147, 155, 1020, 1020, {}, 147, 155}),

@@ -1,10 +1,10 @@
-#include "app/shell/CommandLine.h"
+#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "app/shell/CommandLine.h"
 
 namespace {
 
@@ -45,31 +45,37 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineArgs,
     ::testing::Values(
         ArgsCase{"NoArguments", {}, CommandLine{}},
-        ArgsCase{"Flags",
-                 {"-showFatal", "-kestrine", "-uniqueGlyphs", "-exportAll"},
-                 with([](CommandLine& c) { c.showFatal = c.kestrine = c.uniqueGlyphs = c.exportAll = true; })},
+        ArgsCase{
+            "Flags", {"-showFatal", "-kestrine", "-uniqueGlyphs", "-exportAll"}, with([](CommandLine& c) {
+                c.showFatal = c.kestrine = c.uniqueGlyphs = c.exportAll = true;
+            })},
         ArgsCase{"FlagsMatchWholeArgumentOnly", {"-showFatalX", "x-kestrine", "-EXPORTALL"}, CommandLine{}},
         ArgsCase{"OpenAppendsVl", {"-open:foo"}, with([](CommandLine& c) { c.openPath = "foo.vl"; })},
         ArgsCase{"OpenKeepsVl", {"-open:foo.vl"}, with([](CommandLine& c) { c.openPath = "foo.vl"; })},
         ArgsCase{"OpenVlAnywhere", {"-open:a.vl/b"}, with([](CommandLine& c) { c.openPath = "a.vl/b"; })},
         ArgsCase{"OpenInsideArgument", {"x-open:y"}, with([](CommandLine& c) { c.openPath = "y.vl"; })},
         ArgsCase{"ExportAppendsVl", {"-export:b"}, with([](CommandLine& c) { c.exportPath = "b.vl"; })},
-        ArgsCase{"OpenAndExport",
-                 {"-open:a", "-export:b"},
-                 with([](CommandLine& c) {
+        ArgsCase{"OpenAndExport", {"-open:a", "-export:b"}, with([](CommandLine& c) {
                      c.openPath = "a.vl";
                      c.exportPath = "b.vl";
                  })},
-        ArgsCase{"CreateCutsAtLastVl", {"-create:bar.vl.vl"}, with([](CommandLine& c) { c.createName = "bar.vl"; })},
+        ArgsCase{"CreateCutsAtLastVl", {"-create:bar.vl.vl"}, with([](CommandLine& c) {
+                     c.createName = "bar.vl";
+                 })},
         ArgsCase{"CreatePlain", {"-create:sub/bar"}, with([](CommandLine& c) { c.createName = "sub/bar"; })},
-        ArgsCase{"ValueAfterFirstColon", {"-txt2vl:C:/art/a.txt"},
-                 with([](CommandLine& c) { c.txtSource = "C:/art/a.txt"; })},
+        ArgsCase{"ValueAfterFirstColon", {"-txt2vl:C:/art/a.txt"}, with([](CommandLine& c) {
+                     c.txtSource = "C:/art/a.txt";
+                 })},
         ArgsCase{"Png", {"-png2vl:sheet.png"}, with([](CommandLine& c) { c.pngSource = "sheet.png"; })},
         ArgsCase{"EmptyValueIgnored", {"-txt2vl:"}, CommandLine{}},
-        ArgsCase{"EmptyValueKeepsEarlier", {"-open:a", "-open:"}, with([](CommandLine& c) { c.openPath = "a.vl"; })},
-        ArgsCase{"LaterOverwrites", {"-create:a", "-create:b"}, with([](CommandLine& c) { c.createName = "b"; })},
+        ArgsCase{"EmptyValueKeepsEarlier", {"-open:a", "-open:"}, with([](CommandLine& c) {
+                     c.openPath = "a.vl";
+                 })},
+        ArgsCase{
+            "LaterOverwrites", {"-create:a", "-create:b"}, with([](CommandLine& c) { c.createName = "b"; })},
         ArgsCase{"FirstRuleWins", {"-txt2vl:-open:x"}, with([](CommandLine& c) { c.txtSource = "-open:x"; })},
-        ArgsCase{"FileSystemSwitchesIgnored", {"-basedir:/data", "-nonportable", "-customFilePath:/x", "junk"},
+        ArgsCase{"FileSystemSwitchesIgnored",
+                 {"-basedir:/data", "-nonportable", "-customFilePath:/x", "junk"},
                  CommandLine{}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 

@@ -1,5 +1,4 @@
-#include "app/shell/Config.h"
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "app/shell/Config.h"
 #include "engine/JLog.h"
 #include "engine/XResourceMgr.h"
 #include "tests/support/ScopedLog.h"
@@ -102,7 +100,8 @@ TEST(ConfigWrite, IgnorePathEntriesReplaceThePlaceholders) {
     config.ignorePath = {"old", "tmp work"};
     const std::string text = written(config);
     EXPECT_EQ(text.find("pathnamehere"), std::string::npos);
-    EXPECT_NE(text.find("\nexportsToBase=1\nignorePath=\"old\"\nignorePath=\"tmp work\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\nexportsToBase=1\nignorePath=\"old\"\nignorePath=\"tmp work\"\n"),
+              std::string::npos);
 }
 
 TEST(ConfigWrite, EverySettingSurvivesWriteAndRead) {
@@ -155,106 +154,141 @@ const std::string kSyntax = " | Config::breakConfigVar()";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfigRead,
-    ::testing::Values(
-        ReadCase{"CanvasWidthBelowMinimum", "canvasWidth=30", [](const Config& c) { EXPECT_EQ(c.canvasWidth, 42); },
-                 {"canvasWidth cannot be set below 42, using minimum" + kInit}},
-        ReadCase{"CanvasHeightBelowMinimum", "canvasHeight=59",
-                 [](const Config& c) { EXPECT_EQ(c.canvasHeight, 60); },
-                 {"canvasHeight cannot be set below 60, using minimum" + kInit}},
-        ReadCase{"CanvasAtMinimumIsQuiet", "canvasWidth=42\ncanvasHeight=60",
-                 [](const Config& c) { EXPECT_EQ(c.canvasWidth, 42); },
-                 {}},
-        ReadCase{"GlyphOutOfBoundsKeepsDefault", "canvasGridGlyph=300",
-                 [](const Config& c) { EXPECT_EQ(c.canvasGridGlyph, 43); },
-                 {"canvasGridGlyph out of bounds (0~255), using default glyph (43)" + kInit}},
-        ReadCase{"GlyphOutOfBoundsKeepsEarlierLine", "canvasGridGlyph=100\ncanvasGridGlyph=-1",
-                 [](const Config& c) { EXPECT_EQ(c.canvasGridGlyph, 100); },
-                 {"canvasGridGlyph out of bounds (0~255), using default glyph (100)" + kInit}},
-        ReadCase{"GlyphBoundsInclusive", "canvasGridGlyph=255", [](const Config& c) { EXPECT_EQ(c.canvasGridGlyph, 255); },
-                 {}},
-        ReadCase{"SilentMinimumOfOne", "canvasScrollRate=0\ncanvasGridResolution=-5\nundoHistory=0\nbrowserScrollRate=0",
-                 [](const Config& c) {
-                     EXPECT_EQ(c.canvasScrollRate, 1);
-                     EXPECT_EQ(c.canvasGridResolution, 1);
-                     EXPECT_EQ(c.undoHistory, 1);
-                     EXPECT_EQ(c.browserScrollRate, 1);
-                 },
-                 {}},
-        ReadCase{"SpacesAroundEqualsAreASyntaxError", "canvasWidth = 80",
-                 [](const Config& c) { EXPECT_EQ(c.canvasWidth, 60); },
-                 {"Syntax error in Velmora.cfg, line 1" + kSyntax}},
-        ReadCase{"EqualsLastIsASyntaxError", "\n\nfpsCap=", [](const Config& c) { EXPECT_EQ(c.fpsCap, 30); },
-                 {"Syntax error in Velmora.cfg, line 3" + kSyntax}},
-        ReadCase{"QuotedWordsKeepTheirSpace", "startSkin=\"Night Owl\"",
-                 [](const Config& c) { EXPECT_EQ(c.startSkin, "Night Owl"); },
-                 {}},
-        ReadCase{"UnquotedWordsKeepTheFirst", "startSkin=Night Owl",
-                 [](const Config& c) { EXPECT_EQ(c.startSkin, "Night"); },
-                 {}},
-        ReadCase{"OnlyTheFirstValueCounts", "fpsCap=40 undoHistory=5",
-                 [](const Config& c) {
-                     EXPECT_EQ(c.fpsCap, 40);
-                     EXPECT_EQ(c.undoHistory, 10000);
-                 },
-                 {}},
-        ReadCase{"CommentAndBlankLinesCount", "// note\n\n/* block */\n\t  \nbogus=1",
-                 [](const Config&) {},
-                 {"Unrecognized variable on line 5: bogus" + kInit}},
-        ReadCase{"KeysAreCaseSensitive", "CanvasWidth=80", [](const Config& c) { EXPECT_EQ(c.canvasWidth, 60); },
-                 {"Unrecognized variable on line 1: CanvasWidth" + kInit}},
-        ReadCase{"EmptyNameIsUnrecognized", "=5", [](const Config&) {},
-                 {"Unrecognized variable on line 1: " + kInit}},
-        ReadCase{"RepeatedKeyKeepsTheLast", "fpsCap=40\nfpsCap=50", [](const Config& c) { EXPECT_EQ(c.fpsCap, 50); },
-                 {}},
-        ReadCase{"IgnorePathCollectsEveryLine", "ignorePath=\"old/\"\nignorePath=b/c/\nignorePath=d",
-                 [](const Config& c) { EXPECT_EQ(c.ignorePath, (std::vector<std::string>{"old", "b/c", "d"})); },
-                 {}},
-        ReadCase{"BaseImagePathLosesTrailingSlash", "baseImagePath=\"my art/\"",
-                 [](const Config& c) { EXPECT_EQ(c.baseImagePath, "my art"); },
-                 {}},
-        ReadCase{"ColourNameAndBrace", "brushColorFgd=red_5\ndefaultImageBackground={1,2,3}",
-                 [](const Config& c) {
-                     EXPECT_EQ(c.brushColorFgd, XColor(255, 0, 0));
-                     EXPECT_EQ(c.defaultImageBackground, XColor(1, 2, 3));
-                 },
-                 {}},
-        ReadCase{"BooleansAreNonZero", "ovalFromCenter=0\nnewsUpdates=7\nansiMode=-1",
-                 [](const Config& c) {
-                     EXPECT_FALSE(c.ovalFromCenter);
-                     EXPECT_TRUE(c.newsUpdates);
-                     EXPECT_TRUE(c.ansiMode);
-                 },
-                 {}},
-        ReadCase{"UnsignedDurations", "messageDuration=500\nglyphHoverIdDuration=4000000000",
-                 [](const Config& c) {
-                     EXPECT_EQ(c.messageDuration, 500u);
-                     EXPECT_EQ(c.glyphHoverIdDuration, 4000000000u);
-                 },
-                 {}},
-        ReadCase{"NotANumberKeepsTheDefault", "canvasWidth=wide\nnewsUpdates=yes",
-                 [](const Config& c) {
-                     EXPECT_EQ(c.canvasWidth, 60);
-                     EXPECT_TRUE(c.newsUpdates);
-                 },
-                 {"canvasWidth on line 1 is not a number (wide), keeping 60" + kInit,
-                  "newsUpdates on line 2 is not a number (yes), keeping 1" + kInit}},
-        ReadCase{"NotANumberKeepsAnEarlierLine", "fpsCap=45fps\nfpsCap=fast",
-                 [](const Config& c) { EXPECT_EQ(c.fpsCap, 45); },
-                 {"fpsCap on line 2 is not a number (fast), keeping 45" + kInit}},
-        ReadCase{"ValueMayHoldEquals", "startPalette=a=b", [](const Config& c) { EXPECT_EQ(c.startPalette, "a=b"); },
-                 {}},
-        ReadCase{"CrLfTabsAndTrailingComments", "fpsCap=40\r\n\tundoHistory=5\t// five\r\n",
-                 [](const Config& c) {
-                     EXPECT_EQ(c.fpsCap, 40);
-                     EXPECT_EQ(c.undoHistory, 5);
-                 },
-                 {}},
-        ReadCase{"UnclosedBlockCommentDoesNotStall", "fpsCap=40 /* open\nundoHistory=5",
-                 [](const Config& c) {
-                     EXPECT_EQ(c.fpsCap, 40);
-                     EXPECT_EQ(c.undoHistory, 5);
-                 },
-                 {}}),
+    ::testing::Values(ReadCase{"CanvasWidthBelowMinimum",
+                               "canvasWidth=30",
+                               [](const Config& c) { EXPECT_EQ(c.canvasWidth, 42); },
+                               {"canvasWidth cannot be set below 42, using minimum" + kInit}},
+                      ReadCase{"CanvasHeightBelowMinimum",
+                               "canvasHeight=59",
+                               [](const Config& c) { EXPECT_EQ(c.canvasHeight, 60); },
+                               {"canvasHeight cannot be set below 60, using minimum" + kInit}},
+                      ReadCase{"CanvasAtMinimumIsQuiet",
+                               "canvasWidth=42\ncanvasHeight=60",
+                               [](const Config& c) { EXPECT_EQ(c.canvasWidth, 42); },
+                               {}},
+                      ReadCase{"GlyphOutOfBoundsKeepsDefault",
+                               "canvasGridGlyph=300",
+                               [](const Config& c) { EXPECT_EQ(c.canvasGridGlyph, 43); },
+                               {"canvasGridGlyph out of bounds (0~255), using default glyph (43)" + kInit}},
+                      ReadCase{"GlyphOutOfBoundsKeepsEarlierLine",
+                               "canvasGridGlyph=100\ncanvasGridGlyph=-1",
+                               [](const Config& c) { EXPECT_EQ(c.canvasGridGlyph, 100); },
+                               {"canvasGridGlyph out of bounds (0~255), using default glyph (100)" + kInit}},
+                      ReadCase{"GlyphBoundsInclusive",
+                               "canvasGridGlyph=255",
+                               [](const Config& c) { EXPECT_EQ(c.canvasGridGlyph, 255); },
+                               {}},
+                      ReadCase{
+                          "SilentMinimumOfOne",
+                          "canvasScrollRate=0\ncanvasGridResolution=-5\nundoHistory=0\nbrowserScrollRate=0",
+                          [](const Config& c) {
+                              EXPECT_EQ(c.canvasScrollRate, 1);
+                              EXPECT_EQ(c.canvasGridResolution, 1);
+                              EXPECT_EQ(c.undoHistory, 1);
+                              EXPECT_EQ(c.browserScrollRate, 1);
+                          },
+                          {}},
+                      ReadCase{"SpacesAroundEqualsAreASyntaxError",
+                               "canvasWidth = 80",
+                               [](const Config& c) { EXPECT_EQ(c.canvasWidth, 60); },
+                               {"Syntax error in Velmora.cfg, line 1" + kSyntax}},
+                      ReadCase{"EqualsLastIsASyntaxError",
+                               "\n\nfpsCap=",
+                               [](const Config& c) { EXPECT_EQ(c.fpsCap, 30); },
+                               {"Syntax error in Velmora.cfg, line 3" + kSyntax}},
+                      ReadCase{"QuotedWordsKeepTheirSpace",
+                               "startSkin=\"Night Owl\"",
+                               [](const Config& c) { EXPECT_EQ(c.startSkin, "Night Owl"); },
+                               {}},
+                      ReadCase{"UnquotedWordsKeepTheFirst",
+                               "startSkin=Night Owl",
+                               [](const Config& c) { EXPECT_EQ(c.startSkin, "Night"); },
+                               {}},
+                      ReadCase{"OnlyTheFirstValueCounts",
+                               "fpsCap=40 undoHistory=5",
+                               [](const Config& c) {
+                                   EXPECT_EQ(c.fpsCap, 40);
+                                   EXPECT_EQ(c.undoHistory, 10000);
+                               },
+                               {}},
+                      ReadCase{"CommentAndBlankLinesCount",
+                               "// note\n\n/* block */\n\t  \nbogus=1",
+                               [](const Config&) {},
+                               {"Unrecognized variable on line 5: bogus" + kInit}},
+                      ReadCase{"KeysAreCaseSensitive",
+                               "CanvasWidth=80",
+                               [](const Config& c) { EXPECT_EQ(c.canvasWidth, 60); },
+                               {"Unrecognized variable on line 1: CanvasWidth" + kInit}},
+                      ReadCase{"EmptyNameIsUnrecognized",
+                               "=5",
+                               [](const Config&) {},
+                               {"Unrecognized variable on line 1: " + kInit}},
+                      ReadCase{"RepeatedKeyKeepsTheLast",
+                               "fpsCap=40\nfpsCap=50",
+                               [](const Config& c) { EXPECT_EQ(c.fpsCap, 50); },
+                               {}},
+                      ReadCase{"IgnorePathCollectsEveryLine",
+                               "ignorePath=\"old/\"\nignorePath=b/c/\nignorePath=d",
+                               [](const Config& c) {
+                                   EXPECT_EQ(c.ignorePath, (std::vector<std::string>{"old", "b/c", "d"}));
+                               },
+                               {}},
+                      ReadCase{"BaseImagePathLosesTrailingSlash",
+                               "baseImagePath=\"my art/\"",
+                               [](const Config& c) { EXPECT_EQ(c.baseImagePath, "my art"); },
+                               {}},
+                      ReadCase{"ColourNameAndBrace",
+                               "brushColorFgd=red_5\ndefaultImageBackground={1,2,3}",
+                               [](const Config& c) {
+                                   EXPECT_EQ(c.brushColorFgd, XColor(255, 0, 0));
+                                   EXPECT_EQ(c.defaultImageBackground, XColor(1, 2, 3));
+                               },
+                               {}},
+                      ReadCase{"BooleansAreNonZero",
+                               "ovalFromCenter=0\nnewsUpdates=7\nansiMode=-1",
+                               [](const Config& c) {
+                                   EXPECT_FALSE(c.ovalFromCenter);
+                                   EXPECT_TRUE(c.newsUpdates);
+                                   EXPECT_TRUE(c.ansiMode);
+                               },
+                               {}},
+                      ReadCase{"UnsignedDurations",
+                               "messageDuration=500\nglyphHoverIdDuration=4000000000",
+                               [](const Config& c) {
+                                   EXPECT_EQ(c.messageDuration, 500u);
+                                   EXPECT_EQ(c.glyphHoverIdDuration, 4000000000u);
+                               },
+                               {}},
+                      ReadCase{"NotANumberKeepsTheDefault",
+                               "canvasWidth=wide\nnewsUpdates=yes",
+                               [](const Config& c) {
+                                   EXPECT_EQ(c.canvasWidth, 60);
+                                   EXPECT_TRUE(c.newsUpdates);
+                               },
+                               {"canvasWidth on line 1 is not a number (wide), keeping 60" + kInit,
+                                "newsUpdates on line 2 is not a number (yes), keeping 1" + kInit}},
+                      ReadCase{"NotANumberKeepsAnEarlierLine",
+                               "fpsCap=45fps\nfpsCap=fast",
+                               [](const Config& c) { EXPECT_EQ(c.fpsCap, 45); },
+                               {"fpsCap on line 2 is not a number (fast), keeping 45" + kInit}},
+                      ReadCase{"ValueMayHoldEquals",
+                               "startPalette=a=b",
+                               [](const Config& c) { EXPECT_EQ(c.startPalette, "a=b"); },
+                               {}},
+                      ReadCase{"CrLfTabsAndTrailingComments",
+                               "fpsCap=40\r\n\tundoHistory=5\t// five\r\n",
+                               [](const Config& c) {
+                                   EXPECT_EQ(c.fpsCap, 40);
+                                   EXPECT_EQ(c.undoHistory, 5);
+                               },
+                               {}},
+                      ReadCase{"UnclosedBlockCommentDoesNotStall",
+                               "fpsCap=40 /* open\nundoHistory=5",
+                               [](const Config& c) {
+                                   EXPECT_EQ(c.fpsCap, 40);
+                                   EXPECT_EQ(c.undoHistory, 5);
+                               },
+                               {}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(ConfigRead, BinaryGarbageNeverCrashesAndKeepsDefaults) {
@@ -278,7 +312,8 @@ TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_EQ(Config::findKey("canvaswidth"), -1);
     EXPECT_EQ(Config::findKey(""), -1);
     EXPECT_STREQ(Config::helpText(25), "Feel free to raise the FPS cap, though the minimum value is 30.");
-    EXPECT_STREQ(Config::helpText(5), "Determines the color scheme of Velmora itself. Define new skins in data/skins.zt.");
+    EXPECT_STREQ(Config::helpText(5),
+                 "Determines the color scheme of Velmora itself. Define new skins in data/skins.zt.");
     EXPECT_STREQ(Config::helpText(26), "");
     EXPECT_STREQ(Config::helpText(43), "");
     for (int key = 0; key < Config::kKeyCount; ++key) {
@@ -328,7 +363,8 @@ TEST_F(ConfigFiles, MissingFileWritesTheDefaultsAndSaysSo) {
     EXPECT_TRUE(config.init());
     EXPECT_EQ(config.canvasWidth, 60);
     EXPECT_EQ(TempFolder::read(folder_ / "Velmora.cfg"), kDefaultFile);
-    EXPECT_EQ(log_->get(-1), "WARNING: Unable to open Velmora.cfg, creating new default config | Config::init()");
+    EXPECT_EQ(log_->get(-1),
+              "WARNING: Unable to open Velmora.cfg, creating new default config | Config::init()");
 }
 
 TEST_F(ConfigFiles, ExistingFileIsReadThroughTheFileSystem) {
@@ -369,7 +405,8 @@ TEST_F(ConfigFiles, UnwritableFileIsAnError) {
     folder_.mkdir("Velmora.cfg");
     Config config;
     config.save(false);
-    EXPECT_EQ(log_->get(-1), "ERROR: Unable to open Velmora.cfg for writing, config not saved | Config::save()");
+    EXPECT_EQ(log_->get(-1),
+              "ERROR: Unable to open Velmora.cfg for writing, config not saved | Config::save()");
 }
 
 }  // namespace

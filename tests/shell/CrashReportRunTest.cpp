@@ -1,11 +1,10 @@
 // The crash handler in a process of its own: the helper faults, the test reads what is left on disk.
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tests/shell/RunProcess.h"
 #include "tests/support/TempFolder.h"
@@ -34,8 +33,8 @@ TEST_P(CrashRun, LeavesCrashLogWithReportAndDiesOfTheSignal) {
     const std::string stars(52, '*');
     EXPECT_EQ(log.find("Crash helper\n\n["), 0u) << log;
     EXPECT_NE(log.find("Before the fault"), std::string::npos);
-    EXPECT_NE(log.find("\n" + stars + "\n*** A Programm Fault occured:\n" + GetParam().codeLine + "\n" + stars +
-                       "\n***   Address: "),
+    EXPECT_NE(log.find("\n" + stars + "\n*** A Programm Fault occured:\n" + GetParam().codeLine + "\n" +
+                       stars + "\n***   Address: "),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(stars + "\n*** CallStack:\n" + stars + "\n\n  Fault Occured At $ADDRESS:"),
@@ -64,7 +63,8 @@ TEST(CrashRunKeepsOldReport, ExistingCrashLogIsNotReplaced) {
     ProcessResult run = runProcess(CRASH_FAULTER_EXE, {"segv"}, dir.path().string());
     EXPECT_EQ(run.signal, SIGSEGV);
     EXPECT_EQ(TempFolder::read(dir / "crash.log"), "earlier report");
-    EXPECT_NE(TempFolder::read(dir / "run.log").find("*** Error code C0000005: ACCESS VIOLATION"), std::string::npos);
+    EXPECT_NE(TempFolder::read(dir / "run.log").find("*** Error code C0000005: ACCESS VIOLATION"),
+              std::string::npos);
 }
 
 }  // namespace

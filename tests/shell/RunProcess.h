@@ -7,10 +7,10 @@
 #include <vector>
 
 struct ProcessResult {
-    int exitCode = -1;    // -1 when ended by a signal
-    int signal = 0;       // the terminating signal, 0 for a normal exit
+    int exitCode = -1;  // -1 when ended by a signal
+    int signal = 0;     // the terminating signal, 0 for a normal exit
     bool timedOut = false;
-    std::string output;   // standard output and standard error, interleaved
+    std::string output;  // standard output and standard error, interleaved
 };
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,

@@ -1,11 +1,11 @@
 // The real executable, started in a fresh working folder that is also its data root ("-basedir:").
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/shell/RunProcess.h"
 #include "tests/support/TempFolder.h"
@@ -45,8 +45,9 @@ TEST_F(VelmoraRun, RunLogStartsWithHeaderAndResources) {
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const std::string log = file("run.log");
-    EXPECT_TRUE(std::regex_search(log, std::regex("^Velmora v1\\.70\n\n\\[ *[0-9]+\\] I=[0-9]{7} "
-                                                  "Initializing resources\n\\[ *[0-9]+\\] I=[0-9]{7} Loading colors\n")))
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex("^Velmora v1\\.70\n\n\\[ *[0-9]+\\] I=[0-9]{7} "
+                        "Initializing resources\n\\[ *[0-9]+\\] I=[0-9]{7} Loading colors\n")))
         << log;
     EXPECT_FALSE(exists("crash.log"));
 }
@@ -58,7 +59,8 @@ TEST_F(VelmoraRun, FirstStartWritesDefaultConfigurationAtExit) {
     EXPECT_EQ(file("Velmora.cfg").find("canvasWidth=60\ncanvasHeight=60\n"), 0u);
     const std::string log = file("run.log");
     EXPECT_NE(log.find("W=0"), std::string::npos);
-    EXPECT_NE(log.find("Unable to open Velmora.cfg, creating new default config | Config::init()"), std::string::npos);
+    EXPECT_NE(log.find("Unable to open Velmora.cfg, creating new default config | Config::init()"),
+              std::string::npos);
     EXPECT_NE(log.find("Saving config\n"), std::string::npos);
     EXPECT_NE(log.find("Cleaning up program before exit | exitVelmora()"), std::string::npos);
 }
@@ -94,17 +96,19 @@ TEST_P(BrokenFontConfig, IsFatalAndKeepsTheSettings) {
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_FALSE(exists("run.log"));
     const std::string crash = file("crash.log");
-    EXPECT_TRUE(std::regex_search(crash, std::regex("\n\\[ *[0-9]+\\] F=[0-9]{7} " + GetParam().fatalLine + "$")))
+    EXPECT_TRUE(
+        std::regex_search(crash, std::regex("\n\\[ *[0-9]+\\] F=[0-9]{7} " + GetParam().fatalLine + "$")))
         << crash;
     EXPECT_EQ(file("Velmora.cfg"), settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenFontConfig,
-    ::testing::Values(BrokenCase{"ShortLine", "// a sheet without its size\nbroken.png 16 16\n",
-                                 "Incorrect font config data count in line: \"broken\\.png 16 16\" \\| main\\(\\)"},
-                      BrokenCase{"BinaryGarbage", garbageLine() + "\n",
-                                 "Incorrect font config data count in line: \"[^]*\" \\| main\\(\\)"}),
+    ::testing::Values(
+        BrokenCase{"ShortLine", "// a sheet without its size\nbroken.png 16 16\n",
+                   "Incorrect font config data count in line: \"broken\\.png 16 16\" \\| main\\(\\)"},
+        BrokenCase{"BinaryGarbage", garbageLine() + "\n",
+                   "Incorrect font config data count in line: \"[^]*\" \\| main\\(\\)"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(VelmoraRun, MissingFontConfigurationIsFatal) {
@@ -112,7 +116,8 @@ TEST_F(VelmoraRun, MissingFontConfigurationIsFatal) {
     fs::remove(dir_.path() / kFontConfig);
     ProcessResult result = run();
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(file("crash.log").find("Unable to open config file (data/fonts/_config.zt) | main()"), std::string::npos);
+    EXPECT_NE(file("crash.log").find("Unable to open config file (data/fonts/_config.zt) | main()"),
+              std::string::npos);
 }
 
 // The art layout decides whether the configured glyph exists: 16 by 16 by default, 32 by 10 with
@@ -140,10 +145,11 @@ TEST_P(SelectedGlyph, IsResetWhenOutsideTheArtLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SelectedGlyph,
-    ::testing::Values(GlyphCase{"DefaultLayout", {"-create:probe"}, "", 32},
-                      GlyphCase{"Kestrine", {"-kestrine", "-create:probe"}, "", 300},
-                      GlyphCase{"TallFontSet", {"-create:probe"}, "Tall absent 16 16 absent 16 19 - - 1\n", 300},
-                      GlyphCase{"TallButUnavailable", {"-create:probe"}, "Tall absent 16 16 absent 16 19 - - 0\n", 32}),
+    ::testing::Values(
+        GlyphCase{"DefaultLayout", {"-create:probe"}, "", 32},
+        GlyphCase{"Kestrine", {"-kestrine", "-create:probe"}, "", 300},
+        GlyphCase{"TallFontSet", {"-create:probe"}, "Tall absent 16 16 absent 16 19 - - 1\n", 300},
+        GlyphCase{"TallButUnavailable", {"-create:probe"}, "Tall absent 16 16 absent 16 19 - - 0\n", 32}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace

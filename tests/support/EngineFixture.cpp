@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,10 +12,12 @@
 namespace fs = std::filesystem;
 
 bool EngineFixture::glyphPixel(int image, int x, int y) {
-    // A frame on the glyph's left and top edge whose length tells glyphs apart, and a diagonal.
+    // Image 0 is empty, so every sheet's top-left pixel is paper (the sheet's key). Others: a frame on
+    // the glyph's top and left edge whose lengths tell glyphs apart, and a diagonal.
+    if (image == 0) return false;
     if (y == 0) return x <= image % 8;
     if (x == 0) return y <= (image / 8) % 12;
-    return x == y % 8 && image != 0;
+    return x == y % 8;
 }
 
 void EngineFixture::writeSheet(const std::string& path, int glyphW, int glyphH, int columns, int rows,
@@ -47,6 +50,7 @@ void EngineFixture::writeFixtureFonts(const std::string& folder, const std::stri
     const fs::path fonts = fs::path(folder) / "data" / "fonts";
     writeSheet((fonts / "fixture8x12.png").string(), 8, 12, 16, 16, XColor(0, 0, 0), XColor(255, 255, 255));
     writeSheet((fonts / "fixture6x10.png").string(), 6, 10, 16, 16, XColor(255, 0, 255), XColor(0, 0, 0));
+    writeSheet((fonts / "fixture16x12.png").string(), 16, 12, 16, 16, XColor(0, 0, 0), XColor(255, 255, 255));
     std::ofstream(fonts / "fixture_utf8.txt") << "65 65\n66 66\n219 9608\n";
     std::ofstream(fonts / "fixture_mirror.txt") << "h 40 41\nh 47 92\nv 94 118\n";
     std::ofstream(fonts / "_config.zt") << (config.empty() ? fixtureConfig() : config);
@@ -70,6 +74,10 @@ void EngineFixture::start(const Options& o) {
         if (fs::exists(source / "vok")) fs::copy(source / "vok", folder_->path() / "vok", fs::copy_options::recursive);
     } else {
         writeFixtureFonts(folder_->path().string(), o.fontConfig);
+        for (const Options::Sheet& sheet : o.extraSheets) {
+            writeSheet((folder_->path() / "data" / "fonts" / (sheet.name + ".png")).string(), sheet.glyphW, sheet.glyphH,
+                       16, 16, XColor(0, 0, 0), XColor(255, 255, 255));
+        }
     }
     previousDir_ = fs::current_path().string();
     fs::current_path(folder_->path());
@@ -77,6 +85,10 @@ void EngineFixture::start(const Options& o) {
     previousLog_ = JLog::instance();
     log_ = std::make_unique<JLog>((folder_->path() / "run.log").string(), "Velmora v1.70");
     log_->setThreshold(JLog::VERBOSE);
+    log_->setCallback([](int level) {
+        if (level == JLog::FATAL_ERROR) std::fprintf(stderr, "%s\n", JLog::instance()->get(-1).c_str());
+        defaultLevelCallback(level);
+    });
     JLog::setInstance(log_.get());
 
     const std::string base = "-basedir:" + folder_->path().string();

@@ -11,7 +11,8 @@
 // frame takes them. Modifier keys are tracked in a keyboard-state array handed to the command manager,
 // because pushed events do not change SDL's own.
 // A quit that nobody refuses is recorded in exitCode() instead of ending the test process; a FATAL
-// error draws its box and ends the process with 1 at once (no waiting for a key).
+// error is echoed to stderr ("FATAL ERROR: text"), draws its box and ends the process with 1 at once
+// (no waiting for a key), so death tests can match the text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,10 +42,16 @@ public:
         int fontFilter = 0;
         XColor fontKey{1, 1, 1};
         std::string fontConfig;           // replaces the fixture fonts' _config.zt when not empty
+        struct Sheet {
+            std::string name;  // file base name in data/fonts
+            int glyphW, glyphH;
+        };
+        std::vector<Sheet> extraSheets;   // more fixture sheets (16 x 16 glyphs, white on black)
     };
 
-    // The fixture fonts: one 16 x 16 sheet of 8 x 12 glyphs (white shapes on black) and one of 6 x 10
-    // glyphs (magenta key), a scaled set of the first, with UTF-8 and mirror companions.
+    // The fixture fonts: 16 x 16 sheets of 8 x 12 glyphs (white shapes on black), of 6 x 10 glyphs
+    // (black on a magenta key) and of 16 x 12 glyphs (for wide layouts); the sets "Fixture 8x12",
+    // "Fixture 6x10" and the scaled "Fixture 16x24", with UTF-8 and mirror companions for the first.
     static constexpr int kGlyphW = 8;
     static constexpr int kGlyphH = 12;
     // The shape of glyph image i in the fixture sheets: whether pixel (x, y) of it is set.

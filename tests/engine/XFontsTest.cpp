@@ -1,0 +1,179 @@
+#include "engine/XFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using tabletest::caseName;
+using tabletest::PrintTo;
+
+const char* const kFirst = "\"Fixture 8x12\" fixture8x12 16 16 fixture8x12 16 16 fixture_utf8 fixture_mirror 1\n";
+
+struct ConfigCase {
+    const char* name;
+    std::string laterLines;             // after the default set's line
+    std::vector<std::string> sets;      // loaded set names, in order
+    std::vector<std::string> messages;  // texts that must be logged
+    int fontFilter = 0;
+};
+
+class FontConfig : public EngineFixture, public ::testing::WithParamInterface<ConfigCase> {
+protected:
+    Options options() const override {
+        Options o;
+        o.fontConfig = kFirst + GetParam().laterLines;
+        o.fontFilter = GetParam().fontFilter;
+        o.extraSheets = {{"tall8x40", 8, 40}};
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_P(FontConfig, LoadsGoodSetsAndDropsBrokenOnesWithTheirMessage) {
+    std::vector<std::string> names;
+    for (const auto& set : engine().fonts().sets) names.push_back(set->name);
+    EXPECT_EQ(names, GetParam().sets);
+    for (const std::string& text : GetParam().messages) EXPECT_TRUE(logged(text)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FontConfig,
+    ::testing::Values(
+        ConfigCase{"CommentLineWithTenValues", "/\"X\" a 16 16 b 16 16 - - 1\n", {"Fixture 8x12"}, {}},
+        ConfigCase{"UnavailableSetSkipped",
+                   "\"Off\" fixture8x12 16 16 fixture8x12 16 16 - - 0\n",
+                   {"Fixture 8x12"},
+                   {"[font set skipped: Off] (unavailable)"}},
+        ConfigCase{"MissingSheetDropsTheSet",
+                   "\"Broken\" nosuch 16 16 nosuch 16 16 - - 1\n\"Small\" fixture6x10 16 16 fixture6x10 16 16 - - 1\n",
+                   {"Fixture 8x12", "Small"},
+                   {"Could not find font \"nosuch.png\" | XFontSet::init()",
+                    "Unable to load font set \"Broken\" | VOK::loadFonts()"}},
+        ConfigCase{"TooTallForTheDesktopIgnored",
+                   "\"Tall\" tall8x40 16 16 tall8x40 16 16 - - 1\n",
+                   {"Fixture 8x12"},
+                   {"[font set ignored: Tall] (resolution exceeds desktop)"}},
+        ConfigCase{"TooTallKeptWithUnlimitedSize",
+                   "\"Tall\" tall8x40 16 16 tall8x40 16 16 - - 1\n",
+                   {"Fixture 8x12", "Tall"},
+                   {},
+                   2},
+        ConfigCase{"MismatchedLayoutSheetSize",
+                   "\"Mixed\" fixture8x12 16 16 fixture6x10 16 16 - - 1\n",
+                   {"Fixture 8x12"},
+                   {"Font image \"fixture6x10\" does not have required dimensions for col/row specifications: "
+                    "16x16 | XFontSet::init()"}},
+        ConfigCase{"ColumnsNotDividingTheSheet",
+                   "\"Odd\" fixture6x10 7 16 fixture6x10 7 16 - - 1\n",
+                   {"Fixture 8x12"},
+                   {"Font \"fixture6x10.png\" image dimensions are not a multiple of the specified columns/rows "
+                    "(7x16) | XFontData::loadCharmap()"}},
+        ConfigCase{"ScaledFileForm",
+                   "\"Double\" <fixture8x12*2> 16 16 <fixture8x12*2> 16 16 - - 1\n",
+                   {"Fixture 8x12", "Double"},
+                   {"...fixture8x12 (*2"}},
+        ConfigCase{"ScaledFileFactorLetterRefused",
+                   "\"Bad\" <fixture8x12*a> 16 16 <fixture8x12*a> 16 16 - - 1\n",
+                   {"Fixture 8x12"},
+                   {"Scaling beyond a factor of 9 not currently supported (<fixture8x12*a>) | XFontSet::init()"}},
+        ConfigCase{"ScaledSetOfUnknownSource",
+                   "\"Big\" \"(Nope*2)\"\n",
+                   {"Fixture 8x12"},
+                   {"Unable to find scaled font source: \"Nope\" | VOK::loadFonts()"}},
+        ConfigCase{"MissingCompanionFiles",
+                   "\"Plain\" fixture6x10 16 16 fixture6x10 16 16 none_utf8 none_mirror 1\n",
+                   {"Fixture 8x12", "Plain"},
+                   {"Could not find mirror file for font \"Plain\": data/fonts/none_mirror.txt (will have no mirror "
+                    "support for it) | XFontSet::init()",
+                    "Could not find UTF8 file for font \"Plain\": data/fonts/none_utf8.txt (will have no UTF8 export "
+                    "support for it) | XFontSet::init()"}}),
+    caseName<ConfigCase>);
+
+namespace {
+
+class FontCompanions : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o;
+        o.fixtureFonts = true;
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_F(FontCompanions, MirrorPairsBothWaysAndUtf8WithQuestionMarkDefault) {
+    const XFontSet& set = *engine().fonts().sets[0];
+    EXPECT_EQ(set.mirrorH('('), ')');
+    EXPECT_EQ(set.mirrorH(')'), '(');
+    EXPECT_EQ(set.mirrorH('/'), '\\');
+    EXPECT_EQ(set.mirrorV('^'), 'v');
+    EXPECT_EQ(set.mirrorV('('), '(');
+    EXPECT_EQ(set.codePoint(65), 65u);
+    EXPECT_EQ(set.codePoint(219), 9608u);
+    EXPECT_EQ(set.codePoint(1), 63u);
+}
+
+struct FatalCase {
+    const char* name;
+    std::string config;
+    std::string text;  // regular expression for the FATAL line on stderr
+};
+
+class FontConfigFatal : public EngineFixture, public ::testing::WithParamInterface<FatalCase> {
+protected:
+    Options options() const override {
+        Options o;
+        o.fixtureFonts = true;
+        return o;
+    }
+};
+
+TEST_P(FontConfigFatal, EndsWithItsMessageAndExitCodeOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Options o = options();
+    o.fontConfig = GetParam().config;
+    EXPECT_EXIT(restart(o), ::testing::ExitedWithCode(1), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FontConfigFatal,
+    ::testing::Values(
+        FatalCase{"DefaultCannotBeAutoscaled", "\"Big\" \"(Fixture 8x12*2)\"\n",
+                  "FATAL ERROR: Default font cannot be autoscaled \\(\"\\(Fixture 8x12\\*2\\)\"\\) \\| VOK::loadFonts\\(\\)"},
+        FatalCase{"NineValues", std::string(kFirst) + "\"X\" a 16 16 b 16 16 - 1\n",
+                  "Incorrect font config data count in line: \"\"X\" a 16 16 b 16 16 - 1\""},
+        FatalCase{"DefaultSetFails", "\"Gone\" nosuch 16 16 nosuch 16 16 - - 1\n",
+                  "Unable to load default font set \\(Gone\\) \\(or any font sets if this is not the intended "
+                  "default\\)"},
+        FatalCase{"NoSetLines", "// nothing here\n", "FATAL ERROR: Unable to load any fonts"}),
+    caseName<FatalCase>);
+
+TEST_F(FontCompanions, ScaledFileOfFactorZeroIsFatalWhenItsSheetIsMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Options o = options();
+    o.fontConfig = std::string(kFirst) + "\"Zero\" <fixture8x12*0> 16 16 <fixture8x12*0> 16 16 - - 1\n";
+    EXPECT_EXIT(
+        {
+            restart(o);
+            engine().selectFontSet("Zero", false);
+        },
+        ::testing::ExitedWithCode(1), "autoscaleSource or autoscaleFactor \\(0\\) invalid");
+}
+
+TEST(FontLayouts, AutoOnANonQuadLayoutIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            XFonts fonts;
+            fonts.loadFonts({XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16), XGlyphLayout(XGlyphLayout::_WIDE, 16, 16, 0)});
+        },
+        ::testing::ExitedWithCode(1), "");
+}
