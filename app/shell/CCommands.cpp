@@ -10,6 +10,11 @@
 CCommands::CCommands(XConsole* owner, int width, int height, std::function<void()> close)
     : Console(owner, width, height, 0, 0, 0, true, 15), close_(std::move(close)) {}
 
+void CCommands::setRows(std::span<const HelpRow> rows) {
+    rows_.clear();
+    for (const HelpRow& row : rows) rows_.push_back({row.keys, row.action});
+}
+
 bool CCommands::input(const XCommand& command) {
     if (isHidden()) return false;
     switch (command.id) {

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/shell/HelpTable.h"
 #include "engine/Console.h"
 
 class CCommands : public Console {
@@ -23,7 +25,7 @@ public:
     // Starts hidden; close is what a closing command calls (the controller's toggle).
     CCommands(XConsole* owner, int width, int height, std::function<void()> close);
 
-    void setRows(std::vector<Row> rows) { rows_ = std::move(rows); }
+    void setRows(std::span<const HelpRow> rows);
     const std::vector<Row>& rows() const { return rows_; }
 
     bool input(const XCommand& command) override;

@@ -16,6 +16,7 @@
 #include "app/shell/HelpTable.h"
 #include "app/shell/PanelFrame.h"
 #include "engine/XLoopTimer.h"
+#include "tests/shell/ProgramWindow.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
 
@@ -40,12 +41,7 @@ std::string rowText(const XConsole& c, int y, int from = 0, int to = -1) {
 
 class ProgramTest : public EngineFixture {
 protected:
-    Options options() const override {
-        Options o;
-        o.columns = Config::instance().canvasWidth + CProgram::kSidebarWidth;
-        o.rows = Config::instance().canvasHeight;
-        return o;
-    }
+    Options options() const override { return programWindow(); }
 
     void SetUp() override {
         saved_ = Config::instance();
@@ -59,9 +55,7 @@ protected:
         browse_ = new Console(&r, CProgram::kSidebarWidth, h - 1, 0, 1);
         canvas_ = new Console(&r, w - CProgram::kSidebarWidth, h, CProgram::kSidebarWidth, 0);
         help_ = new CCommands(&r, w, h, [this] { program_->toggleHelpOverlay(); });
-        std::vector<CCommands::Row> rows;
-        for (const HelpRow& row : helpTable()) rows.push_back({row.keys, row.action});
-        help_->setRows(std::move(rows));
+        help_->setRows(helpTable());
         message_ = new CMessage(&r, CProgram::kSidebarWidth, 0, w - CProgram::kSidebarWidth, h,
                                 CMessage::Placement::Top);
         program_->setConsoles({paint_, browse_, canvas_, help_});
