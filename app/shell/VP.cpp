@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/shell/CCommands.h"
+#include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
@@ -65,6 +66,8 @@ bool VP::initialize() {
     const int canvasWidth = w - CProgram::kSidebarWidth;
 
     log.info("Creating top-level consoles");
+    log.info("...CConfirm");
+    confirm_ = new CConfirm(&root, canvasX, canvasWidth, h);
     log.info("...CCommands");
     help_ = new CCommands(&root, w, h, [this] { program_->toggleHelpOverlay(); });
     help_->setRows(helpTable());
@@ -75,6 +78,7 @@ bool VP::initialize() {
 
     CProgram::Consoles consoles;
     consoles.help = help_;
+    consoles.confirm = confirm_;
     program_->setConsoles(consoles);
     program_->makeTransparent();
 
@@ -92,6 +96,7 @@ bool VP::initialize() {
 }
 
 bool VP::quitRequested() {
-    if (program_ != nullptr && program_->helpOpen()) program_->toggleHelpOverlay();
-    return false;
+    if (program_ == nullptr) return false;
+    if (program_->helpOpen()) program_->toggleHelpOverlay();
+    return program_->refuseQuit();
 }

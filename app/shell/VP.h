@@ -8,6 +8,7 @@
 #pragma once
 
 class CCommands;
+class CConfirm;
 class CMessage;
 class CProgram;
 
@@ -26,10 +27,12 @@ public:
 
     CProgram* program() const { return program_; }
     CCommands* help() const { return help_; }
+    CConfirm* confirm() const { return confirm_; }
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
 
-    // The quit hook: closes the help overlay; true when the quit is refused.
+    // The quit hook: closes the help overlay, then asks first when images are unsaved; true when the
+    // quit is refused.
     bool quitRequested();
 
 private:
@@ -37,6 +40,7 @@ private:
 
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
+    CConfirm* confirm_ = nullptr;
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
 };
