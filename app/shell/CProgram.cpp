@@ -129,13 +129,19 @@ bool CProgram::refuseQuit() {
 
 bool CProgram::confirmOpen() const { return consoles_.confirm != nullptr && !consoles_.confirm->isHidden(); }
 
+// Opening a dialog saves the command state and leaves only domain 0 and the dialog's own domain on;
+// closing it restores the saved state exactly.
+void CProgram::openDomains(XCommandMgr& mgr, int domain) {
+    mgr.pushState();
+    mgr.disableAll(true);
+    mgr.enableDomain(domain, true);
+}
+
 void CProgram::toggleConfirmDialog(int mode) {
     XCommandMgr* mgr = XCommandMgr::instance();
     if (consoles_.confirm == nullptr || mgr == nullptr) return;
     if (!confirmOpen()) {
-        mgr->pushState();
-        mgr->disableAll(true);
-        mgr->enableDomain(DOMAIN_CONFIRM, true);
+        openDomains(*mgr, DOMAIN_CONFIRM);
         consoles_.confirm->start(mode == CConfirm::RELOAD ? CConfirm::RELOAD : CConfirm::EXIT,
                                  unsavedCount());
         consoles_.confirm->setHidden(false);
@@ -158,9 +164,7 @@ void CProgram::toggleHelpOverlay() {
     XCommandMgr* mgr = XCommandMgr::instance();
     if (consoles_.help == nullptr || mgr == nullptr) return;
     if (!helpOpen()) {
-        mgr->pushState();
-        mgr->disableAll(true);
-        mgr->enableDomain(DOMAIN_HELP, true);
+        openDomains(*mgr, DOMAIN_HELP);
         showModeConsoles(false);
         consoles_.help->setHidden(false);
     } else {

@@ -69,6 +69,7 @@ public:
 
 private:
     bool handleProgramCommand(int id);
+    static void openDomains(XCommandMgr& mgr, int domain);
     void showModeConsoles(bool show);
     int unsavedCount() const { return images_.unsavedCount ? images_.unsavedCount() : 0; }
 
