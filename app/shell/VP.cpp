@@ -100,3 +100,14 @@ bool VP::quitRequested() {
     if (program_->helpOpen()) program_->toggleHelpOverlay();
     return program_->refuseQuit();
 }
+
+void runProgram(bool newConfig) {
+    CSkinList& skins = CSkinList::instance();
+    skins.loadSkins();
+    skins.selectStartSkin(Config::instance().startSkin);
+    (new VP)->initialize();
+    if (newConfig) CMessage::post(VP::kFirstRunHint);
+    VOK::mainLoop();
+}
+
+void destroyProgramObject() { delete VP::instance(); }

@@ -7,6 +7,8 @@
 // Threading: main thread only.
 #pragma once
 
+#include <string>
+
 class CCommands;
 class CConfirm;
 class CMessage;
@@ -21,6 +23,8 @@ public:
 
     // The program object, or nullptr while none exists.
     static VP* instance();
+
+    static constexpr const char* kFirstRunHint = "Press F3 to open the options menu";
 
     // Needs the running engine and the loaded skins.
     bool initialize();
@@ -44,3 +48,11 @@ private:
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
 };
+
+// The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,
+// create the program object and initialise it, show the first-run hint when a default configuration
+// was just written, and enter the main loop, which never returns.
+[[noreturn]] void runProgram(bool newConfig);
+
+// The exit routine's last step: destroys the program object if it exists (clearing the skin list).
+void destroyProgramObject();
