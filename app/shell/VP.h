@@ -40,8 +40,6 @@ public:
     bool quitRequested();
 
 private:
-    void mapGlyphs();
-
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
     CConfirm* confirm_ = nullptr;
