@@ -31,12 +31,12 @@ using Layers = decltype(ImageEntry::parkedLayers);
 inline Layers makeImage(int w, int h, int glyph, int layerCount = 1) {
     Layers layers;
     for (int i = 0; i < layerCount; ++i) {
-        layers.emplace_back(w, h, ImageCell{glyph + i, {200, 10, 10}, {10, 10, 200}});
+        layers.emplace_back(w, h, imageCell(glyph + i, XColor(200, 10, 10), XColor(10, 10, 200)));
     }
     return layers;
 }
 
-inline int firstGlyph(const Layers& layers) { return layers.front().at(0, 0).glyph; }
+inline int firstGlyph(const Layers& layers) { return layers.front()(0, 0).glyph; }
 
 // The editor's side of the library: the one edited image.
 struct EditedStandIn {
@@ -87,7 +87,7 @@ struct EditedStandIn {
     // Marks the edited image changed, as a drawing action would.
     void edit() {
         history->beginAction();
-        history->actionChangedCell(UndoCellEntry{0, 0, ImageCell{}, 0});
+        history->actionChangedCell(UndoCellEntry{XPoint{0, 0}, blankImageCell(), 0});
         history->actionComplete();
     }
 };
