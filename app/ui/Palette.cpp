@@ -29,18 +29,16 @@ bool startsWithDigit(const std::string& value) {
 
 std::uint8_t lowByte(int n) { return static_cast<std::uint8_t>(n & 0xFF); }
 
-XColor toColor(const CellRgb& rgb) { return XColor(rgb[0], rgb[1], rgb[2]); }
-
 // Offers every colour of image to take in extraction order (layers in list order, rows top to bottom,
 // cells left to right, fore then back); false as soon as take returns false.
 template <typename Take>
-bool walkImageColors(const EditedImage& image, const Take& take) {
+bool walkImageColors(const CArt& image, const Take& take) {
     for (int l = 0; l < image.layerCount(); ++l) {
-        const ImageGrid& layer = image.layer(l);
+        const ImageLayer& layer = image.layer(l)->cells;
         for (int y = 0; y < layer.height(); ++y) {
             for (int x = 0; x < layer.width(); ++x) {
-                const ImageCell& cell = layer.at(x, y);
-                if (!take(toColor(cell.fore)) || !take(toColor(cell.back))) return false;
+                const XCell& cell = layer(x, y);
+                if (!take(cell.fore) || !take(cell.back)) return false;
             }
         }
     }
@@ -166,7 +164,7 @@ int Palette::purge(const std::function<bool(const XColor&)>& isColorUsed) {
     return cleared;
 }
 
-int Palette::purge(const EditedImage& image) {
+int Palette::purge(const CArt& image) {
     std::unordered_set<std::uint32_t> used;
     walkImageColors(image, [&](const XColor& c) {
         used.insert(c.packed());
@@ -202,7 +200,7 @@ bool Palette::extractColors(std::span<const XColor> walk) {
     return extractWith([&](const auto& take) { return std::all_of(walk.begin(), walk.end(), take); });
 }
 
-bool Palette::extractColors(const EditedImage& image) {
+bool Palette::extractColors(const CArt& image) {
     return extractWith([&](const auto& take) { return walkImageColors(image, take); });
 }
 

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/document/EditedImage.h"
+#include "app/document/CArt.h"
 #include "engine/XColor.h"
 #include "engine/XPoint.h"
 
@@ -105,7 +105,7 @@ public:
     // Every entry that is not black and for which isColorUsed is false becomes black; returns how many.
     int purge(const std::function<bool(const XColor&)>& isColorUsed);
     // The same for the colours of every layer of image (hidden ones too), fore and back.
-    int purge(const EditedImage& image);
+    int purge(const CArt& image);
 
     // Fills the palette's free (black) entries in row order with the colours of walk, skipping black, the
     // transparent key and colours already present, then organizes it. walk is the image's colours in
@@ -114,7 +114,7 @@ public:
     // what it has, unsorted.
     bool extractColors(std::span<const XColor> walk);
     // The same with the colours of image, walked in that order.
-    bool extractColors(const EditedImage& image);
+    bool extractColors(const CArt& image);
 
     // Sorts the entries by descending hue, then saturation, then value (black last), written back in row
     // order; equal keys keep their row order.

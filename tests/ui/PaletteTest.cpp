@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/EditedImage.h"
+#include "app/document/CArt.h"
 #include "app/ui/Palette.h"
 #include "engine/XColor.h"
 #include "tests/support/CaseName.h"
@@ -375,12 +375,15 @@ TEST(PaletteExtract, OneColorTooManyLogsAndKeepsUnsorted) {
 
 class PaletteOnImage : public ::testing::Test {
 protected:
-    PaletteOnImage() : image_(settings_, 3, 2, 0) { image_.insertLayer(1); }
+    PaletteOnImage() : canvas_(nullptr, 3, 2, 0, 0), image_(*new CArt(&canvas_, settings_, 0)) {
+        image_.insertLayer(1);
+    }
 
-    ImageCell& cell(int layer, int x, int y) { return image_.layer(layer).at(x, y); }
+    XCell& cell(int layer, int x, int y) { return image_.layer(layer)->cells(x, y); }
 
     DocumentSettings settings_;  // layer 1 transparent, so black and the key are the only colours at first
-    EditedImage image_;
+    Console canvas_;             // the canvas view; it owns the image's console
+    CArt& image_;
 };
 
 TEST_F(PaletteOnImage, PurgeKeepsColoursOfEveryLayerHiddenOnesToo) {
