@@ -1,9 +1,9 @@
 #include "app/ui/PickerModel.h"
 
-#include "engine/TextData.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/TextData.h"
 
 namespace {
 
@@ -75,7 +75,8 @@ XPoint PickerModel::matrixMarker(int width, int height) const {
 
 void PickerModel::setMatrixFromCell(int x, int y, int width, int height) {
     matrixXPercent = std::clamp(static_cast<float>(x) * 100.0f / static_cast<float>(width), 0.0f, 100.0f);
-    matrixYPercent = std::clamp(100.0f - static_cast<float>(y) * 100.0f / static_cast<float>(height), 0.0f, 100.0f);
+    matrixYPercent =
+        std::clamp(100.0f - static_cast<float>(y) * 100.0f / static_cast<float>(height), 0.0f, 100.0f);
 }
 
 XColor PickerModel::sliderRowColor(int row, int height) const {
@@ -94,7 +95,8 @@ XColor PickerModel::sliderRowColor(int row, int height) const {
 int PickerModel::sliderMarker(int height) const { return markerCell(height, 100.0f - sliderPercent); }
 
 void PickerModel::setSliderFromRow(int row, int height) {
-    sliderPercent = std::clamp(100.0f - static_cast<float>(row) * 100.0f / static_cast<float>(height), 0.0f, 100.0f);
+    sliderPercent =
+        std::clamp(100.0f - static_cast<float>(row) * 100.0f / static_cast<float>(height), 0.0f, 100.0f);
 }
 
 bool PickerModel::acceptHsv(int c, const std::string& text) {

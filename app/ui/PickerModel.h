@@ -10,10 +10,10 @@
 // Threading: any.
 #pragma once
 
+#include <string>
+
 #include "engine/XColor.h"
 #include "engine/XPoint.h"
-
-#include <string>
 
 class PickerModel {
 public:
@@ -25,10 +25,10 @@ public:
     static int xComponent(int mode) { return mode == H ? S : H; }
     static int yComponent(int mode) { return mode == V ? S : V; }
 
-    int mode = H;               // the slider's component
-    float sliderPercent = 0;    // 0..100
-    float matrixXPercent = 0;   // 0..100, left to right
-    float matrixYPercent = 0;   // 0..100, bottom to top
+    int mode = H;              // the slider's component
+    float sliderPercent = 0;   // 0..100
+    float matrixXPercent = 0;  // 0..100, left to right
+    float matrixYPercent = 0;  // 0..100, bottom to top
 
     // The colour the controls give.
     XColor color() const;

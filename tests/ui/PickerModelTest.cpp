@@ -1,7 +1,6 @@
-#include "app/ui/PickerModel.h"
-
 #include <gtest/gtest.h>
 
+#include "app/ui/PickerModel.h"
 #include "tests/support/CaseName.h"
 
 using tabletest::caseName;
@@ -30,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PickerRoundTrip,
     ::testing::Combine(::testing::Values(ColorCase{"Orange", {255, 128, 0}}, ColorCase{"Black", {0, 0, 0}},
                                          ColorCase{"White", {255, 255, 255}}, ColorCase{"Grey", {77, 77, 77}},
-                                         ColorCase{"Teal", {12, 200, 180}}, ColorCase{"Magenta", {255, 0, 255}},
+                                         ColorCase{"Teal", {12, 200, 180}},
+                                         ColorCase{"Magenta", {255, 0, 255}},
                                          ColorCase{"DarkBlue", {3, 7, 90}}),
                        ::testing::Values(0, 1, 2)),
     [](const auto& p) {
@@ -126,7 +126,8 @@ TEST_P(PickerTyped, AcceptsOnlyValuesInRange) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PickerTyped,
     ::testing::Values(TypedCase{"Hue400Refused", 0, "400", false, {10, 20, 30}},
-                      TypedCase{"Hue360Accepted", 0, "360", true, XColor::fromHSV(0.0f, 2.0f / 3.0f, 30.0f / 255)},
+                      TypedCase{"Hue360Accepted", 0, "360", true,
+                                XColor::fromHSV(0.0f, 2.0f / 3.0f, 30.0f / 255)},
                       TypedCase{"HueLettersRefused", 0, "1a", false, {10, 20, 30}},
                       TypedCase{"HueEmptyRefused", 0, "", false, {10, 20, 30}},
                       TypedCase{"Value100", 2, "100", true, XColor::fromHSV(210.0f, 2.0f / 3.0f, 1.0f)},
@@ -150,7 +151,7 @@ TEST(PickerModel, TypedHexMovesEveryControl) {
     EXPECT_EQ(m.hexText(), "FF8000");
     EXPECT_NEAR(m.sliderPercent, 30.1176f / 3.6f, 0.01f);
     EXPECT_EQ(m.matrixMarker(46, 60), XPoint(45, 0));  // full saturation and value: right, top
-    EXPECT_EQ(m.sliderMarker(60), 54);  // round(60 x 91.63) div 100
+    EXPECT_EQ(m.sliderMarker(60), 54);                 // round(60 x 91.63) div 100
 }
 
 TEST(PickerModel, ModeChangeKeepsTheColour) {
