@@ -27,10 +27,6 @@ CTextInput::CTextInput(XConsole* parentConsole, int x, int y, int width, int slo
       onFinish(std::move(finish)),
       onUpDown(std::move(upDown)) {}
 
-CTextInput::~CTextInput() {
-    if (XCommandMgr* mgr = XCommandMgr::instance()) mgr->forgetTextInput(this);
-}
-
 void CTextInput::reset() {
     text.clear();
     cursor = 0;

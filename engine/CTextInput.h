@@ -30,7 +30,6 @@ public:
     // A visible field of width x 1 cells.
     CTextInput(XConsole* parent, int x, int y, int width, int fontSlot, bool hidden, bool rejectFileChars,
                OnFinish onFinish = {}, OnUpDown onUpDown = {});
-    ~CTextInput() override;
 
     void inputChar(int code, int charClass) override;
 
