@@ -5,7 +5,8 @@
 
 #include <memory>
 
-#include "app/document/EditedImage.h"
+#include "app/document/CArt.h"
+#include "engine/Console.h"
 #include "app/ui/CopyBuffer.h"
 #include "app/ui/FloodFill.h"
 #include "app/ui/ToolShapes.h"
@@ -16,17 +17,21 @@ constexpr int kSide = 1000;
 
 struct Scene {
     DocumentSettings settings;
-    std::unique_ptr<EditedImage> image;
+    std::unique_ptr<Console> canvas;  // owns the image
+    CArt* image = nullptr;
     Brush brush;
 
     Scene() {
         settings.defaultImageBackground = {0, 0, 40};
+        settings.defaultImageWidth = kSide;
+        settings.defaultImageHeight = kSide;
         settings.undoHistory = 2;  // older strokes are dropped, so memory stays flat over many iterations
-        image = std::make_unique<EditedImage>(settings, kSide, kSide, 0);
-        image->history().setLimit(settings.undoHistory);
+        canvas = std::make_unique<Console>(nullptr, 60, 60, 0, 0);
+        image = new CArt(canvas.get(), settings, 0);
         brush.glyph = 'a';
     }
-    BrushTarget target() { return {image->layer(0), &image->history(), 0}; }
+    ImageLayer& cells() { return image->layer(0)->cells; }
+    BrushTarget target() { return {cells(), &image->history(), 0}; }
 };
 
 void perCell(benchmark::State& state, double cells) {
@@ -54,10 +59,10 @@ BENCHMARK(BM_FloodFillLayer)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 void BM_FloodFillPreview(benchmark::State& state) {
     Scene scene;
     FloodFill fill;
-    ImageGrid preview = scene.image->layer(0);
+    ImageLayer preview = scene.cells();
     for (auto _ : state) {
         state.PauseTiming();
-        preview = scene.image->layer(0);
+        preview = scene.cells();
         state.ResumeTiming();
         BrushTarget t{preview};
         fill.fill(scene.brush, t, {kSide / 2, kSide / 2}, false);
@@ -112,11 +117,10 @@ BENCHMARK(BM_Line1000)->Unit(benchmark::kMicrosecond);
 void BM_PasteFullLayer(benchmark::State& state) {
     Scene scene;
     for (int x = 0; x < kSide; ++x) {
-        for (int y = 0; y < kSide; ++y) scene.image->layer(0).at(x, y) = {(x + y) % 200 + 33, {200, 100, 0}, {0, 0, 40}};
+        for (int y = 0; y < kSide; ++y) scene.cells()(x, y) = imageCell((x + y) % 200 + 33, {200, 100, 0}, {0, 0, 40});
     }
-    CopyBuffer buffer;
-    buffer.copyLayers(*scene.image);
-    for (auto _ : state) buffer.paste(*scene.image, {0, 0}, scene.brush);
+    CopyBuffer::copyLayers(*scene.image);
+    for (auto _ : state) CopyBuffer::paste(*scene.image, {0, 0}, scene.brush);
     perCell(state, double(kSide) * kSide);
 }
 BENCHMARK(BM_PasteFullLayer)->Unit(benchmark::kMillisecond);

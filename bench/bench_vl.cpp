@@ -2,12 +2,10 @@
 // records in memory (the floor any file writer stands on), and the undo memory of one large stroke.
 // The ratio save / zlib-compress and load / zlib-decompress is the cost of the format, the checks and
 // the durable replace (flush to disk, rename).
-#include "app/document/UndoHistory.h"
-#include "app/document/VlFormat.h"
-#include "engine/JLog.h"
-
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,24 +15,24 @@
 #include <tuple>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-#include <zlib.h>
+#include "app/document/UndoHistory.h"
+#include "app/document/VlFormat.h"
+#include "engine/JLog.h"
 
 namespace {
 
 // Cell art as it is drawn: runs of a few glyphs over banded colours, compressible but not trivially.
-std::vector<ImageGrid> artImage(int width, int height, int layers) {
-    std::vector<ImageGrid> image;
+std::vector<ImageLayer> artImage(int width, int height, int layers) {
+    std::vector<ImageLayer> image;
     for (int l = 0; l < layers; ++l) {
-        ImageGrid grid(width, height);
+        ImageLayer grid(width, height, blankImageCell());
         for (int x = 0; x < width; ++x) {
             for (int y = 0; y < height; ++y) {
                 const unsigned h = static_cast<unsigned>(x * 73856093 ^ y * 19349663 ^ l * 83492791);
-                ImageCell& c = grid.at(x, y);
                 if ((x / 7 + y / 5 + l) % 3 == 0) continue;  // transparent areas
-                c.glyph = static_cast<int>(176 + (x / 3 + y / 2) % 4 + (h % 17 == 0 ? 40 : 0));
-                c.fore = {static_cast<std::uint8_t>(40 * ((x / 9) % 6)), static_cast<std::uint8_t>(30 * (y % 8)), 200};
-                c.back = {static_cast<std::uint8_t>(16 * ((y / 4) % 16)), 0, static_cast<std::uint8_t>(h % 3 * 60)};
+                grid(x, y) = imageCell(static_cast<int>(176 + (x / 3 + y / 2) % 4 + (h % 17 == 0 ? 40 : 0)),
+                                       XColor(40 * ((x / 9) % 6), 30 * (y % 8), 200),
+                                       XColor(16 * ((y / 4) % 16), 0, static_cast<int>(h % 3 * 60)));
             }
         }
         image.push_back(std::move(grid));
@@ -43,7 +41,7 @@ std::vector<ImageGrid> artImage(int width, int height, int layers) {
 }
 
 struct Fixture {
-    std::vector<ImageGrid> image;
+    std::vector<ImageLayer> image;
     std::vector<std::uint8_t> raw;     // the records
     std::vector<std::uint8_t> packed;  // zlib's gzip stream of them
     std::string path;
@@ -170,7 +168,7 @@ void BM_UndoStrokeMemory(benchmark::State& state) {
         {
             UndoHistory history;
             for (int x = 0; x < side; ++x) {
-                for (int y = 0; y < side; ++y) history.actionChangedCell({x, y, ImageCell{}, 0});
+                for (int y = 0; y < side; ++y) history.actionChangedCell({XPoint(x, y), XCell{}, 0});
             }
             history.actionComplete();
             perCell = static_cast<double>(mallinfo2().uordblks - before) / (static_cast<double>(side) * side);

@@ -1,6 +1,7 @@
 #include "engine/Console.h"
 
-Console::Console(XConsole* parentConsole, int width, int height, int x, int y, int slot, bool isHidden, int level)
+Console::Console(XConsole* parentConsole, int width, int height, int x, int y, int slot, bool isHidden,
+                 int level)
     : XConsole(parentConsole, width, height, x, y, slot, isHidden, level) {
     foreColor = colorBlack;
     backColor = colorBlack;

@@ -15,7 +15,8 @@ void writeToRWops(png_structp png, png_bytep data, png_size_t length) {
 
 bool rowsUsable(const SDL_PixelFormat* f) {
     if (f->BitsPerPixel == 8) return true;
-    if (f->BytesPerPixel == 3) return f->Rmask == 0xFF && f->Gmask == 0xFF00 && f->Bmask == 0xFF0000 && f->Amask == 0;
+    if (f->BytesPerPixel == 3)
+        return f->Rmask == 0xFF && f->Gmask == 0xFF00 && f->Bmask == 0xFF0000 && f->Amask == 0;
     if (f->BytesPerPixel == 4)
         return f->Rmask == 0xFF && f->Gmask == 0xFF00 && f->Bmask == 0xFF0000 && f->Amask == 0xFF000000;
     return false;
@@ -63,7 +64,8 @@ int setUp(png_structp png, png_infop info, SDL_Surface* s, SDL_RWops* out, const
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
         png_set_PLTE(png, info, st.palette.data(), static_cast<int>(st.palette.size()));
-        if (!st.trans.empty()) png_set_tRNS(png, info, st.trans.data(), static_cast<int>(st.trans.size()), nullptr);
+        if (!st.trans.empty())
+            png_set_tRNS(png, info, st.trans.data(), static_cast<int>(st.trans.size()), nullptr);
     }
     return 0;
 }
@@ -128,7 +130,8 @@ int writePng(SDL_Surface* surface, SDL_RWops* out, int compressionLevel) {
         }
         source = st.temp;
     }
-    if (setUp(st.png, st.info, source, out, compressionLevel > 9 ? 9 : compressionLevel, colorType, st) != 0 ||
+    if (setUp(st.png, st.info, source, out, compressionLevel > 9 ? 9 : compressionLevel, colorType, st) !=
+            0 ||
         writeRows(st.png, st.info, source, rows.data()) != 0) {
         SDL_SetError("Unknown error writing PNG");
         return -1;

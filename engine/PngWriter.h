@@ -5,9 +5,9 @@
 // A partly written file stays on disk. Threading: main thread, between frames.
 #pragma once
 
-#include <string>
-
 #include <SDL.h>
+
+#include <string>
 
 // Compression level: 0 stores without filtering, 1-9 zlib levels (above 9 acts as 9), below 0 the
 // compressor's default.

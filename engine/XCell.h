@@ -10,11 +10,11 @@
 #include "engine/XGlyphLayout.h"
 
 struct XCell {
-    std::int32_t fontSlot = 0;     // glyph layout index: 0 interface, 1 image cells
-    std::int32_t glyph = 32;       // glyph code; 32 (space) is never drawn as a glyph
-    std::int32_t glyphImage = 0;   // image index on the slot's sheet, kept in step with glyph and slot
-    XColor fore;                   // glyph colour
-    XColor back;                   // background colour; colorKey marks a transparent cell
+    std::int32_t fontSlot = 0;    // glyph layout index: 0 interface, 1 image cells
+    std::int32_t glyph = 32;      // glyph code; 32 (space) is never drawn as a glyph
+    std::int32_t glyphImage = 0;  // image index on the slot's sheet, kept in step with glyph and slot
+    XColor fore;                  // glyph colour
+    XColor back;                  // background colour; colorKey marks a transparent cell
 
     void setGlyph(std::int32_t g) {
         glyph = g;

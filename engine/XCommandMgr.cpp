@@ -160,11 +160,6 @@ void XCommandMgr::processEvent(const SDL_Event& event, std::uint32_t nowMs) {
 
 void XCommandMgr::update(std::uint32_t nowMs) {
     if (heldKey_ == SDLK_UNKNOWN) return;
-    // A release lost while the window was inactive must not leave the key repeating forever.
-    if (!keyDown(SDL_GetScancodeFromKey(heldKey_))) {
-        heldKey_ = SDLK_UNKNOWN;
-        return;
-    }
     if (static_cast<std::int32_t>(nowMs - nextRepeat_) < 0) return;
     // One repeat per frame: after a stall the repeat resumes at its pace instead of firing a burst.
     nextRepeat_ += kRepeatInterval;

@@ -123,7 +123,8 @@ bool XConsole::isVisible() const {
 
 void XConsole::updatePositions() {
     if (parent != nullptr) {
-        position = {parent->position.x + offset.x * parent->spanX(), parent->position.y + offset.y * parent->spanY()};
+        position = {parent->position.x + offset.x * parent->spanX(),
+                    parent->position.y + offset.y * parent->spanY()};
     } else if (root_ != nullptr || dynamic_cast<XRoot*>(this) != nullptr) {
         position = dynamic_cast<XRoot*>(this) != nullptr ? XPoint{0, 0} : offset;
     } else {
@@ -276,7 +277,9 @@ void XConsole::flipVertical() {
         for (int y = 0; y < h / 2; ++y) std::swap(cells(x, y), cells(x, h - 1 - y));
 }
 
-int XConsole::print(int x, int y, const std::string& text) { return printText(x, y, 0, 0, alignment, text, false, true); }
+int XConsole::print(int x, int y, const std::string& text) {
+    return printText(x, y, 0, 0, alignment, text, false, true);
+}
 
 int XConsole::print(int x, int y, int align, const std::string& text) {
     return printText(x, y, 0, 0, align, text, false, true);
@@ -294,7 +297,8 @@ int XConsole::measureWrapped(int x, int y, int width, int height, const std::str
     return printText(x, y, width, height, alignment, text, true, false);
 }
 
-int XConsole::printText(int x, int y, int w, int h, int align, const std::string& text, bool wrap, bool drawIt) {
+int XConsole::printText(int x, int y, int w, int h, int align, const std::string& text, bool wrap,
+                        bool drawIt) {
     const XColor savedFore = foreColor;
     const XColor savedBack = backColor;
     const int savedMode = backMode;
@@ -461,7 +465,8 @@ bool XConsole::offerToSubconsoles(const XCommand& command) {
     for (int i = static_cast<int>(subconsoles.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<int>(subconsoles.size())) continue;
         XConsole* child = subconsoles[static_cast<std::size_t>(i)];
-        if (command.isMouse() && child->zLevel != 0 && !child->containsScreenPoint({command.x, command.y})) continue;
+        if (command.isMouse() && child->zLevel != 0 && !child->containsScreenPoint({command.x, command.y}))
+            continue;
         if (child->input(command)) return true;
     }
     return false;

@@ -142,8 +142,8 @@ public:
     XColor backColor = colorBlack;
     std::int32_t backMode = BLEND_NONE;
     std::int32_t alignment = ALIGN_LEFT;
-    float foreAlpha = 1.0f;  // opacity of glyphs when composed, 0.0-1.0
-    float backAlpha = 1.0f;  // opacity of backgrounds when composed, 0.0-1.0
+    float foreAlpha = 1.0f;              // opacity of glyphs when composed, 0.0-1.0
+    float backAlpha = 1.0f;              // opacity of backgrounds when composed, 0.0-1.0
     std::vector<XConsole*> subconsoles;  // owned; later entries get input first and compose on top
     bool hidden = false;
     std::int32_t zLevel = -1;

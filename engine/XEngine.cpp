@@ -54,8 +54,9 @@ XEngine* XEngine::instance() { return gInstance; }
 
 void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int fallbackW, int fallbackH,
                    const std::string& fontFolder, const std::vector<XGlyphLayout>& layouts, bool logStarted,
-                   bool loadIcon, const XColor& iconKey, std::uint32_t videoFlags, const std::string& organisation,
-                   const std::string& application, int fontFilter, const XColor& fontKey) {
+                   bool loadIcon, const XColor& iconKey, std::uint32_t videoFlags,
+                   const std::string& organisation, const std::string& application, int fontFilter,
+                   const XColor& fontKey) {
     displayMode_ = 0;
     offsetX_ = offsetY_ = 0;
     desktopW_ = desktopH_ = 0;
@@ -101,7 +102,8 @@ void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int f
         } else {
             icon_ = IMG_Load(kIconFile);
             if (icon_ == nullptr) {
-                log.error("Application icon \"" + std::string(kIconFile) + "\" could not be read: " + SDL_GetError(),
+                log.error("Application icon \"" + std::string(kIconFile) +
+                              "\" could not be read: " + SDL_GetError(),
                           kInitContext);
             } else if (icon_->w != 32 || icon_->h != 32) {
                 log.fatal("Application icon " + std::string(kIconFile) + " must be 32x32", kInitContext);
@@ -192,7 +194,8 @@ void XEngine::setVideoMode() {
     log.info("...wWanted=" + std::to_string(wWanted));
     log.info("...hWanted=" + std::to_string(hWanted));
     if (wWanted < wMin || hWanted < hMin) {
-        log.fatal("Unsupported fullscreen mode (fonts filtered assuming no custom fullscreen resolution)", kModeContext);
+        log.fatal("Unsupported fullscreen mode (fonts filtered assuming no custom fullscreen resolution)",
+                  kModeContext);
     }
     Mode best{wWanted, hWanted};
     if (!full) {
@@ -209,16 +212,17 @@ void XEngine::setVideoMode() {
         }
         best = selectMode(modes, wWanted, hWanted);
         if (best.w == 0) {
-            log.fatal("SDL_SetVideoMode() failed: no display mode of at least " + std::to_string(wWanted) + "x" +
-                          std::to_string(hWanted),
+            log.fatal("SDL_SetVideoMode() failed: no display mode of at least " + std::to_string(wWanted) +
+                          "x" + std::to_string(hWanted),
                       kModeContext);
         }
     }
     log.info("Setting software video mode");
     if (window_ == nullptr) {
-        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, best.w, best.h,
-                                   videoFlags_ | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-        if (window_ == nullptr) log.fatal("SDL_SetVideoMode() failed: " + std::string(SDL_GetError()), kModeContext);
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, best.w,
+                                   best.h, videoFlags_ | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+        if (window_ == nullptr)
+            log.fatal("SDL_SetVideoMode() failed: " + std::string(SDL_GetError()), kModeContext);
         if (icon_ != nullptr) SDL_SetWindowIcon(window_, icon_);
     } else if (full) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -227,7 +231,8 @@ void XEngine::setVideoMode() {
         SDL_SetWindowSize(window_, best.w, best.h);
     }
     screen_ = SDL_GetWindowSurface(window_);
-    if (screen_ == nullptr) log.fatal("SDL_SetVideoMode() failed: " + std::string(SDL_GetError()), kModeContext);
+    if (screen_ == nullptr)
+        log.fatal("SDL_SetVideoMode() failed: " + std::string(SDL_GetError()), kModeContext);
     if (full) {
         offsetX_ = (screen_->w - wMin) / 2;
         offsetY_ = (screen_->h - hMin) / 2;
@@ -334,7 +339,8 @@ std::string XEngine::takeScreenshot() {
         result = savePng(screen_, name, -1);
     }
     if (result != 0) {
-        VOK::log().error("Unable to write screenshot " + name + ": " + SDL_GetError(), "VOK::takeScreenshot()");
+        VOK::log().error("Unable to write screenshot " + name + ": " + SDL_GetError(),
+                         "VOK::takeScreenshot()");
         return "";
     }
     return name;
@@ -349,6 +355,11 @@ void XEngine::setCaption(const std::string& title, const std::string& iconTitle)
 void XEngine::restoreCaption() {
     // Window systems here show one caption; the icon title has no place of its own.
     if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void XEngine::setShowRate(bool show) {
+    frameRate_.showRate = show;
+    if (!show) restoreCaption();
 }
 
 bool XEngine::handleEngineCommand(const XCommand& command) {

@@ -12,6 +12,8 @@
 // Threading: main thread only.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,10 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include <SDL.h>
-
-#include "engine/XColor.h"
 #include "engine/XAudio.h"
+#include "engine/XColor.h"
 #include "engine/XCommandMgr.h"
 #include "engine/XFonts.h"
 #include "engine/XFrameRate.h"
@@ -35,7 +35,12 @@
 class XEngine {
 public:
     // Engine command identifiers (domain 0).
-    enum Command : std::int32_t { CMD_NEXT_FONTSET = 0, CMD_PREV_FONTSET = 1, CMD_SCREENSHOT = 2, CMD_FULLSCREEN = 4 };
+    enum Command : std::int32_t {
+        CMD_NEXT_FONTSET = 0,
+        CMD_PREV_FONTSET = 1,
+        CMD_SCREENSHOT = 2,
+        CMD_FULLSCREEN = 4
+    };
     struct Mode {
         int w = 0;
         int h = 0;
@@ -63,6 +68,9 @@ public:
     std::string takeScreenshot();
     void setCaption(const std::string& title, const std::string& iconTitle);
     void restoreCaption();
+    // The frame-rate display in the caption; switching it off restores the stored caption.
+    void setShowRate(bool show);
+    void toggleShowRate() { setShowRate(!frameRate_.showRate); }
     bool handleEngineCommand(const XCommand& command);
 
     // One frame: fixed steps, draw, compose, render changed cells, present, then the pending events.
@@ -85,7 +93,9 @@ public:
     void setFontSetChangedHook(std::function<void(bool)> hook) { fontSetChanged_ = std::move(hook); }
     void setFocusHook(std::function<void(int kind, bool gained)> hook) { focus_ = std::move(hook); }
     void setQuitHook(std::function<bool()> hook) { quit_ = std::move(hook); }
-    void setEventHandler(std::function<void(const SDL_Event&)> handler) { eventHandler_ = std::move(handler); }
+    void setEventHandler(std::function<void(const SDL_Event&)> handler) {
+        eventHandler_ = std::move(handler);
+    }
     // Hands one event to the engine as if a frame had taken it from the queue.
     void dispatch(const SDL_Event& e);
     // Around the root's rendering each frame (the software cursor erases and draws itself there).

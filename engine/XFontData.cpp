@@ -16,7 +16,6 @@ const char* const kLoadContext = "XFontData::loadCharmap()";
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
-
 }  // namespace
 
 XFontData::~XFontData() {
@@ -42,7 +41,8 @@ bool XFontData::loadCharmap(int layoutIndex, const std::string& file, int imageC
     const std::size_t dot = file.rfind('.');
     name = dot == std::string::npos ? file : file.substr(0, dot);
     if (imageColumns <= 0 || imageRows <= 0 || image->w % imageColumns != 0 || image->h % imageRows != 0) {
-        VOK::log().error("Font " + quoted(file) + " image dimensions are not a multiple of the specified columns/rows (" +
+        VOK::log().error("Font " + quoted(file) +
+                             " image dimensions are not a multiple of the specified columns/rows (" +
                              std::to_string(imageColumns) + "x" + std::to_string(imageRows) + ")",
                          kLoadContext);
         SDL_FreeSurface(image);
@@ -68,8 +68,9 @@ void XFontData::setAutoscaled(int layoutIndex, XFontData* source, int factor) {
 void XFontData::generateAutoscaled() {
     if (sheet != nullptr) return;
     if (autoscaleSource == nullptr || autoscaleFactor <= 0) {
-        VOK::log().fatal("autoscaleSource or autoscaleFactor (" + std::to_string(autoscaleFactor) + ") invalid",
-                         "XFontData::generateAutoscaled()");
+        VOK::log().fatal(
+            "autoscaleSource or autoscaleFactor (" + std::to_string(autoscaleFactor) + ") invalid",
+            "XFontData::generateAutoscaled()");
     }
     autoscaleSource->generateAutoscaled();
     const SDL_Surface* src = autoscaleSource->sheet;
@@ -135,20 +136,23 @@ bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
     sheetHeight_ = height;
     coverage_.assign(static_cast<std::size_t>(width) * height, 0);
     if (sheet != nullptr) SDL_FreeSurface(sheet);
-    if (alphaShape || blackKey || whiteKey) {
+    const bool alphaSheet = alphaShape || blackKey || whiteKey;
+    sheet = alphaSheet ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)
+                       : SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    if (sheet == nullptr) {
+        SDL_FreeSurface(rgba);
+        VOK::log().error("Unable to create font sheet " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
+        return false;
+    }
+    if (alphaSheet) {
         bytesPerPixel = 4;
-        sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (sheet == nullptr) {
-            SDL_FreeSurface(rgba);
-            VOK::log().error("Unable to create font sheet " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
-            return false;
-        }
         std::memset(sheet->pixels, 0, static_cast<std::size_t>(sheet->pitch) * height);
         for (int y = 0; y < rgba->h; ++y) {
             auto* out = static_cast<std::uint8_t*>(sheet->pixels) + y * sheet->pitch;
             for (int x = 0; x < rgba->w; ++x) {
                 const std::uint8_t* p = at(x, y);
-                std::uint8_t a = alphaShape ? p[3] : (whiteKey ? static_cast<std::uint8_t>(255 - p[0]) : p[0]);
+                std::uint8_t a =
+                    alphaShape ? p[3] : (whiteKey ? static_cast<std::uint8_t>(255 - p[0]) : p[0]);
                 if (alphaShape) {
                     // The shape is the alpha; the colour is whatever the sheet had.
                     out[x * 4] = p[0];
@@ -164,12 +168,6 @@ bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
         keyColor = colorBlack;
     } else {
         bytesPerPixel = 3;
-        sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-        if (sheet == nullptr) {
-            SDL_FreeSurface(rgba);
-            VOK::log().error("Unable to create font sheet " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
-            return false;
-        }
         for (int y = 0; y < height; ++y) {
             auto* out = static_cast<std::uint8_t*>(sheet->pixels) + y * sheet->pitch;
             for (int x = 0; x < width; ++x) {

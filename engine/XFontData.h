@@ -8,11 +8,11 @@
 // Threading: main thread only.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/XColor.h"
 
@@ -36,25 +36,27 @@ public:
 
     bool generated() const { return sheet == nullptr; }
     // Opacity of pixel (x, y) of the sheet; the glyph shape the renderer tints.
-    std::uint8_t coverageAt(int x, int y) const { return coverage_[static_cast<std::size_t>(y) * sheetWidth_ + x]; }
+    std::uint8_t coverageAt(int x, int y) const {
+        return coverage_[static_cast<std::size_t>(y) * sheetWidth_ + x];
+    }
     const std::uint8_t* coverage() const { return coverage_.data(); }
     int sheetWidth() const { return sheetWidth_; }
     int sheetHeight() const { return sheetHeight_; }
 
-    std::string name;                   // file base name as written in the configuration
-    int layout = 0;                     // glyph layout served
+    std::string name;                      // file base name as written in the configuration
+    int layout = 0;                        // glyph layout served
     XFontData* autoscaleSource = nullptr;  // the sheet this one is scaled from, or nullptr
-    int autoscaleFactor = 1;            // integer scale relative to the source
-    SDL_Surface* sheet = nullptr;       // prepared pixels; nullptr until a generated sheet is made
-    int columns = 0;                    // glyph images per row of the image file
-    int rows = 0;                       // glyph image rows of the image file
-    int glyphWidth = 0;                 // pixels per glyph image
-    int glyphHeight = 0;                // pixels per glyph image
-    int bytesPerPixel = 4;              // 3 (colour key) or 4 (alpha)
-    XColor keyColor;                    // transparent colour of 3-byte sheets
-    std::uint32_t keyPixel = 0;         // keyColor's pixel value within colorMask
-    std::uint32_t colorMask = 0;        // the red, green and blue bits of a pixel
-    std::uint32_t keepMask = 0;         // all other bits
+    int autoscaleFactor = 1;               // integer scale relative to the source
+    SDL_Surface* sheet = nullptr;          // prepared pixels; nullptr until a generated sheet is made
+    int columns = 0;                       // glyph images per row of the image file
+    int rows = 0;                          // glyph image rows of the image file
+    int glyphWidth = 0;                    // pixels per glyph image
+    int glyphHeight = 0;                   // pixels per glyph image
+    int bytesPerPixel = 4;                 // 3 (colour key) or 4 (alpha)
+    XColor keyColor;                       // transparent colour of 3-byte sheets
+    std::uint32_t keyPixel = 0;            // keyColor's pixel value within colorMask
+    std::uint32_t colorMask = 0;           // the red, green and blue bits of a pixel
+    std::uint32_t keepMask = 0;            // all other bits
 
 private:
     const XFonts& fonts_;

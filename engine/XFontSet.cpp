@@ -27,12 +27,14 @@ int lookup(const std::map<int, int>& pairs, int glyph) {
 int XFontSet::mirrorH(int glyph) const { return lookup(mirrorPairsH, glyph); }
 int XFontSet::mirrorV(int glyph) const { return lookup(mirrorPairsV, glyph); }
 
-void XFontSet::readMirrorFile(const std::string& value) {
+void XFontSet::readCompanion(const std::string& value, const char* kind, const char* support,
+                             std::size_t wanted, bool exact,
+                             const std::function<void(const std::vector<std::string>&, int)>& use) {
     const std::string path = fonts_.folder + "/" + value + ".txt";
     PhysFScpp::ifstream in(path);
     if (!in.is_open()) {
-        VOK::log().error("Could not find mirror file for font " + quoted(name) + ": " + path +
-                             " (will have no mirror support for it)",
+        VOK::log().error(std::string("Could not find ") + kind + " file for font " + quoted(name) + ": " +
+                             path + " (will have no " + support + " support for it)",
                          kContext);
         return;
     }
@@ -42,51 +44,41 @@ void XFontSet::readMirrorFile(const std::string& value) {
         values.clear();
         breakLine(line, values);
         if (values.empty()) continue;
-        if (values.size() != 3) {
+        if (exact ? values.size() != wanted : values.size() < wanted) {
             VOK::log().error(path + " contains incorrect data count in line " + std::to_string(number) +
-                                 ", skipping (expected 3 values, found " + std::to_string(values.size()) + ")",
+                                 ", skipping (expected " + std::to_string(wanted) + " values, found " +
+                                 std::to_string(values.size()) + ")",
                              kContext);
             continue;
         }
-        addPair(values[0].front() == 'h' ? mirrorPairsH : mirrorPairsV, toInt(values[1]), toInt(values[2]));
+        use(values, number);
     }
+}
+
+void XFontSet::readMirrorFile(const std::string& value) {
+    readCompanion(value, "mirror", "mirror", 3, true, [this](const std::vector<std::string>& v, int) {
+        addPair(v[0].front() == 'h' ? mirrorPairsH : mirrorPairsV, toInt(v[1]), toInt(v[2]));
+    });
 }
 
 void XFontSet::readUtf8File(const std::string& value) {
     const std::string path = fonts_.folder + "/" + value + ".txt";
-    PhysFScpp::ifstream in(path);
-    if (!in.is_open()) {
-        VOK::log().error("Could not find UTF8 file for font " + quoted(name) + ": " + path +
-                             " (will have no UTF8 export support for it)",
-                         kContext);
-        return;
-    }
-    std::string line;
-    std::vector<std::string> values;
-    for (int number = 1; readLine(in, line); ++number) {
-        values.clear();
-        breakLine(line, values);
-        if (values.empty()) continue;
-        if (values.size() < 2) {
-            VOK::log().error(path + " contains incorrect data count in line " + std::to_string(number) +
-                                 ", skipping (expected 2 values, found " + std::to_string(values.size()) + ")",
-                             kContext);
-            continue;
-        }
-        const unsigned glyph = toUnsigned(values[0]);
+    readCompanion(value, "UTF8", "UTF8 export", 2, false, [&](const std::vector<std::string>& v, int number) {
+        const unsigned glyph = toUnsigned(v[0]);
         // A glyph number far beyond any sheet would make the table grow without bound.
         if (glyph >= kMaxGlyphEntries) {
-            VOK::log().error(path + " names glyph " + values[0] + " in line " + std::to_string(number) +
+            VOK::log().error(path + " names glyph " + v[0] + " in line " + std::to_string(number) +
                                  ", skipping (glyphs go up to " + std::to_string(kMaxGlyphEntries - 1) + ")",
                              kContext);
-            continue;
+            return;
         }
         if (utf8.size() <= glyph) utf8.resize(glyph + 1, kUnknownCodePoint);
-        utf8[glyph] = toUnsigned(values[1]);
-    }
+        utf8[glyph] = toUnsigned(v[1]);
+    });
 }
 
-bool XFontSet::checkSheet(int layoutIndex, const XFontData& data, const std::string& file, int columns, int rows) {
+bool XFontSet::checkSheet(int layoutIndex, const XFontData& data, const std::string& file, int columns,
+                          int rows) {
     if (data.autoscaleSource != nullptr &&
         (data.autoscaleSource->columns != columns || data.autoscaleSource->rows != rows)) {
         VOK::log().error("Scaled font " + quoted(file) + " does not share same col/row count as source: " +
@@ -97,7 +89,8 @@ bool XFontSet::checkSheet(int layoutIndex, const XFontData& data, const std::str
     const int type = XGlyphLayout::typeOf(layoutIndex);
     if (data.glyphWidth != glyphWidth * XGlyphLayout::spanX(type) ||
         data.glyphHeight != glyphHeight * XGlyphLayout::spanY(type)) {
-        VOK::log().error("Font image " + quoted(file) + " does not have required dimensions for col/row specifications: " +
+        VOK::log().error("Font image " + quoted(file) +
+                             " does not have required dimensions for col/row specifications: " +
                              std::to_string(columns) + "x" + std::to_string(rows),
                          kContext);
         return false;
@@ -131,9 +124,10 @@ bool XFontSet::addSheet(int layoutIndex, const std::string& image, int columns, 
                                ? layouts[static_cast<std::size_t>(layoutIndex)].generatedSourceIndex
                                : -1;
         if (source < 0 || source >= static_cast<int>(sheets.size())) {
-            VOK::log().error("Used AUTO keyword on a font type with no specified generatedSourceIndex, only "
-                             "applicable to QUAD/OCT fonts",
-                             kContext);
+            VOK::log().error(
+                "Used AUTO keyword on a font type with no specified generatedSourceIndex, only "
+                "applicable to QUAD/OCT fonts",
+                kContext);
             return false;
         }
         int baseFactor = 1;
@@ -153,7 +147,8 @@ bool XFontSet::addSheet(int layoutIndex, const std::string& image, int columns, 
         const int factor = inner.empty() ? 0 : digitValue(inner.back());
         file = inner.size() >= 2 ? inner.substr(0, inner.size() - 2) : std::string();
         if (factor > 9 || factor < 0) {
-            VOK::log().error("Scaling beyond a factor of 9 not currently supported (" + image + ")", kContext);
+            VOK::log().error("Scaling beyond a factor of 9 not currently supported (" + image + ")",
+                             kContext);
             return false;
         }
         data = fonts_.findData(file, factor, layoutIndex);
@@ -162,7 +157,8 @@ bool XFontSet::addSheet(int layoutIndex, const std::string& image, int columns, 
         } else {
             XFontData* original = fonts_.findData(file, 1, layoutIndex);
             if (original == nullptr) {
-                VOK::log().error("Unable to find " + file + " among same type for source-specific scaling", kContext);
+                VOK::log().error("Unable to find " + file + " among same type for source-specific scaling",
+                                 kContext);
                 return false;
             }
             data = fonts_.addData();
@@ -191,7 +187,8 @@ bool XFontSet::addSheet(int layoutIndex, const std::string& image, int columns, 
     if (layoutIndex == 0) {
         glyphWidth = data->glyphWidth;
         glyphHeight = data->glyphHeight;
-        if (!fonts_.desktopCheck(*this, glyphWidth, glyphHeight, isDefault ? XFonts::FILTER_KEEP : fonts_.filter)) {
+        if (!fonts_.desktopCheck(*this, glyphWidth, glyphHeight,
+                                 isDefault ? XFonts::FILTER_KEEP : fonts_.filter)) {
             return false;
         }
     }
@@ -211,10 +208,12 @@ bool XFontSet::init(const std::string& setName, std::vector<std::string> values)
         if (values.back() != "-") readUtf8File(values.back());
         values.pop_back();
     }
-    if (values.size() % 3 != 0) VOK::log().error("Font values not a multiple of three, missing data", kContext);
+    if (values.size() % 3 != 0)
+        VOK::log().error("Font values not a multiple of three, missing data", kContext);
     const std::size_t layoutCount = XGlyphLayout::layouts().empty() ? 1 : XGlyphLayout::layouts().size();
     for (std::size_t i = 0; i + 2 < values.size() && i / 3 < layoutCount; i += 3) {
-        if (!addSheet(static_cast<int>(i / 3), values[i], toInt(values[i + 1]), toInt(values[i + 2]))) return false;
+        if (!addSheet(static_cast<int>(i / 3), values[i], toInt(values[i + 1]), toInt(values[i + 2])))
+            return false;
     }
     if (sheets.size() < layoutCount) {
         VOK::log().error("Font set " + quoted(name) + " gives " + std::to_string(sheets.size()) + " of " +
@@ -230,7 +229,8 @@ bool XFontSet::initAutoscaled(const std::string& setName, const XFontSet& source
     name = setName;
     VOK::log().info("[font set: " + name + "]");
     if (factor >= 10 || factor < 1) {
-        VOK::log().error("Scaling beyond a factor of 9 not currently supported", "XFontSet::initAutoscaled()");
+        VOK::log().error("Scaling beyond a factor of 9 not currently supported",
+                         "XFontSet::initAutoscaled()");
         return false;
     }
     glyphWidth = factor * source.glyphWidth;

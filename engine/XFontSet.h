@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,33 +18,39 @@ class XFonts;
 class XFontSet {
 public:
     static constexpr std::uint32_t kUnknownCodePoint = 63;  // "?"
-    static constexpr std::size_t kMaxGlyphEntries = 65536;   // UTF-8 table entries a file may address
+    static constexpr std::size_t kMaxGlyphEntries = 65536;  // UTF-8 table entries a file may address
 
     explicit XFontSet(XFonts& fonts) : fonts_(fonts) {}
 
     // values: one configuration line without its name and availability flag.
     bool init(const std::string& setName, std::vector<std::string> values);
-    bool initAutoscaled(const std::string& setName, const XFontSet& source, int factor, int filter, int layoutCount);
+    bool initAutoscaled(const std::string& setName, const XFontSet& source, int factor, int filter,
+                        int layoutCount);
 
     std::uint32_t codePoint(int glyph) const {
-        return glyph >= 0 && static_cast<std::size_t>(glyph) < utf8.size() ? utf8[static_cast<std::size_t>(glyph)]
-                                                                           : kUnknownCodePoint;
+        return glyph >= 0 && static_cast<std::size_t>(glyph) < utf8.size()
+                   ? utf8[static_cast<std::size_t>(glyph)]
+                   : kUnknownCodePoint;
     }
     // The mirror of a glyph, or the glyph itself when it has none.
     int mirrorH(int glyph) const;
     int mirrorV(int glyph) const;
 
     std::string name;
-    std::vector<XFontData*> sheets;  // one per glyph layout, in layout order
-    int glyphWidth = 0;              // pixels, layout 0's glyph size
-    int glyphHeight = 0;             // pixels
-    bool unavailable = false;        // kept although its window exceeds the desktop
-    bool isDefault = false;          // the file's first set: loaded whatever its size
+    std::vector<XFontData*> sheets;   // one per glyph layout, in layout order
+    int glyphWidth = 0;               // pixels, layout 0's glyph size
+    int glyphHeight = 0;              // pixels
+    bool unavailable = false;         // kept although its window exceeds the desktop
+    bool isDefault = false;           // the file's first set: loaded whatever its size
     std::vector<std::uint32_t> utf8;  // glyph index -> code point; unlisted entries 63
     std::map<int, int> mirrorPairsH;  // both directions
     std::map<int, int> mirrorPairsV;  // both directions
 
 private:
+    // Reads data/fonts/<value>.txt, handing every line of the wanted value count (exactly, or at least)
+    // to use; missing files and other lines are reported as ERRORs.
+    void readCompanion(const std::string& value, const char* kind, const char* support, std::size_t wanted,
+                       bool exact, const std::function<void(const std::vector<std::string>&, int)>& use);
     void readMirrorFile(const std::string& value);
     void readUtf8File(const std::string& value);
     bool addSheet(int layoutIndex, const std::string& image, int columns, int rows);

@@ -57,7 +57,8 @@ bool XFonts::desktopCheck(XFontSet& set, int w, int h, int filterValue) const {
         return false;
     }
     if (filterValue == FILTER_MARK) {
-        VOK::log().info("   (set resolution exceeds desktop, but including for other potential applications)");
+        VOK::log().info(
+            "   (set resolution exceeds desktop, but including for other potential applications)");
         set.unavailable = true;
     }
     return true;
@@ -65,7 +66,8 @@ bool XFonts::desktopCheck(XFontSet& set, int w, int h, int filterValue) const {
 
 XFontData* XFonts::currentSheet(int layoutIndex) const {
     const XFontSet* set = currentSet();
-    if (set == nullptr || layoutIndex < 0 || static_cast<std::size_t>(layoutIndex) >= set->sheets.size()) return nullptr;
+    if (set == nullptr || layoutIndex < 0 || static_cast<std::size_t>(layoutIndex) >= set->sheets.size())
+        return nullptr;
     return set->sheets[static_cast<std::size_t>(layoutIndex)];
 }
 
@@ -87,13 +89,15 @@ void XFonts::validateLayouts(const std::vector<XGlyphLayout>& layouts) {
         const XGlyphLayout& l = layouts[i];
         if (l.generatedSourceIndex < 0) continue;
         if (l.type != XGlyphLayout::_QUAD && l.type != XGlyphLayout::_OCT) {
-            VOK::log().fatal("Cannot use AUTO to generate a non-QUAD/OCT font (index " + std::to_string(i) + ")",
-                             kContext);
+            VOK::log().fatal(
+                "Cannot use AUTO to generate a non-QUAD/OCT font (index " + std::to_string(i) + ")",
+                kContext);
         }
         if (l.generatedSourceIndex >= static_cast<int>(i)) {
-            VOK::log().fatal("generatedSourceIndex must refer to a font type prior to the QUAD/OCT (font type " +
-                                 std::to_string(i) + ")",
-                             kContext);
+            VOK::log().fatal(
+                "generatedSourceIndex must refer to a font type prior to the QUAD/OCT (font type " +
+                    std::to_string(i) + ")",
+                kContext);
         }
         const int sourceType = layouts[static_cast<std::size_t>(l.generatedSourceIndex)].type;
         if ((l.type == XGlyphLayout::_QUAD && sourceType != XGlyphLayout::_STANDARD) ||
@@ -142,11 +146,13 @@ void XFonts::readConfig() {
         if (values.empty()) continue;
         if (values.size() == 2) {
             const std::string& spec = values[1];
-            if (sets.empty()) VOK::log().fatal("Default font cannot be autoscaled (" + quoted(spec) + ")", kContext);
+            if (sets.empty())
+                VOK::log().fatal("Default font cannot be autoscaled (" + quoted(spec) + ")", kContext);
             // "(" source "*" digit ")"
             const std::string inner = spec.size() >= 2 ? spec.substr(1, spec.size() - 2) : std::string();
             const int factor = inner.empty() ? 0 : digitValue(inner.back());
-            const std::string sourceName = inner.size() >= 2 ? inner.substr(0, inner.size() - 2) : std::string();
+            const std::string sourceName =
+                inner.size() >= 2 ? inner.substr(0, inner.size() - 2) : std::string();
             const int source = findSet(sourceName);
             if (source < 0) {
                 VOK::log().error("Unable to find scaled font source: " + quoted(sourceName), kContext);
@@ -202,14 +208,17 @@ void XFonts::computePreferred() {
         if (s.unavailable) continue;
         const long long needed = static_cast<long long>(s.glyphHeight) * windowRows;
         if (preferredWindow < 0 ||
-            (s.glyphHeight > sets[static_cast<std::size_t>(preferredWindow)]->glyphHeight && needed < desktopHeight)) {
+            (s.glyphHeight > sets[static_cast<std::size_t>(preferredWindow)]->glyphHeight &&
+             needed < desktopHeight)) {
             preferredWindow = static_cast<int>(i);
         }
         if (needed <= desktopHeight &&
-            (preferredFullscreen < 0 || s.glyphHeight > sets[static_cast<std::size_t>(preferredFullscreen)]->glyphHeight)) {
+            (preferredFullscreen < 0 ||
+             s.glyphHeight > sets[static_cast<std::size_t>(preferredFullscreen)]->glyphHeight)) {
             preferredFullscreen = static_cast<int>(i);
         }
     }
     preferredWindowName = preferredWindow >= 0 ? sets[static_cast<std::size_t>(preferredWindow)]->name : "";
-    preferredFullscreenName = preferredFullscreen >= 0 ? sets[static_cast<std::size_t>(preferredFullscreen)]->name : "";
+    preferredFullscreenName =
+        preferredFullscreen >= 0 ? sets[static_cast<std::size_t>(preferredFullscreen)]->name : "";
 }

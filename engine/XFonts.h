@@ -42,21 +42,23 @@ public:
     bool desktopCheck(XFontSet& set, int w, int h, int filterValue) const;
     bool isListedFile(const std::string& file) const;
 
-    const XFontSet* currentSet() const { return current >= 0 ? sets[static_cast<std::size_t>(current)].get() : nullptr; }
+    const XFontSet* currentSet() const {
+        return current >= 0 ? sets[static_cast<std::size_t>(current)].get() : nullptr;
+    }
     int glyphWidth() const { return currentSet() != nullptr ? currentSet()->glyphWidth : fallbackWidth; }
     int glyphHeight() const { return currentSet() != nullptr ? currentSet()->glyphHeight : fallbackHeight; }
     XFontData* currentSheet(int layoutIndex) const;
     int findSet(const std::string& setName) const;
 
     // Settings, given by the engine before loadFonts().
-    std::string folder = "data/fonts";   // font folder on the virtual file system
-    XColor keyOverride{1, 1, 1};          // fontKeyColorOverride; 1,1,1 = use each sheet's top-left pixel
-    int filter = FILTER_DROP;             // 0 drop sets too big for the desktop, 1 mark, 2 keep
-    int desktopWidth = 0;                 // pixels
-    int desktopHeight = 0;                // pixels
-    int windowColumns = 0;                // base cells of the root console
-    int windowRows = 0;                   // base cells of the root console
-    int fallbackWidth = 6;                // pixels per cell while no set is current
+    std::string folder = "data/fonts";  // font folder on the virtual file system
+    XColor keyOverride{1, 1, 1};        // fontKeyColorOverride; 1,1,1 = use each sheet's top-left pixel
+    int filter = FILTER_DROP;           // 0 drop sets too big for the desktop, 1 mark, 2 keep
+    int desktopWidth = 0;               // pixels
+    int desktopHeight = 0;              // pixels
+    int windowColumns = 0;              // base cells of the root console
+    int windowRows = 0;                 // base cells of the root console
+    int fallbackWidth = 6;              // pixels per cell while no set is current
     int fallbackHeight = 12;
 
     std::vector<std::unique_ptr<XFontData>> data;

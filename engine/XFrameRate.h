@@ -20,12 +20,12 @@ public:
     void setCap(int n);
     void toggleCap() { setCap(cap != 0 ? 0 : lastCap); }
 
-    std::uint32_t frames = 0;       // since the last report
-    std::uint32_t rate = 0;         // frames in the last measured second
+    std::uint32_t frames = 0;         // since the last report
+    std::uint32_t rate = 0;           // frames in the last measured second
     std::uint32_t nextReport = 1000;  // ms
-    int cap = 60;                   // frames per second, 0 = none
-    int lastCap = 60;               // last non-zero cap
-    std::uint32_t lastFrame = 0;    // ms
-    std::uint32_t minInterval = 16;  // ms, 1000 / cap
+    int cap = 60;                     // frames per second, 0 = none
+    int lastCap = 60;                 // last non-zero cap
+    std::uint32_t lastFrame = 0;      // ms
+    std::uint32_t minInterval = 16;   // ms, 1000 / cap
     bool showRate = false;
 };

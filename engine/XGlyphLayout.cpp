@@ -7,8 +7,9 @@ std::vector<XGlyphLayout> gLayouts;
 }
 
 void XGlyphLayout::resetMapping() {
-    mapping.assign(static_cast<std::size_t>(columns > 0 ? columns : 0) * static_cast<std::size_t>(rows > 0 ? rows : 0),
-                   0);
+    mapping.assign(
+        static_cast<std::size_t>(columns > 0 ? columns : 0) * static_cast<std::size_t>(rows > 0 ? rows : 0),
+        0);
     mapCodes(32, 64, 0, 0);
     mapCodes(91, 96, 1, 1);
     mapCodes(123, 126, 7, 1);
@@ -21,7 +22,8 @@ void XGlyphLayout::mapCodes(int first, int last, int startColumn, int startRow) 
     std::int64_t image = static_cast<std::int64_t>(startRow) * columns + startColumn;
     for (int code = first; code <= last; ++code, ++image) {
         // Codes and images past the layout's grid have nowhere to go and are left as they are.
-        if (code < 0 || static_cast<std::size_t>(code) >= mapping.size() || image < 0 || image >= images) continue;
+        if (code < 0 || static_cast<std::size_t>(code) >= mapping.size() || image < 0 || image >= images)
+            continue;
         mapping[static_cast<std::size_t>(code)] = static_cast<std::int32_t>(image);
     }
 }

@@ -13,11 +13,11 @@ class XGlyphLayout {
 public:
     enum FontType : std::int32_t { _STANDARD = 0, _WIDE = 1, _QUAD = 2, _OCT = 3 };
 
-    std::int32_t type = _STANDARD;          // 0..3, see the span functions
-    std::int32_t columns = 16;              // glyph images per sheet row
-    std::int32_t rows = 16;                 // glyph image rows per sheet
+    std::int32_t type = _STANDARD;           // 0..3, see the span functions
+    std::int32_t columns = 16;               // glyph images per sheet row
+    std::int32_t rows = 16;                  // glyph image rows per sheet
     std::int32_t generatedSourceIndex = -1;  // -1, or an earlier layout that "AUTO" sheets scale from
-    std::vector<std::int32_t> mapping;      // glyph code -> image index (column + row * columns)
+    std::vector<std::int32_t> mapping;       // glyph code -> image index (column + row * columns)
 
     XGlyphLayout() = default;
     XGlyphLayout(std::int32_t layoutType, std::int32_t cols, std::int32_t rowCount, std::int32_t source = -1)

@@ -10,25 +10,28 @@
 
 namespace {
 
+constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
+constexpr std::size_t kCacheBytes = 8u << 20;  // prepared glyph pixels kept per target format
+
 struct Entry {
-    XColor fore;
-    XColor back;
-    bool used = false;
+    std::uint64_t colors = 0;        // fore | back << 24, packed colour values
+    std::uint32_t glyph = kNoBlock;  // slot << 24 | sub << 20 | image
+    std::uint32_t block = kNoBlock;  // index of the prepared block, kNoBlock when empty
 };
 
 }  // namespace
 
+// Prepared cells: a two-way set-associative table keyed by (slot, image, sub-cell, fore, back), each
+// entry pointing at cw x ch pixels in the target's format; the most recent entry of a set is first.
 struct XRenderer::Cache {
     int cw = 0;
     int ch = 0;
     int bpp = 4;
     const SDL_PixelFormat* format = nullptr;
-    std::vector<std::size_t> slotBase;  // first bucket of each slot
-    std::vector<int> slotImages;        // glyph images per slot
-    std::vector<int> slotSubs;          // sub-cells per glyph image of each slot
-    std::vector<Entry> entries;         // kPairsPerGlyph per bucket
-    std::vector<std::uint8_t> next;     // per bucket: entry replaced on the next miss
-    std::vector<std::uint32_t> pixels;  // cw * ch packed pixels per entry
+    int bits = 0;                       // log2 of the number of sets
+    std::size_t capacity = 0;           // blocks at most
+    std::vector<Entry> entries;         // 2 per set
+    std::vector<std::uint32_t> pixels;  // cw * ch per block, grown on demand
 
     std::uint32_t pack(const XColor& c) const {
         if (format->palette != nullptr) return SDL_MapRGBA(format, c.r, c.g, c.b, 255);
@@ -38,11 +41,27 @@ struct XRenderer::Cache {
     }
 };
 
+// What one render call needs of a font slot, looked up once per call instead of once per cell.
+struct SlotInfo {
+    const XFontData* data = nullptr;
+    const std::uint8_t* coverage = nullptr;
+    int sheetWidth = 0;
+    int sheetHeight = 0;
+    int glyphWidth = 0;
+    int glyphHeight = 0;
+    int columns = 1;
+    int images = 0;
+    int spanX = 1;
+    int subs = 1;
+    bool keyed = false;  // colour-keyed sheet: a fore in the key colour is moved off it
+    XColor key;
+};
+
 struct XRenderer::Target {
     SDL_Surface* surface;
     Cache* cache;
-    const XFonts* fonts;
     bool singleLayout;
+    std::vector<SlotInfo> slots;
 };
 
 XRenderer::XRenderer() = default;
@@ -62,20 +81,12 @@ XRenderer::Cache& XRenderer::cacheFor(const SDL_PixelFormat* format, int cw, int
     c.ch = ch;
     c.bpp = format->BytesPerPixel;
     c.format = format;
-    const auto& layouts = XGlyphLayout::layouts();
-    const std::size_t slots = layouts.empty() ? 1 : layouts.size();
-    std::size_t buckets = 0;
-    for (std::size_t s = 0; s < slots; ++s) {
-        const int images = layouts.empty() ? 256 : layouts[s].columns * layouts[s].rows;
-        const int subs = layouts.empty() ? 1 : XGlyphLayout::subCells(layouts[s].type);
-        c.slotBase.push_back(buckets);
-        c.slotImages.push_back(images);
-        c.slotSubs.push_back(subs);
-        buckets += static_cast<std::size_t>(images) * subs;
-    }
-    c.entries.assign(buckets * kPairsPerGlyph, Entry{});
-    c.next.assign(buckets, 0);
-    c.pixels.assign(buckets * kPairsPerGlyph * static_cast<std::size_t>(cw) * ch, 0);
+    const std::size_t blockBytes = static_cast<std::size_t>(cw) * ch * sizeof(std::uint32_t);
+    const std::size_t wanted = std::max<std::size_t>(kCacheBytes / blockBytes, 512);
+    c.bits = 1;
+    while ((std::size_t{2} << c.bits) <= wanted) ++c.bits;
+    c.capacity = std::size_t{2} << c.bits;
+    c.entries.assign(c.capacity, Entry{});
     return c;
 }
 
@@ -85,12 +96,14 @@ void writeBlock(SDL_Surface* s, int px, int py, int cw, int ch, int bpp, const s
     auto* base = static_cast<std::uint8_t*>(s->pixels);
     if (bpp == 4) {
         for (int y = 0; y < ch; ++y)
-            std::memcpy(base + (py + y) * s->pitch + px * 4, block + y * cw, static_cast<std::size_t>(cw) * 4);
+            std::memcpy(base + (py + y) * s->pitch + px * 4, block + y * cw,
+                        static_cast<std::size_t>(cw) * 4);
         return;
     }
     for (int y = 0; y < ch; ++y) {
         std::uint8_t* row = base + (py + y) * s->pitch + px * bpp;
-        for (int x = 0; x < cw; ++x) std::memcpy(row + x * bpp, block + y * cw + x, static_cast<std::size_t>(bpp));
+        for (int x = 0; x < cw; ++x)
+            std::memcpy(row + x * bpp, block + y * cw + x, static_cast<std::size_t>(bpp));
     }
 }
 
@@ -108,72 +121,100 @@ void fillBlock(SDL_Surface* s, int px, int py, int cw, int ch, int bpp, std::uin
 
 }  // namespace
 
+void XRenderer::prepare(Target& t, const XFonts* fonts) {
+    const auto& layouts = XGlyphLayout::layouts();
+    const std::size_t count = std::max<std::size_t>(layouts.size(), 1);
+    t.slots.assign(count, SlotInfo{});
+    for (std::size_t i = 0; i < count; ++i) {
+        SlotInfo& si = t.slots[i];
+        si.data = fonts != nullptr ? fonts->currentSheet(static_cast<int>(i)) : nullptr;
+        if (si.data == nullptr || si.data->sheet == nullptr) {
+            si.data = nullptr;
+            continue;
+        }
+        const int type = i < layouts.size() ? layouts[i].type : XGlyphLayout::_STANDARD;
+        si.columns = std::max(i < layouts.size() ? layouts[i].columns : si.data->columns, 1);
+        si.images =
+            i < layouts.size() ? layouts[i].columns * layouts[i].rows : si.data->columns * si.data->rows;
+        si.spanX = XGlyphLayout::spanX(type);
+        si.subs = XGlyphLayout::subCells(type);
+        si.coverage = si.data->coverage();
+        si.sheetWidth = si.data->sheetWidth();
+        si.sheetHeight = si.data->sheetHeight();
+        si.glyphWidth = si.data->glyphWidth;
+        si.glyphHeight = si.data->glyphHeight;
+        si.keyed = si.data->bytesPerPixel == 3;
+        si.key = si.data->keyColor;
+    }
+}
+
 void XRenderer::drawCell(Target& t, const XCell& cell, int subCell, int px, int py) {
     Cache& c = *t.cache;
     const int cw = c.cw;
     const int ch = c.ch;
     if (px < 0 || py < 0 || px + cw > t.surface->w || py + ch > t.surface->h) return;
-    const int slot = t.singleLayout ? 0 : cell.fontSlot;
-    const XFontData* data = t.fonts != nullptr ? t.fonts->currentSheet(slot) : nullptr;
-    if (cell.glyph == 32 || cell.fore == cell.back || data == nullptr || data->sheet == nullptr ||
-        static_cast<std::size_t>(slot) >= c.slotBase.size()) {
+    const std::size_t slot = t.singleLayout ? 0 : static_cast<std::size_t>(cell.fontSlot);
+    if (cell.glyph == 32 || cell.fore == cell.back || slot >= t.slots.size() ||
+        t.slots[slot].data == nullptr) {
         fillBlock(t.surface, px, py, cw, ch, c.bpp, c.pack(cell.back));
         return;
     }
-    const auto& layouts = XGlyphLayout::layouts();
-    const int type = static_cast<std::size_t>(slot) < layouts.size() ? layouts[static_cast<std::size_t>(slot)].type
-                                                                     : XGlyphLayout::_STANDARD;
-    const int columns = static_cast<std::size_t>(slot) < layouts.size()
-                            ? layouts[static_cast<std::size_t>(slot)].columns
-                            : data->columns;
-    const int spanX = XGlyphLayout::spanX(type);
-    const int subs = c.slotSubs[static_cast<std::size_t>(slot)];
-    const int sub = subCell >= 0 && subCell < subs ? subCell : 0;
+    const SlotInfo& si = t.slots[slot];
+    const int sub = subCell >= 0 && subCell < si.subs ? subCell : 0;
     const int image = cell.glyphImage;
-    const int sx = (image % std::max(columns, 1)) * data->glyphWidth + (sub % spanX) * cw;
-    const int sy = (image / std::max(columns, 1)) * data->glyphHeight + (sub / spanX) * ch;
-    if (image < 0 || image >= c.slotImages[static_cast<std::size_t>(slot)] || sx + cw > data->sheetWidth() ||
-        sy + ch > data->sheetHeight()) {
+    const int sx = (image % si.columns) * si.glyphWidth + (sub % si.spanX) * cw;
+    const int sy = (image / si.columns) * si.glyphHeight + (sub / si.spanX) * ch;
+    if (image < 0 || image >= si.images || sx + cw > si.sheetWidth || sy + ch > si.sheetHeight) {
         fillBlock(t.surface, px, py, cw, ch, c.bpp, c.pack(cell.back));
         return;
     }
     XColor fore = cell.fore;
     // On a colour-keyed sheet a glyph in the key colour would vanish; move it off the key by one step.
-    if (data->bytesPerPixel == 3 && fore == data->keyColor) fore.r = fore.r == 255 ? 254 : fore.r + 1;
+    if (si.keyed && fore == si.key) fore.r = fore.r == 255 ? 254 : fore.r + 1;
 
-    const std::size_t bucket =
-        c.slotBase[static_cast<std::size_t>(slot)] + static_cast<std::size_t>(image) * subs + static_cast<std::size_t>(sub);
-    Entry* entries = &c.entries[bucket * kPairsPerGlyph];
-    int found = -1;
-    for (int k = 0; k < kPairsPerGlyph; ++k) {
-        if (entries[k].used && entries[k].fore == fore && entries[k].back == cell.back) {
-            found = k;
-            break;
-        }
-    }
+    const std::uint64_t colors =
+        static_cast<std::uint64_t>(fore.r | fore.g << 8 | fore.b << 16) |
+        static_cast<std::uint64_t>(cell.back.r | cell.back.g << 8 | cell.back.b << 16) << 24;
+    const std::uint32_t glyphKey = static_cast<std::uint32_t>(slot) << 24 |
+                                   static_cast<std::uint32_t>(sub) << 20 | static_cast<std::uint32_t>(image);
+    const std::uint64_t hash = (colors * 0x9E3779B97F4A7C15ull) ^ (glyphKey * 0xC2B2AE3D27D4EB4Full);
+    Entry* set = &c.entries[static_cast<std::size_t>(hash >> (64 - c.bits)) * 2];
     const std::size_t blockSize = static_cast<std::size_t>(cw) * ch;
-    if (found < 0) {
-        found = c.next[bucket];
-        c.next[bucket] = static_cast<std::uint8_t>((found + 1) % kPairsPerGlyph);
-        entries[found] = {fore, cell.back, true};
-        std::uint32_t* block = &c.pixels[(bucket * kPairsPerGlyph + found) * blockSize];
-        const XColor& back = cell.back;
-        // 256 tints of this pair, so each pixel is one table look-up.
-        std::uint32_t ramp[256];
-        for (int a = 0; a < 256; ++a) {
-            XColor m(static_cast<std::uint8_t>((back.r * (255 - a) + fore.r * a + 127) / 255),
-                     static_cast<std::uint8_t>((back.g * (255 - a) + fore.g * a + 127) / 255),
-                     static_cast<std::uint8_t>((back.b * (255 - a) + fore.b * a + 127) / 255));
-            ramp[a] = c.pack(m);
-        }
-        const std::uint8_t* coverage = data->coverage();
-        const int sheetWidth = data->sheetWidth();
-        for (int y = 0; y < ch; ++y) {
-            const std::uint8_t* cov = coverage + static_cast<std::size_t>(sy + y) * sheetWidth + sx;
-            for (int x = 0; x < cw; ++x) block[y * cw + x] = ramp[cov[x]];
+    if (!(set[0].colors == colors && set[0].glyph == glyphKey)) {
+        if (set[1].colors == colors && set[1].glyph == glyphKey) {
+            std::swap(set[0], set[1]);
+        } else {
+            // Miss: the least recently used way's block is reused for the new pair.
+            std::uint32_t block = set[1].block;
+            if (block == kNoBlock) {
+                block = static_cast<std::uint32_t>(c.pixels.size() / blockSize);
+                c.pixels.resize(c.pixels.size() + blockSize);
+            }
+            set[1] = set[0];
+            set[0] = {colors, glyphKey, block};
+            std::uint32_t* out = &c.pixels[block * blockSize];
+            const XColor& back = cell.back;
+            const std::uint32_t backPx = c.pack(back);
+            const std::uint32_t forePx = c.pack(fore);
+            for (int y = 0; y < ch; ++y) {
+                const std::uint8_t* cov = si.coverage + static_cast<std::size_t>(sy + y) * si.sheetWidth + sx;
+                for (int x = 0; x < cw; ++x) {
+                    const int a = cov[x];
+                    if (a == 0) {
+                        out[y * cw + x] = backPx;
+                    } else if (a == 255) {
+                        out[y * cw + x] = forePx;
+                    } else {
+                        // Antialiased edges: the back colour moved towards fore by the pixel's opacity.
+                        out[y * cw + x] = c.pack(XColor((back.r * (255 - a) + fore.r * a + 127) / 255,
+                                                        (back.g * (255 - a) + fore.g * a + 127) / 255,
+                                                        (back.b * (255 - a) + fore.b * a + 127) / 255));
+                    }
+                }
+            }
         }
     }
-    writeBlock(t.surface, px, py, cw, ch, c.bpp, &c.pixels[(bucket * kPairsPerGlyph + found) * blockSize]);
+    writeBlock(t.surface, px, py, cw, ch, c.bpp, &c.pixels[set[0].block * blockSize]);
 }
 
 void XRenderer::render(const XConsole& console, SDL_Surface* target, XPoint origin) {
@@ -182,7 +223,8 @@ void XRenderer::render(const XConsole& console, SDL_Surface* target, XPoint orig
     const int cw = fonts != nullptr ? fonts->glyphWidth() : 6;
     const int ch = fonts != nullptr ? fonts->glyphHeight() : 12;
     if (cw <= 0 || ch <= 0) return;
-    Target t{target, &cacheFor(target->format, cw, ch), fonts, XGlyphLayout::layouts().size() <= 1};
+    Target t{target, &cacheFor(target->format, cw, ch), XGlyphLayout::layouts().size() <= 1, {}};
+    prepare(t, fonts);
     const XRoot* root = dynamic_cast<const XRoot*>(&console);
     const int spanX = console.spanX();
     const int spanY = console.spanY();
@@ -196,7 +238,8 @@ void XRenderer::render(const XConsole& console, SDL_Surface* target, XPoint orig
             }
             for (int sy = 0; sy < spanY; ++sy)
                 for (int sx = 0; sx < spanX; ++sx)
-                    drawCell(t, cell, sx + spanX * sy, origin.x + (x * spanX + sx) * cw, origin.y + (y * spanY + sy) * ch);
+                    drawCell(t, cell, sx + spanX * sy, origin.x + (x * spanX + sx) * cw,
+                             origin.y + (y * spanY + sy) * ch);
         }
     }
     if (locked) SDL_UnlockSurface(target);
@@ -217,7 +260,8 @@ void XRenderer::renderChanged(const XRoot& root, SDL_Surface* target, XPoint ori
         previousSub_.resize(w, h, 0);
         forceAll = true;
     }
-    Target t{target, &cacheFor(target->format, cw, ch), fonts, XGlyphLayout::layouts().size() <= 1};
+    Target t{target, &cacheFor(target->format, cw, ch), XGlyphLayout::layouts().size() <= 1, {}};
+    prepare(t, fonts);
     const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
     const std::size_t firstRect = dirty.size();
     // Cells are stored column by column; walking them in that order keeps the comparison sequential,

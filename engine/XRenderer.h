@@ -1,21 +1,20 @@
 // XRenderer: turns console cells into pixels with the current font set.
 // Strategy: a cell is its back colour with the glyph's coverage mask tinted in its fore colour over it.
-// The renderer keeps, per glyph image and sub-cell, a few prepared pixel blocks in the target's pixel
-// format for the (fore, back) pairs last used with it, so drawing a cell is a row-by-row copy into the
-// locked surface; blank cells are a fill. Only cells that changed since the last frame (glyph, image,
-// colours, slot, or the part of a multi-cell glyph shown) are drawn, and their rectangles collected for
-// the window update.
-// Ownership: owns its glyph blocks and the previous frame's cells; borrows the fonts and the surfaces.
-// Errors: none; cells whose glyph lies outside its sheet are drawn as their back colour.
-// Threading: main thread only.
+// The renderer keeps prepared pixel blocks in the target's pixel format for the (glyph image, sub-cell,
+// fore, back) combinations in use (a bounded two-way table, least recently used block replaced), so
+// drawing a cell is a row-by-row copy into the locked surface; blank cells are a fill. Only cells that
+// changed since the last frame (glyph, image, colours, slot, or the part of a multi-cell glyph shown) are
+// drawn, and their rectangles collected for the window update. Ownership: owns its glyph blocks and the
+// previous frame's cells; borrows the fonts and the surfaces. Errors: none; cells whose glyph lies outside
+// its sheet are drawn as their back colour. Threading: main thread only.
 #pragma once
+
+#include <SDL.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/XCell.h"
 #include "engine/XGrid.h"
@@ -27,8 +26,6 @@ class XRoot;
 
 class XRenderer {
 public:
-    static constexpr int kPairsPerGlyph = 4;  // (fore, back) pairs kept per glyph image and sub-cell
-
     XRenderer();
     ~XRenderer();
 
@@ -36,7 +33,8 @@ public:
     // covers span x by span y base cells of its glyph.
     void render(const XConsole& console, SDL_Surface* target, XPoint origin);
     // Draws the root's cells that differ from the last call (all of them with forceAll), remembers
-    // them for the next call and appends the drawn rectangles (merged per row) to dirty.
+    // them for the next call and appends the drawn rectangles (runs down a column, joined with the
+    // same run of the next column) to dirty.
     void renderChanged(const XRoot& root, SDL_Surface* target, XPoint origin, bool forceAll,
                        std::vector<SDL_Rect>& dirty);
     // The font set changed: every prepared block is dropped and the next frame is drawn in full.
@@ -44,12 +42,14 @@ public:
     // Cells drawn by the last renderChanged().
     std::size_t lastDrawn() const { return lastDrawn_; }
 
+    // The registry to draw with; without one, XFonts::instance().
     void setFonts(const XFonts* fonts) { fonts_ = fonts; }
 
 private:
     struct Cache;
     struct Target;
 
+    static void prepare(Target& t, const XFonts* fonts);
     Cache& cacheFor(const SDL_PixelFormat* format, int cw, int ch);
     void drawCell(Target& t, const XCell& cell, int subCell, int px, int py);
 

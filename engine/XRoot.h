@@ -38,7 +38,9 @@ public:
     XConsole* findHoverTarget(const XPoint& p);
 
     // Handles engine commands that no console consumed; true = consumed.
-    void setEngineCommandHandler(std::function<bool(const XCommand&)> handler) { engineCommands_ = std::move(handler); }
+    void setEngineCommandHandler(std::function<bool(const XCommand&)> handler) {
+        engineCommands_ = std::move(handler);
+    }
 
     void registerAt(XConsole* console, int level);
     void unregister(XConsole* console);

@@ -5,9 +5,9 @@
 // Threading: main thread only.
 #pragma once
 
-#include <string>
-
 #include <SDL.h>
+
+#include <string>
 
 class XSurface {
 public:

@@ -4,12 +4,15 @@
 // Threading: main thread only.
 #pragma once
 
-#include "app/document/ImageCell.h"
+#include "engine/XColor.h"
 
 struct DocumentSettings {
-    CellRgb defaultImageBackground = kCellKey;  // back colour of layer 1 of new images; (255,0,255) = transparent
-    int undoHistory = 10000;                    // undo records kept per image; at least 1
-    int autosaveFrequency = 0;                  // minutes between autosaves; 0 = never
-    bool noSaveForOutOfBoundsGlyphs = true;     // refuse to save an image whose glyphs exceeded every font
-    int glyphCount = 256;                       // 16 x the largest glyph-row count of any configured font
+    int defaultImageWidth = 0;   // cells; 0 = the canvas view's width
+    int defaultImageHeight = 0;  // cells; 0 = the canvas view's height
+    XColor defaultImageBackground{255, 0,
+                                  255};      // back colour of layer 1 of new images; the key = transparent
+    int undoHistory = 10000;                 // undo records kept per image; at least 1
+    int autosaveFrequency = 0;               // minutes between autosaves; 0 = never
+    bool noSaveForOutOfBoundsGlyphs = true;  // refuse to save an image whose glyphs exceeded every font
+    int glyphCount = 256;                    // 16 x the largest glyph-row count of any configured font
 };

@@ -35,7 +35,7 @@ bool ImageEntry::hasUnsavedChanges(const UndoHistory& editedHistory) const {
 
 void ImageEntry::parkBlankImage(int width, int height) {
     parkedLayers.clear();
-    parkedLayers.emplace_back(width, height, ImageCell{32, kCellBlack, settings_->defaultImageBackground});
+    parkedLayers.emplace_back(width, height, blankImageCell(settings_->defaultImageBackground));
 }
 
 bool ImageEntry::init() {

@@ -1,16 +1,17 @@
 #include "app/document/UndoHistory.h"
 
-#include "engine/JLog.h"
-
 #include <algorithm>
+
+#include "engine/JLog.h"
 
 UndoHistory::UndoHistory(int limit) : limit_(std::max(1, limit)) {}
 
 void UndoHistory::setLimit(int limit) { limit_ = std::max(1, limit); }
 
 const char* UndoHistory::typeName(Type type) {
-    static const char* const kNames[] = {"CELL",       "LAYER_ACTIVE", "LAYER_DOWN",   "LAYER_UP", "LAYER_HIDE",
-                                         "LAYER_LOCK", "LAYER_NEW",    "LAYER_DELETE", "RESIZE"};
+    static const char* const kNames[] = {"CELL",      "LAYER_ACTIVE", "LAYER_DOWN",
+                                         "LAYER_UP",  "LAYER_HIDE",   "LAYER_LOCK",
+                                         "LAYER_NEW", "LAYER_DELETE", "RESIZE"};
     return (type >= CELL && type <= RESIZE) ? kNames[type] : "?";
 }
 
@@ -39,8 +40,9 @@ void UndoHistory::dropOldest() {
 void UndoHistory::actionChangedCell(const UndoCellEntry& entry, bool sameAction) {
     if (cellActionPending_) {
         if (position_ >= recordCount() || records_[static_cast<std::size_t>(position_)].type != CELL) {
-            VOK::log().fatal("Appending cell change to non-cell undo record (forgot to call actionComplete())",
-                             "UndoHistory::actionChangedCell()");
+            VOK::log().fatal(
+                "Appending cell change to non-cell undo record (forgot to call actionComplete())",
+                "UndoHistory::actionChangedCell()");
         }
         records_[static_cast<std::size_t>(position_)].cells.push_back(entry);
         return;
@@ -62,13 +64,15 @@ void UndoHistory::actionComplete() {
     }
     ++position_;
     cellActionPending_ = false;
-    if (position_ > recordCount()) VOK::log().fatal("nextRecord incremented too far", "UndoHistory:actionComplete()");
+    if (position_ > recordCount())
+        VOK::log().fatal("nextRecord incremented too far", "UndoHistory:actionComplete()");
     if (recordCount() > limit_) dropOldest();
 }
 
 void UndoHistory::actionChangedLayer(Type type, int first, int second) {
     if (cellActionPending_) {
-        VOK::log().fatal("Layer action not allowed while cell action pending", "UndoHistory::actionChangedLayer()");
+        VOK::log().fatal("Layer action not allowed while cell action pending",
+                         "UndoHistory::actionChangedLayer()");
     }
     discardRedo();
     Record& record = records_.emplace_back();
@@ -99,14 +103,16 @@ void UndoHistory::replay(Record& record, UndoTarget& target, bool forward) {
     switch (record.type) {
         case CELL:
             if (forward) {
-                for (UndoCellEntry& e : record.cells) target.swapCell(e.layer, e.x, e.y, e.cell);
+                for (UndoCellEntry& e : record.cells) target.swapCell(e.layer, e.pos.x, e.pos.y, e.cell);
             } else {
                 for (auto e = record.cells.rbegin(); e != record.cells.rend(); ++e) {
-                    target.swapCell(e->layer, e->x, e->y, e->cell);
+                    target.swapCell(e->layer, e->pos.x, e->pos.y, e->cell);
                 }
             }
             break;
-        case LAYER_ACTIVE: target.activateLayer(forward ? record.second : record.first); break;
+        case LAYER_ACTIVE:
+            target.activateLayer(forward ? record.second : record.first);
+            break;
         case LAYER_DOWN:
             if (forward) {
                 target.moveLayerDown(record.first);
@@ -121,8 +127,12 @@ void UndoHistory::replay(Record& record, UndoTarget& target, bool forward) {
                 target.moveLayerDown(record.first + 1);
             }
             break;
-        case LAYER_HIDE: target.toggleLayerHidden(record.first); break;
-        case LAYER_LOCK: target.toggleLayerLocked(record.first); break;
+        case LAYER_HIDE:
+            target.toggleLayerHidden(record.first);
+            break;
+        case LAYER_LOCK:
+            target.toggleLayerLocked(record.first);
+            break;
         case LAYER_NEW:
             if (forward) {
                 target.newLayer(record.first);

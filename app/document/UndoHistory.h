@@ -7,17 +7,17 @@
 // Threading: main thread only.
 #pragma once
 
-#include "app/document/ImageCell.h"
-#include "app/document/UndoTarget.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "app/document/UndoTarget.h"
+#include "engine/XCell.h"
+#include "engine/XPoint.h"
+
 struct UndoCellEntry {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    ImageCell cell;  // the content before the change; replay swaps it with the layer's content
+    XPoint pos{0, 0};  // image cell
+    XCell cell;        // the content before the change; replay swaps it with the layer's content
     std::int32_t layer = 0;
 };
 

@@ -5,14 +5,14 @@
 // Threading: main thread only.
 #pragma once
 
-#include "app/document/ImageCell.h"
+#include "engine/XCell.h"
 
 class UndoTarget {
 public:
     virtual ~UndoTarget() = default;
 
     // Exchanges `cell` with the content of the layer's cell, so one entry serves undo and redo.
-    virtual void swapCell(int layer, int x, int y, ImageCell& cell) = 0;
+    virtual void swapCell(int layer, int x, int y, XCell& cell) = 0;
     virtual void activateLayer(int index) = 0;
     virtual void moveLayerDown(int index) = 0;  // the layer at index ends at index - 1
     virtual void moveLayerUp(int index) = 0;    // the layer at index ends at index + 1

@@ -1,10 +1,9 @@
 #include "app/document/VlFormat.h"
 
-#include "engine/JLog.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,11 +13,11 @@
 #include <fstream>
 #include <memory>
 
-#include <zlib.h>
+#include "engine/JLog.h"
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 1 << 16;    // records are encoded and decoded in pieces of this size
+constexpr std::size_t kChunkBytes = 1 << 16;  // records are encoded and decoded in pieces of this size
 // zlib's own buffer. Reading, zlib keeps twice this for output; a request larger than that (every chunk)
 // is inflated straight into the caller's memory, without a copy. Writing, a chunk at least this large is
 // compressed straight from the caller's memory.
@@ -34,21 +33,25 @@ void putInt32(std::uint8_t* at, std::int32_t value) {
 }
 
 std::int32_t getInt32(const std::uint8_t* at) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-                                     static_cast<std::uint32_t>(at[2]) << 16 |
-                                     static_cast<std::uint32_t>(at[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+        static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
 }
 
-void putCell(std::uint8_t* at, const ImageCell& cell) {
+void putCell(std::uint8_t* at, const XCell& cell) {
     putInt32(at, cell.glyph);
-    std::memcpy(at + 4, cell.fore.data(), 3);
-    std::memcpy(at + 7, cell.back.data(), 3);
+    at[4] = cell.fore.r;
+    at[5] = cell.fore.g;
+    at[6] = cell.fore.b;
+    at[7] = cell.back.r;
+    at[8] = cell.back.g;
+    at[9] = cell.back.b;
 }
 
 // Walks the records of an image in file order, handing them out in chunks. Writing to a file and
 // building the byte list for tests and benchmarks share this one definition of the layout.
 template <typename Sink>
-bool emitRecords(const std::vector<const ImageGrid*>& layers, Sink&& sink) {
+bool emitRecords(const std::vector<const ImageLayer*>& layers, Sink&& sink) {
     std::vector<std::uint8_t> chunk(kChunkBytes);
     std::size_t used = 0;
     auto flush = [&] {
@@ -59,15 +62,15 @@ bool emitRecords(const std::vector<const ImageGrid*>& layers, Sink&& sink) {
     putInt32(chunk.data(), -kVlVersion);
     putInt32(chunk.data() + 4, static_cast<std::int32_t>(layers.size()));
     used = kVlHeaderBytes;
-    for (const ImageGrid* grid : layers) {
-        const ImageGrid& layer = *grid;
+    for (const ImageLayer* grid : layers) {
+        const ImageLayer& layer = *grid;
         if (used + 8 > chunk.size() && !flush()) return false;
         putInt32(chunk.data() + used, layer.width());
         putInt32(chunk.data() + used + 4, layer.height());
         used += 8;
-        for (const ImageCell& cell : layer.cells()) {
+        for (std::size_t i = 0; i < layer.size(); ++i) {
             if (used + kVlCellBytes > chunk.size() && !flush()) return false;
-            putCell(chunk.data() + used, cell);
+            putCell(chunk.data() + used, layer.at(i));
             used += kVlCellBytes;
         }
     }
@@ -101,7 +104,8 @@ mode_t currentUmask() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
     }
     return 022;
 }
@@ -252,51 +256,65 @@ bool refuse(const std::string& why, const std::string& path, const std::string& 
     return false;
 }
 
-// Reads one layer's cells. The list grows with the data that actually arrives; `justified` cells (as
-// many as the stream has already delivered) may be reserved at once.
-bool readCells(GzReader& in, std::int64_t count, std::int64_t justified, int glyphCount,
-               std::vector<ImageCell>& cells, bool& outOfRange) {
+// Decodes n records into cells of the art slot. Never fails: a glyph beyond the font becomes a space
+// and is noted.
+void decodeCells(const std::uint8_t* at, std::size_t n, int glyphCount, XCell* cells, bool& outOfRange) {
+    for (std::size_t i = 0; i < n; ++i, at += kVlCellBytes) {
+        XCell& cell = cells[i];
+        std::int32_t glyph = getInt32(at);
+        if (glyph < 0 || glyph >= glyphCount) {
+            glyph = 32;
+            outOfRange = true;
+        }
+        cell.fontSlot = kArtFontSlot;
+        cell.setGlyph(glyph);
+        cell.fore = XColor(at[4], at[5], at[6]);
+        cell.back = XColor(at[7], at[8], at[9]);
+    }
+}
+
+// Reads one layer. The first layer's cells are collected in a list that grows only with the data that
+// actually arrives, and are then placed in the grid. Every later layer must have the first one's size,
+// which the stream has then delivered once already: its grid is allocated at once and filled in place.
+bool readLayer(GzReader& in, int width, int height, bool sizeJustified, int glyphCount, ImageLayer& layer,
+               bool& outOfRange) {
+    const std::int64_t count = static_cast<std::int64_t>(width) * height;
     std::uint8_t* const chunk = in.scratch();
     const std::size_t chunkCells = kChunkBytes / kVlCellBytes;
-    const std::int64_t reserve = std::max<std::int64_t>(std::min(count, justified), kFirstReserveCells);
-    cells.reserve(static_cast<std::size_t>(std::min(count, reserve)));
-    // Decoding into a small buffer that stays in cache, then appending it as one block, is much faster
-    // than building the cells one by one in fresh memory.
-    std::vector<ImageCell> decoded(static_cast<std::size_t>(std::min<std::int64_t>(count, chunkCells)));
-    std::int64_t left = count;
-    while (left > 0) {
+    if (sizeJustified) {
+        layer = ImageLayer(width, height, blankImageCell());
+        for (std::size_t done = 0; done < layer.size();) {
+            const std::size_t n = std::min(layer.size() - done, chunkCells);
+            if (!in.read(chunk, n * kVlCellBytes)) return false;
+            decodeCells(chunk, n, glyphCount, layer.data() + done, outOfRange);
+            done += n;
+        }
+        return true;
+    }
+    std::vector<XCell> cells;
+    cells.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, kFirstReserveCells)));
+    for (std::int64_t left = count; left > 0;) {
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, chunkCells));
         if (!in.read(chunk, n * kVlCellBytes)) return false;
-        const std::uint8_t* at = chunk;
-        for (std::size_t i = 0; i < n; ++i, at += kVlCellBytes) {
-            ImageCell& cell = decoded[i];
-            cell.glyph = getInt32(at);
-            std::memcpy(cell.fore.data(), at + 4, 3);
-            std::memcpy(cell.back.data(), at + 7, 3);
-            if (cell.glyph < 0 || cell.glyph >= glyphCount) {
-                cell.glyph = 32;
-                outOfRange = true;
-            }
-        }
-        cells.insert(cells.end(), decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(n));
+        const std::size_t first = cells.size();
+        cells.resize(first + n);
+        decodeCells(chunk, n, glyphCount, cells.data() + first, outOfRange);
         left -= static_cast<std::int64_t>(n);
     }
+    layer = ImageLayer(width, height, blankImageCell());
+    std::copy(cells.begin(), cells.end(), layer.data());
     return true;
 }
 
-}  // namespace
-
-namespace {
-
-std::vector<const ImageGrid*> vlLayers(const std::vector<ImageGrid>& layers) {
-    std::vector<const ImageGrid*> pointers;
-    for (const ImageGrid& layer : layers) pointers.push_back(&layer);
+std::vector<const ImageLayer*> vlLayers(const std::vector<ImageLayer>& layers) {
+    std::vector<const ImageLayer*> pointers;
+    for (const ImageLayer& layer : layers) pointers.push_back(&layer);
     return pointers;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeVl(const std::vector<ImageGrid>& layers) {
+std::vector<std::uint8_t> encodeVl(const std::vector<ImageLayer>& layers) {
     std::vector<std::uint8_t> bytes;
     emitRecords(vlLayers(layers), [&](const std::uint8_t* data, std::size_t size) {
         bytes.insert(bytes.end(), data, data + size);
@@ -305,23 +323,24 @@ std::vector<std::uint8_t> encodeVl(const std::vector<ImageGrid>& layers) {
     return bytes;
 }
 
-bool writeVlFile(const std::string& path, const std::vector<ImageGrid>& layers, const std::string& context,
+bool writeVlFile(const std::string& path, const std::vector<ImageLayer>& layers, const std::string& context,
                  std::string* failure) {
     return writeVlFile(path, vlLayers(layers), context, failure);
 }
 
-bool writeVlFile(const std::string& path, const std::vector<const ImageGrid*>& layers, const std::string& context,
-                 std::string* failure) {
+bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& layers,
+                 const std::string& context, std::string* failure) {
     AtomicGzFile file(resolveTarget(path));
     bool ok = file.open();
     if (!ok) {
         VOK::log().error("Unable to open file for saving: " + path, context);
     } else {
-        ok = emitRecords(layers, [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); })
-             && file.commit();
+        ok = emitRecords(layers, [&](const std::uint8_t* data,
+                                     std::size_t size) { return file.write(data, size); }) &&
+             file.commit();
         if (!ok) {
-            VOK::log().error("Unable to save file, the previous file is kept: " + path + " - " + file.failure(),
-                             context);
+            VOK::log().error(
+                "Unable to save file, the previous file is kept: " + path + " - " + file.failure(), context);
         }
     }
     if (!ok && failure != nullptr) *failure = file.failure();
@@ -364,13 +383,10 @@ bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, c
                               std::to_string(read.layers[0].height()),
                           path, context);
         }
-        std::vector<ImageCell> cells;
-        // Every later layer must have the first one's size, which has then been delivered once already.
-        const std::int64_t count = static_cast<std::int64_t>(width) * height;
-        if (!readCells(in, count, layer > 0 ? count : 0, glyphCount, cells, read.outOfRangeGlyphs)) {
+        if (!readLayer(in, width, height, layer > 0, glyphCount, read.layers.emplace_back(),
+                       read.outOfRangeGlyphs)) {
             return refuse(in.problem(), path, context);
         }
-        read.layers.emplace_back().adopt(width, height, std::move(cells));
     }
     if (!in.finishCleanly()) return refuse(in.problem(), path, context);
     result = std::move(read);

@@ -14,11 +14,11 @@
 // Threading: any thread, no shared state (the process-wide log serialises its own writes).
 #pragma once
 
-#include "app/document/ImageCell.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "app/document/ImageCells.h"
 
 inline constexpr int kVlVersion = 1;
 inline constexpr int kMaxLayers = 9;
@@ -26,22 +26,23 @@ inline constexpr std::size_t kVlCellBytes = 10;
 inline constexpr std::size_t kVlHeaderBytes = 8;  // version + layer count; each layer adds 8 more
 
 // The uncompressed records of an image, exactly as they appear inside the gzip stream.
-std::vector<std::uint8_t> encodeVl(const std::vector<ImageGrid>& layers);
+std::vector<std::uint8_t> encodeVl(const std::vector<ImageLayer>& layers);
 
 // Writes the image to `path` by way of a temporary file; the old file stays intact on any failure.
 // `failure` (optional) receives a short reason fit for the message line.
-bool writeVlFile(const std::string& path, const std::vector<ImageGrid>& layers, const std::string& context,
+bool writeVlFile(const std::string& path, const std::vector<ImageLayer>& layers, const std::string& context,
                  std::string* failure = nullptr);
 // The same for layers kept elsewhere, bottom layer first.
-bool writeVlFile(const std::string& path, const std::vector<const ImageGrid*>& layers, const std::string& context,
-                 std::string* failure = nullptr);
+bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& layers,
+                 const std::string& context, std::string* failure = nullptr);
 
 struct VlReadResult {
-    std::vector<ImageGrid> layers;
-    int version = kVlVersion;       // the stored value negated; every value is read with one layout
-    bool outOfRangeGlyphs = false;  // some glyph lay outside 0..glyphCount-1 and was read as a space
+    std::vector<ImageLayer> layers;  // cells carry the art font slot
+    int version = kVlVersion;        // the stored value negated; every value is read with one layout
+    bool outOfRangeGlyphs = false;   // some glyph lay outside 0..glyphCount-1 and was read as a space
 };
 
-// Reads a gzip-compressed or plain stream of records. Glyphs outside 0..glyphCount-1 become spaces.
+// Reads a gzip-compressed or plain stream of records. Glyphs outside 0..glyphCount-1 become spaces;
+// every cell gets the art font slot and its glyph image.
 // On failure `result` is left untouched.
 bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context);

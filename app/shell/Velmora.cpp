@@ -108,7 +108,8 @@ int velmoraMain(int argc, char** argv) {
         XGlyphLayout(XGlyphLayout::_STANDARD, startup.artLayout.columns, startup.artLayout.rows)};
     VOK_Init(argc, argv, startup.windowWidth, startup.windowHeight, kFallbackGlyphWidth, kFallbackGlyphHeight,
              kFontFolder, layouts, true, true, colorBlack, 0, "", "",
-             config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP, config.fontKeyColorOverride);
+             config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP,
+             config.fontKeyColorOverride);
     XEngine& engine = VOK::engine();
 
     // 13. Window caption.

@@ -1,10 +1,10 @@
 #include "app/ui/Brush.h"
 
-CellRgb ChannelSet::merged(const CellRgb& into, const CellRgb& from) const {
-    CellRgb out = into;
-    if (red) out[0] = from[0];
-    if (green) out[1] = from[1];
-    if (blue) out[2] = from[2];
+XColor ChannelSet::merged(const XColor& into, const XColor& from) const {
+    XColor out = into;
+    if (red) out.r = from.r;
+    if (green) out.g = from.g;
+    if (blue) out.b = from.b;
     return out;
 }
 
@@ -40,32 +40,32 @@ void BrushTarget::closeAction() {
 }
 
 void applyBrush(const Brush& brush, BrushTarget& target, XPoint c, std::optional<std::int32_t> glyph,
-                std::optional<CellRgb> fore, std::optional<CellRgb> back) {
+                std::optional<XColor> fore, std::optional<XColor> back) {
     if (!target.contains(c)) return;
-    ImageCell& cell = target.grid.at(c.x, c.y);
+    XCell& cell = target.grid(c.x, c.y);
     if (target.history != nullptr) {
-        target.history->actionChangedCell({c.x, c.y, cell, target.layer});
+        target.history->actionChangedCell({c, cell, target.layer});
         ++target.recorded;
     }
     bool written = false;
     if (brush.applyGlyph) {
-        cell.glyph = glyph.value_or(brush.glyph);
+        cell.setGlyph(glyph.value_or(brush.glyph));
         written = true;
     }
     if (brush.applyFore) {
-        const CellRgb f = fore.value_or(brush.fore);
+        const XColor f = fore.value_or(brush.fore);
         cell.fore = brush.foreChannels.empty() ? f : brush.foreChannels.merged(cell.fore, f);
         written = true;
     }
     if (brush.applyBack) {
-        const CellRgb b = back.value_or(brush.back);
+        const XColor b = back.value_or(brush.back);
         cell.back = brush.backChannels.empty() ? b : brush.backChannels.merged(cell.back, b);
-    } else if (written && cell.back == kCellKey) {
-        cell.back = kCellBlack;
+    } else if (written && cell.back == colorKey) {
+        cell.back = colorBlack;
     }
 }
 
-bool sameOnAppliedChannels(const Brush& brush, const ImageCell& a, const ImageCell& b) {
+bool sameOnAppliedChannels(const Brush& brush, const XCell& a, const XCell& b) {
     return (!brush.applyGlyph || a.glyph == b.glyph) && (!brush.applyFore || a.fore == b.fore) &&
            (!brush.applyBack || a.back == b.back);
 }

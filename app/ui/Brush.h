@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/document/ImageCell.h"
+#include "app/document/ImageCells.h"
 #include "app/document/UndoHistory.h"
+#include "engine/XColor.h"
 #include "engine/XPoint.h"
 
 // Chosen colour components of one colour channel; an empty set writes whole colours.
@@ -22,15 +23,15 @@ struct ChannelSet {
 
     bool empty() const { return !red && !green && !blue; }
     // Components of `from` that the set chooses, the rest of `into` unchanged.
-    CellRgb merged(const CellRgb& into, const CellRgb& from) const;
+    XColor merged(const XColor& into, const XColor& from) const;
     // "RED, GREEN" ...; empty for an empty set.
     std::string names() const;
 };
 
 struct Brush {
     std::int32_t glyph = 32;             // selected glyph of the glyph panel
-    CellRgb fore{255, 255, 255};         // brush fore colour
-    CellRgb back{51, 51, 51};            // brush back colour
+    XColor fore{255, 255, 255};          // brush fore colour (brushColorFgd)
+    XColor back{51, 51, 51};             // brush back colour (brushColorBkg)
     bool applyGlyph = true;              // apply toggles, all on at start
     bool applyFore = true;
     bool applyBack = true;
@@ -43,11 +44,11 @@ struct Brush {
     bool appliesAnything() const { return applyGlyph || applyFore || applyBack; }
 
     // The cell a Fill compares with its origin: selected glyph, brush fore, brush back.
-    ImageCell cell() const { return {glyph, fore, back}; }
+    XCell cell() const { return imageCell(glyph, fore, back); }
 };
 
 struct BrushTarget {
-    ImageGrid& grid;
+    ImageLayer& grid;                // a layer's or the preview console's cells
     UndoHistory* history = nullptr;  // null: a preview, nothing recorded
     int layer = 0;                   // layer index recorded with each entry
     int recorded = 0;                // entries recorded through this target so far
@@ -60,11 +61,11 @@ struct BrushTarget {
 // Writes the brush (or the given overrides) at c on the channels the brush applies. A glyph or fore
 // write on a transparent cell with the back toggle off turns the back black, so the drawing shows.
 void applyBrush(const Brush& brush, BrushTarget& target, XPoint c, std::optional<std::int32_t> glyph = {},
-                std::optional<CellRgb> fore = {}, std::optional<CellRgb> back = {});
+                std::optional<XColor> fore = {}, std::optional<XColor> back = {});
 
 // True when a and b agree on every channel the brush applies (whole colours; the channel filters play
 // no part); true when no channel is applied.
-bool sameOnAppliedChannels(const Brush& brush, const ImageCell& a, const ImageCell& b);
+bool sameOnAppliedChannels(const Brush& brush, const XCell& a, const XCell& b);
 
 // The message line text after a channel command.
 std::string channelMessage(const Brush& brush);

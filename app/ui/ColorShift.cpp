@@ -11,16 +11,14 @@ float stepped(float v, float step, bool up) {
 
 }  // namespace
 
-CellRgb shiftedColor(const CellRgb& k, int mode, bool up, const ShiftIntervals& intervals) {
+XColor shiftedColor(const XColor& k, int mode, bool up, const ShiftIntervals& intervals) {
     if (mode < 1 || mode > 3) return k;
-    const XColor c(k[0], k[1], k[2]);
     float h = 0, s = 0, v = 0;
-    c.getHSV(h, s, v);
+    k.getHSV(h, s, v);
     switch (mode) {
         case 1: h += up ? static_cast<float>(intervals.hue) : -static_cast<float>(intervals.hue); break;
         case 2: s = stepped(s, static_cast<float>(intervals.saturation) / 100.0f, up); break;
         default: v = stepped(v, static_cast<float>(intervals.value) / 100.0f, up); break;
     }
-    const XColor n = XColor::fromHSV(h, s, v);
-    return {n.r, n.g, n.b};
+    return XColor::fromHSV(h, s, v);
 }

@@ -3,7 +3,7 @@
 // Errors: none. Threading: any; pure functions.
 #pragma once
 
-#include "app/document/ImageCell.h"
+#include "engine/XColor.h"
 
 struct ShiftIntervals {
     int hue = 5;         // degrees (shiftIntervalH)
@@ -13,4 +13,4 @@ struct ShiftIntervals {
 
 // k shifted down (up = false) or up by one interval in `mode` 1 (hue), 2 (saturation) or 3 (value).
 // Saturation and value stop exactly at 0 and 1; the hue wraps. Mode 0 or another mode returns k.
-CellRgb shiftedColor(const CellRgb& k, int mode, bool up, const ShiftIntervals& intervals);
+XColor shiftedColor(const XColor& k, int mode, bool up, const ShiftIntervals& intervals);

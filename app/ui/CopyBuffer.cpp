@@ -3,155 +3,157 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/Console.h"
 #include "engine/XFontSet.h"
+
+namespace CopyBuffer {
 
 namespace {
 
-const ImageCell kTransparent{32, kCellBlack, kCellKey};
-
 // Transparent source cells leave the destination as it was, which is how layers stack.
-void blitInto(const ImageGrid& source, int sx, int sy, int width, int height, ImageGrid& dest) {
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const ImageCell& c = source.at(sx + x, sy + y);
-            if (!c.isTransparent()) dest.at(x, y) = c;
-        }
+void blitInto(const XConsole& source, XPoint from, int width, int height, XConsole& dest) {
+    source.blit(dest.cells, 0, 0, XRect(from.x, from.y, width, height));
+}
+
+// n = min(depth, active + 1) entries of width x height, all transparent.
+void prepare(CArt& art, int width, int height) {
+    const std::size_t n = static_cast<std::size_t>(std::min(art.copyLayerDepth, art.activeLayer + 1));
+    while (art.copyBuffer.size() > n) {
+        art.removeSubconsole(art.copyBuffer.back());
+        art.copyBuffer.pop_back();
+    }
+    while (art.copyBuffer.size() < n) art.copyBuffer.push_back(new Console(&art, width, height, 0, 0, kArtFontSlot, true));
+    for (XConsole* entry : art.copyBuffer) {
+        if (entry->getWidth() != width || entry->getHeight() != height) entry->resize(width, height);
+        entry->clearGlyphs();
+        entry->makeTransparent();
     }
 }
+
+void mirrorGlyphs(XConsole& entry, const Mirrors& mirrors, bool horizontal) {
+    if (mirrors.font == nullptr || !mirrors.pasteFlipAscii) return;
+    for (std::size_t i = 0; i < entry.cells.size(); ++i) {
+        XCell& c = entry.cells.at(i);
+        c.setGlyph(horizontal ? mirrors.font->mirrorH(c.glyph) : mirrors.font->mirrorV(c.glyph));
+    }
+}
+
+void flipH(XConsole& entry, const Mirrors& mirrors) {
+    entry.flipHorizontal();
+    mirrorGlyphs(entry, mirrors, true);
+}
+
+void flipV(XConsole& entry, const Mirrors& mirrors) {
+    entry.flipVertical();
+    mirrorGlyphs(entry, mirrors, false);
+}
+
+std::string depthMessage(int depth) { return "Copy-paste Layer Depth: " + std::to_string(depth); }
 
 }  // namespace
 
-void CopyBuffer::prepare(int width, int height, int activeLayer) {
-    const std::size_t n = static_cast<std::size_t>(std::min(depth_, activeLayer + 1));
-    entries_.resize(n);
-    for (ImageGrid& entry : entries_) {
-        if (entry.width() != width || entry.height() != height) {
-            entry = ImageGrid(width, height, kTransparent);
-        } else {
-            entry.fill(kTransparent);
-        }
-    }
-}
-
-void CopyBuffer::copy(EditedImage& image, XPoint s, XPoint e, bool cut, int flip, const Mirrors& mirrors,
-                      const CellRgb& layerOneBack) {
+void copy(CArt& art, XPoint s, XPoint e, bool cut, int flip, const Mirrors& mirrors, const XColor& layerOneBack) {
     const XPoint lo{std::max(0, std::min(s.x, e.x)), std::max(0, std::min(s.y, e.y))};
-    const XPoint hi{std::min(image.width() - 1, std::max(s.x, e.x)), std::min(image.height() - 1, std::max(s.y, e.y))};
+    const XPoint hi{std::min(art.getWidth() - 1, std::max(s.x, e.x)), std::min(art.getHeight() - 1, std::max(s.y, e.y))};
     if (hi.x < lo.x || hi.y < lo.y) return;
     const int w = hi.x - lo.x + 1;
     const int h = hi.y - lo.y + 1;
-    const int active = image.activeLayer();
-    prepare(w, h, active);
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
+    const int active = art.activeLayer;
+    prepare(art, w, h);
+    for (std::size_t k = 0; k < art.copyBuffer.size(); ++k) {
         const int i = active - static_cast<int>(k);
-        if (!image.isLayerHidden(i)) blitInto(image.layer(i), lo.x, lo.y, w, h, entries_[k]);
+        if (!art.isLayerHidden(i)) blitInto(*art.layer(i), lo, w, h, *art.copyBuffer[k]);
     }
     if (cut) {
-        UndoHistory& history = image.history();
+        UndoHistory& history = art.history();
         bool recorded = false;
-        for (std::size_t k = 0; k < entries_.size(); ++k) {
+        for (std::size_t k = 0; k < art.copyBuffer.size(); ++k) {
             const int i = active - static_cast<int>(k);
-            if (image.isLayerHidden(i) || image.isLayerLocked(i)) continue;
-            ImageGrid& layer = image.layer(i);
-            const ImageCell cleared{32, kCellBlack, i == 0 ? layerOneBack : kCellKey};
+            if (art.isLayerHidden(i) || art.isLayerLocked(i)) continue;
+            XGrid<XCell>& layer = art.layer(i)->cells;
+            const XCell cleared = blankImageCell(i == 0 ? layerOneBack : colorKey);
             for (int x = lo.x; x <= hi.x; ++x) {
                 for (int y = lo.y; y <= hi.y; ++y) {
-                    history.actionChangedCell({x, y, layer.at(x, y), i});
-                    layer.at(x, y) = cleared;
+                    history.actionChangedCell({XPoint(x, y), layer(x, y), i});
+                    layer(x, y) = cleared;
                     recorded = true;
                 }
             }
         }
         if (recorded && history.isCellActionPending()) history.actionComplete();
     }
-    applyFlip(flip, false, mirrors);
+    applyFlip(art, flip, false, mirrors);
 }
 
-std::string CopyBuffer::copyLayers(const EditedImage& image) {
-    const int active = image.activeLayer();
-    prepare(image.width(), image.height(), active);
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        blitInto(image.layer(active - static_cast<int>(k)), 0, 0, image.width(), image.height(), entries_[k]);
+std::string copyLayers(CArt& art) {
+    const int active = art.activeLayer;
+    prepare(art, art.getWidth(), art.getHeight());
+    for (std::size_t k = 0; k < art.copyBuffer.size(); ++k) {
+        blitInto(*art.layer(active - static_cast<int>(k)), {0, 0}, art.getWidth(), art.getHeight(), *art.copyBuffer[k]);
     }
-    const int n = static_cast<int>(entries_.size());
+    const int n = static_cast<int>(art.copyBuffer.size());
     if (n == 1) return "Layer " + std::to_string(active + 1) + " copied";
     return "Layers " + std::to_string(active - n + 2) + "-" + std::to_string(active + 1) + " copied";
 }
 
-void CopyBuffer::pasteEntry(std::size_t index, BrushTarget& target, XPoint q, const Brush& brush) const {
-    if (index >= entries_.size() || !target.contains(q)) return;
-    const ImageGrid& source = entries_[index];
-    const int w = std::min(target.grid.width() - q.x, source.width());
-    const int h = std::min(target.grid.height() - q.y, source.height());
+void pasteEntry(const XConsole& entry, BrushTarget& target, XPoint q, const Brush& brush) {
+    if (!target.contains(q)) return;
+    const int w = std::min(target.grid.width() - q.x, entry.getWidth());
+    const int h = std::min(target.grid.height() - q.y, entry.getHeight());
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
-            const ImageCell& c = source.at(x, y);
-            if (!c.isTransparent()) applyBrush(brush, target, {q.x + x, q.y + y}, c.glyph, c.fore, c.back);
+            const XCell& c = entry.getCell(x, y);
+            if (!isTransparent(c)) applyBrush(brush, target, {q.x + x, q.y + y}, c.glyph, c.fore, c.back);
         }
     }
 }
 
-bool CopyBuffer::paste(EditedImage& image, XPoint q, const Brush& brush) const {
-    UndoHistory& history = image.history();
+bool paste(CArt& art, XPoint q, const Brush& brush) {
+    UndoHistory& history = art.history();
     int written = 0;
-    int a = image.activeLayer();
-    for (std::size_t i = 0; i < entries_.size() && static_cast<int>(i) < depth_ && a >= 0; ++i, --a) {
-        if (image.isLayerHidden(a) || image.isLayerLocked(a)) continue;
-        BrushTarget target{image.layer(a), &history, a};
-        pasteEntry(i, target, q, brush);
+    int a = art.activeLayer;
+    for (std::size_t i = 0; i < art.copyBuffer.size() && static_cast<int>(i) < art.copyLayerDepth && a >= 0;
+         ++i, --a) {
+        if (art.isLayerHidden(a) || art.isLayerLocked(a)) continue;
+        BrushTarget target{art.layer(a)->cells, &history, a};
+        pasteEntry(*art.copyBuffer[i], target, q, brush);
         written += target.recorded;
     }
     if (written > 0 && history.isCellActionPending()) history.actionComplete();
     return written > 0;
 }
 
-void CopyBuffer::flipHorizontal(ImageGrid& grid, const Mirrors& mirrors) const {
-    const int w = grid.width();
-    for (int x = 0; x < w / 2; ++x) {
-        for (int y = 0; y < grid.height(); ++y) std::swap(grid.at(x, y), grid.at(w - 1 - x, y));
-    }
-    if (mirrors.font == nullptr || !mirrors.pasteFlipAscii) return;
-    for (ImageCell& c : grid.cells()) c.glyph = mirrors.font->mirrorH(c.glyph);
-}
-
-void CopyBuffer::flipVertical(ImageGrid& grid, const Mirrors& mirrors) const {
-    const int h = grid.height();
-    for (int x = 0; x < grid.width(); ++x) {
-        for (int y = 0; y < h / 2; ++y) std::swap(grid.at(x, y), grid.at(x, h - 1 - y));
-    }
-    if (mirrors.font == nullptr || !mirrors.pasteFlipAscii) return;
-    for (ImageCell& c : grid.cells()) c.glyph = mirrors.font->mirrorV(c.glyph);
-}
-
-void CopyBuffer::applyFlip(int flip, bool cycling, const Mirrors& mirrors) {
-    for (ImageGrid& entry : entries_) {
+void applyFlip(CArt& art, int flip, bool cycling, const Mirrors& mirrors) {
+    for (XConsole* entry : art.copyBuffer) {
         switch (flip) {
             case FLIP_NONE:
                 if (cycling) {
-                    flipHorizontal(entry, mirrors);
-                    flipVertical(entry, mirrors);
+                    flipH(*entry, mirrors);
+                    flipV(*entry, mirrors);
                 }
                 break;
-            case FLIP_H: flipHorizontal(entry, mirrors); break;
+            case FLIP_H: flipH(*entry, mirrors); break;
             case FLIP_V:
-                if (cycling) flipHorizontal(entry, mirrors);
-                flipVertical(entry, mirrors);
+                if (cycling) flipH(*entry, mirrors);
+                flipV(*entry, mirrors);
                 break;
             case FLIP_BOTH:
-                if (!cycling) flipVertical(entry, mirrors);
-                flipHorizontal(entry, mirrors);
+                if (!cycling) flipV(*entry, mirrors);
+                flipH(*entry, mirrors);
                 break;
             default: break;
         }
     }
 }
 
-std::string CopyBuffer::depthUp() {
-    depth_ = depth_ >= 9 ? 1 : depth_ + 1;
-    return "Copy-paste Layer Depth: " + std::to_string(depth_);
+std::string depthUp(CArt& art) {
+    art.copyLayerDepth = art.copyLayerDepth >= 9 ? 1 : art.copyLayerDepth + 1;
+    return depthMessage(art.copyLayerDepth);
 }
 
-std::string CopyBuffer::depthDown() {
-    depth_ = depth_ <= 1 ? 9 : depth_ - 1;
-    return "Copy-paste Layer Depth: " + std::to_string(depth_);
+std::string depthDown(CArt& art) {
+    art.copyLayerDepth = art.copyLayerDepth <= 1 ? 9 : art.copyLayerDepth - 1;
+    return depthMessage(art.copyLayerDepth);
 }
+
+}  // namespace CopyBuffer

@@ -14,7 +14,7 @@ void FloodFill::stampFor(int width, int height) {
 
 bool FloodFill::fill(const Brush& brush, BrushTarget& target, XPoint f, bool eightWays) {
     if (!target.contains(f)) return false;
-    const ImageCell origin = target.grid.at(f.x, f.y);
+    const XCell origin = target.grid(f.x, f.y);
     if (sameOnAppliedChannels(brush, brush.cell(), origin)) return false;
 
     const int width = target.grid.width();
@@ -30,7 +30,7 @@ bool FloodFill::fill(const Brush& brush, BrushTarget& target, XPoint f, bool eig
     bool wrote = false;
     while (!current.empty()) {
         for (auto c = current.rbegin(); c != current.rend(); ++c) {
-            if (!sameOnAppliedChannels(brush, target.grid.at(c->x, c->y), origin)) continue;
+            if (!sameOnAppliedChannels(brush, target.grid(c->x, c->y), origin)) continue;
             applyBrush(brush, target, *c);
             wrote = true;
             for (int i = 0; i < steps; ++i) {

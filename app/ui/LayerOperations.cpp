@@ -1,9 +1,9 @@
 #include "app/ui/LayerOperations.h"
 
 bool LayerOperations::activate(int i, bool record, bool keepHidden) {
-    if (!valid(i) || i == image_.activeLayer()) return false;
+    if (!valid(i) || i == image_.activeLayer) return false;
     if (record && !keepHidden && image_.isLayerHidden(i)) toggleHide(i, record, false);
-    const int old = image_.activeLayer();
+    const int old = image_.activeLayer;
     image_.setActiveLayer(i);
     if (record) image_.history().actionChangedLayer(UndoHistory::LAYER_ACTIVE, old, i);
     return true;
@@ -25,18 +25,18 @@ bool LayerOperations::deleteLayer(int i, bool record) {
     if (record) {
         // The cells go into the action first, so undoing the deletion refills the blank layer that
         // replay inserts.
-        const ImageGrid& grid = image_.layer(i);
+        const XGrid<XCell>& grid = image_.layer(i)->cells;
         for (int x = 0; x < grid.width(); ++x) {
-            for (int y = 0; y < grid.height(); ++y) history.actionChangedCell({x, y, grid.at(x, y), i}, true);
+            for (int y = 0; y < grid.height(); ++y) history.actionChangedCell({XPoint(x, y), grid(x, y), i}, true);
         }
         if (history.isCellActionPending()) history.actionComplete();
         if (image_.isLayerHidden(i)) toggleHide(i, record, true);
-        if (image_.activeLayer() >= i) activate(image_.activeLayer() - 1, record, true);
+        if (image_.activeLayer >= i) activate(image_.activeLayer - 1, record, true);
     }
     image_.removeLayer(i);
     if (record) {
         history.actionChangedLayer(UndoHistory::LAYER_DELETE, i);
-        if (image_.isLayerHidden(image_.activeLayer())) toggleHide(image_.activeLayer(), record, true);
+        if (image_.isLayerHidden(image_.activeLayer)) toggleHide(image_.activeLayer, record, true);
     }
     return true;
 }
@@ -62,7 +62,7 @@ bool LayerOperations::moveUp(int i, bool record) {
 }
 
 bool LayerOperations::toggleHide(int i, bool record, bool force) {
-    if (!valid(i) || (!force && i == image_.activeLayer())) return false;
+    if (!valid(i) || (!force && i == image_.activeLayer)) return false;
     image_.setLayerHidden(i, !image_.isLayerHidden(i));
     if (record) image_.history().actionChangedLayer(UndoHistory::LAYER_HIDE, i);
     return true;
@@ -76,25 +76,21 @@ bool LayerOperations::toggleLock(int i, bool record) {
 }
 
 bool LayerOperations::merge() {
-    const int a = image_.activeLayer();
+    const int a = image_.activeLayer;
     if (a <= 0) return false;
     UndoHistory& history = image_.history();
-    {
-        const ImageGrid& upper = image_.layer(a);
-        const ImageGrid& lower = image_.layer(a - 1);
-        for (int x = 0; x < lower.width(); ++x) {
-            for (int y = 0; y < lower.height(); ++y) {
-                if (lower.at(x, y) != upper.at(x, y)) history.actionChangedCell({x, y, lower.at(x, y), a - 1}, true);
+    XConsole& upper = *image_.layer(a);
+    XConsole& lower = *image_.layer(a - 1);
+    for (int x = 0; x < lower.getWidth(); ++x) {
+        for (int y = 0; y < lower.getHeight(); ++y) {
+            if (lower.getCell(x, y) != upper.getCell(x, y)) {
+                history.actionChangedCell({XPoint(x, y), lower.getCell(x, y), a - 1}, true);
             }
         }
-        if (history.isCellActionPending()) history.actionComplete();
     }
+    if (history.isCellActionPending()) history.actionComplete();
     activate(a - 1, true, false);
-    const ImageGrid& upper = image_.layer(a);
-    ImageGrid& lower = image_.layer(a - 1);
-    for (std::size_t n = 0; n < upper.cells().size(); ++n) {
-        if (!upper.cells()[n].isTransparent()) lower.cells()[n] = upper.cells()[n];
-    }
+    upper.blit(lower.cells, 0, 0);
     deleteLayer(a, true);
     return true;
 }

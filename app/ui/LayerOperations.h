@@ -8,13 +8,13 @@
 // (without force) do nothing. Threading: main thread only.
 #pragma once
 
-#include "app/document/EditedImage.h"
+#include "app/document/CArt.h"
 
 class LayerOperations {
 public:
     static constexpr int kMaxLayers = 9;
 
-    explicit LayerOperations(EditedImage& image) : image_(image) {}
+    explicit LayerOperations(CArt& image) : image_(image) {}
 
     // Each returns whether the image changed.
     bool activate(int i, bool record, bool keepHidden);
@@ -31,5 +31,5 @@ public:
 private:
     bool valid(int i) const { return i >= 0 && i < image_.layerCount(); }
 
-    EditedImage& image_;
+    CArt& image_;
 };

@@ -3,8 +3,9 @@
 // and the tool and option selection of the Draw panel. The editing surface forwards its canvas
 // commands here and provides the services of ToolHost (input capture, message line, mouse cursor,
 // text entry); the brush (Apply panel and configuration) is passed with each call.
-// Owns the tool selection, the copy buffer, the fill visit grid and the text history, all living for
-// the whole run; borrows the edited image per call.
+// Owns the tool selection, the fill visit grids and the text history, all living for the whole run;
+// the drag state (lastDragCell), the fill origin and the copy buffer are the edited image's own fields,
+// so the image (one for the whole run) is passed with each call.
 // Coordinates: image cells; a mouse cell given as none means the mouse is off the image (or over the
 // sidebar).
 // Errors: none; a locked active layer refuses presses with a message. Threading: main thread only.
@@ -14,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "app/document/EditedImage.h"
+#include "app/document/CArt.h"
 #include "app/ui/Brush.h"
 #include "app/ui/CopyBuffer.h"
 #include "app/ui/FloodFill.h"
@@ -38,8 +39,8 @@ public:
 struct PaintSettings {
     bool ovalFromCenter = true;             // ovals dragged from their centre
     bool showRectDimensions = true;         // the RDim toggle
-    CopyBuffer::Mirrors mirrors;            // glyph mirrors for flipped pastes
-    CellRgb defaultImageBackground = kCellKey;  // what Cut leaves on layer 1
+    CopyBuffer::Mirrors mirrors;               // glyph mirrors for flipped pastes
+    XColor defaultImageBackground = colorKey;  // what Cut leaves on layer 1
 };
 
 // What a preview shows besides the preview layer's cells.
@@ -56,54 +57,47 @@ public:
     explicit PaintTools(ToolHost& host) : host_(host) {}
 
     // Tool selection (button click or mode_ command); advancing the Paste option flips the buffer.
-    void selectTool(int tool, const PaintSettings& settings);
+    void selectTool(CArt& image, int tool, const PaintSettings& settings);
     // mode_copy / mode_cut: the Copy tool with that option.
-    void selectCopy(bool cut, const PaintSettings& settings);
+    void selectCopy(CArt& image, bool cut, const PaintSettings& settings);
     const ToolSelection& selection() const { return selection_; }
 
     // lmb on the image. False when the event is passed on (a locked active layer, not Copy).
-    bool press(EditedImage& image, const Brush& brush, XPoint cell);
+    bool press(CArt& image, const Brush& brush, XPoint cell);
     // Every fixed step while a drag is in progress.
-    void dragStep(EditedImage& image, const Brush& brush, std::optional<XPoint> mouse);
+    void dragStep(CArt& image, const Brush& brush, std::optional<XPoint> mouse);
     // lmb_released; outside the image a shape drag ends without drawing.
-    void release(EditedImage& image, const Brush& brush, std::optional<XPoint> mouse,
+    void release(CArt& image, const Brush& brush, std::optional<XPoint> mouse,
                  const PaintSettings& settings);
     // esc, rmb or ctrl+rmb during a drag: shapes and Copy end without drawing, Text ends without
     // writing; Cell, Fill and Paste go on.
-    void cancel();
+    void cancel(CArt& image);
 
     // Text entry results. Enter writes and ends; Ctrl+Enter writes and continues one row down when
     // that row is inside the image and the canvas view (image row y at canvas row y + offsetY).
-    void textEnter(EditedImage& image, const Brush& brush, const std::string& text, bool ctrl, int offsetY,
+    void textEnter(CArt& image, const Brush& brush, const std::string& text, bool ctrl, int offsetY,
                    int canvasHeight);
-    void textEscape();
+    void textEscape(CArt& image);
     TextHistory& textHistory() { return textHistory_; }
 
     // rmb without a drag: the cell the brush picks from — the active layer's, or (ctrl) that of the
     // topmost shown layer whose cell is opaque, down to layer 2, else layer 1's.
-    static ImageCell pickSource(const EditedImage& image, XPoint cell, bool ctrl);
+    static XCell pickSource(const CArt& image, XPoint cell, bool ctrl);
 
     // Draws the current tool's preview into `preview` (the active layer's copy). modifiers: Shift or
     // Alt held, which hides every preview but the Text tool's. textCursor: cursor position in the
     // entry; clock: engine milliseconds for the cursor blink.
-    PreviewExtras preview(ImageGrid& preview, const EditedImage& image, const Brush& brush,
+    PreviewExtras preview(ImageLayer& preview, const CArt& image, const Brush& brush,
                           std::optional<XPoint> mouse, const PaintSettings& settings, bool modifiers,
                           const std::string& entryText, int textCursor, std::uint32_t clock);
 
-    bool isDragging() const { return lastDragCell_ != XPoint{}; }
-    XPoint lastDragCell() const { return lastDragCell_; }
-    CopyBuffer& copyBuffer() { return copyBuffer_; }
-    const CopyBuffer& copyBuffer() const { return copyBuffer_; }
-
 private:
-    void endDrag();
-    static void closeAction(EditedImage& image);
+    void endDrag(CArt& image);
+    static void closeAction(CArt& image);
 
     ToolHost& host_;
     ToolSelection selection_;
-    CopyBuffer copyBuffer_;
     FloodFill fill_;
     FloodFill previewFill_;  // its own visit grid: the preview layer may differ in size mid-swap
     TextHistory textHistory_;
-    XPoint lastDragCell_;  // (-1,-1): no drag in progress
 };

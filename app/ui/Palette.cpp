@@ -29,6 +29,22 @@ bool startsWithDigit(const std::string& value) {
 
 std::uint8_t lowByte(int n) { return static_cast<std::uint8_t>(n & 0xFF); }
 
+// Offers every colour of image to take in extraction order (layers in list order, rows top to bottom,
+// cells left to right, fore then back); false as soon as take returns false.
+template <typename Take>
+bool walkImageColors(const CArt& image, const Take& take) {
+    for (int l = 0; l < image.layerCount(); ++l) {
+        const ImageLayer& layer = image.layer(l)->cells;
+        for (int y = 0; y < layer.height(); ++y) {
+            for (int x = 0; x < layer.width(); ++x) {
+                const XCell& cell = layer(x, y);
+                if (!take(cell.fore) || !take(cell.back)) return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void Palette::setMessageLine(MessageLine show) { messageLine() = std::move(show); }
@@ -77,14 +93,12 @@ int Palette::colorDistance(const XColor& a, const XColor& b) {
 }
 
 bool Palette::findClosestColor(const XColor& color, XColor& out) const {
-    if (containsColor(color)) {
-        out = color;
-        return true;
-    }
-    // colors is stored column by column, so its plain order is the column-by-column scan.
+    // One pass serves both answers: distance 0 is exactly an equal entry. colors is stored column by
+    // column, so its plain order is the column-by-column scan that decides ties.
     const XColor* best = &colors.front();
     int bestDistance = colorDistance(color, *best);
     for (const XColor& entry : colors) {
+        if (bestDistance == 0) break;
         const int distance = colorDistance(color, entry);
         if (distance < bestDistance) {
             bestDistance = distance;
@@ -92,7 +106,7 @@ bool Palette::findClosestColor(const XColor& color, XColor& out) const {
         }
     }
     out = *best;
-    return false;
+    return bestDistance == 0;
 }
 
 bool Palette::getAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell) const {
@@ -150,15 +164,25 @@ int Palette::purge(const std::function<bool(const XColor&)>& isColorUsed) {
     return cleared;
 }
 
-bool Palette::extractColors(std::span<const XColor> walk) {
+int Palette::purge(const CArt& image) {
+    std::unordered_set<std::uint32_t> used;
+    walkImageColors(image, [&](const XColor& c) {
+        used.insert(c.packed());
+        return true;
+    });
+    return purge([&](const XColor& c) { return used.contains(c.packed()); });
+}
+
+template <typename Walk>
+bool Palette::extractWith(const Walk& walk) {
     // Images repeat few colours over many cells: a set of what the palette holds keeps the walk linear.
     std::unordered_set<std::uint32_t> present;
     for (const XColor& entry : colors) {
         if (entry != colorBlack) present.insert(entry.packed());
     }
     int free = firstBlackFrom(0);
-    for (const XColor& color : walk) {
-        if (color == colorBlack || color == colorKey || present.contains(color.packed())) continue;
+    const bool fitted = walk([&](const XColor& color) {
+        if (color == colorBlack || color == colorKey || present.contains(color.packed())) return true;
         if (free < 0) {
             VOK::log().error("Palette unable to fit all colors found in image, quitting", "CColors::input()");
             return false;
@@ -166,9 +190,18 @@ bool Palette::extractColors(std::span<const XColor> walk) {
         setColorAt(rowOrderCell(free), color);
         present.insert(color.packed());
         free = firstBlackFrom(free + 1);
-    }
-    organize();
-    return true;
+        return true;
+    });
+    if (fitted) organize();
+    return fitted;
+}
+
+bool Palette::extractColors(std::span<const XColor> walk) {
+    return extractWith([&](const auto& take) { return std::all_of(walk.begin(), walk.end(), take); });
+}
+
+bool Palette::extractColors(const CArt& image) {
+    return extractWith([&](const auto& take) { return walkImageColors(image, take); });
 }
 
 long long Palette::organizeKey(const XColor& color) {

@@ -1,7 +1,7 @@
 // Palette: one named grid of 16 x 12 colours, the table brush colours are picked from, with its file
 // forms (the program's own text format and GIMP's ".gpl") and the operations on its entries that need
-// nothing but colours: lookups, stepping, nearest colour, ANSI codes, appending, rearranging and building
-// it from the colours of an image.
+// no console: lookups, stepping, nearest colour, ANSI codes, appending, rearranging, purging against and
+// building it from the colours of an image (the edited image's layers, or any walk of colours).
 // Ownership: a plain value (name and 192 colours), copied freely; the palette list owns the loaded ones.
 // Coordinates: entry (x, y), x 0..15 to the right, y 0..11 downwards; colors is stored column by column,
 // (x, y) at x * 12 + y, like every cell grid. Two scan orders matter: lookups (findColor, findClosestColor)
@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/document/CArt.h"
 #include "engine/XColor.h"
 #include "engine/XPoint.h"
 
@@ -53,6 +54,10 @@ public:
     // True for an entry inside the 16 x 12 grid.
     static constexpr bool isEntry(const XPoint& cell) {
         return cell.x >= 0 && cell.x < kWidth && cell.y >= 0 && cell.y < kHeight;
+    }
+    // The entries a background colour may come from in ANSI mode: the eight normal colours of row 0.
+    static constexpr bool isAnsiBackgroundEntry(const XPoint& cell) {
+        return cell.y == 0 && cell.x >= 0 && cell.x < kAnsiColors;
     }
     // Unchecked element access; cells stay inside the grid.
     XColor& at(int x, int y) { return colors[static_cast<std::size_t>(x * kHeight + y)]; }
@@ -99,6 +104,8 @@ public:
 
     // Every entry that is not black and for which isColorUsed is false becomes black; returns how many.
     int purge(const std::function<bool(const XColor&)>& isColorUsed);
+    // The same for the colours of every layer of image (hidden ones too), fore and back.
+    int purge(const CArt& image);
 
     // Fills the palette's free (black) entries in row order with the colours of walk, skipping black, the
     // transparent key and colours already present, then organizes it. walk is the image's colours in
@@ -106,6 +113,8 @@ public:
     // When a new colour finds no free entry: ERROR under "CColors::input()", false, and the palette keeps
     // what it has, unsorted.
     bool extractColors(std::span<const XColor> walk);
+    // The same with the colours of image, walked in that order.
+    bool extractColors(const CArt& image);
 
     // Sorts the entries by descending hue, then saturation, then value (black last), written back in row
     // order; equal keys keep their row order.
@@ -143,6 +152,10 @@ private:
     static int rowOrderIndex(const XPoint& cell) { return cell.y * kWidth + cell.x; }
     // The first black entry at or after row-order index from; -1 when none.
     int firstBlackFrom(int from) const;
+    // The extraction of extractColors; walk(take) offers every colour to take in order and stops, returning
+    // false, as soon as take returns false.
+    template <typename Walk>
+    bool extractWith(const Walk& walk);
     // The colour stepping of previousColor / nextColor, step -1 or +1 in row order.
     std::optional<XColor> stepColor(const XColor& color, int step) const;
 };

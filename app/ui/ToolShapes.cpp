@@ -150,7 +150,7 @@ void autoWall(const Brush& brush, BrushTarget& target, XPoint c, std::int32_t g)
     const bool single = holds(kSingleWalls, g);
     if (!single && !holds(kDoubleWalls, g)) return;
     const auto& set = single ? kSingleWalls : kDoubleWalls;
-    const auto wallAt = [&](int x, int y) { return target.contains({x, y}) && holds(set, target.grid.at(x, y).glyph); };
+    const auto wallAt = [&](int x, int y) { return target.contains({x, y}) && holds(set, target.grid(x, y).glyph); };
     const int sum = (wallAt(c.x, c.y - 1) ? 1 : 0) + (wallAt(c.x, c.y + 1) ? 20 : 0) +
                     (wallAt(c.x - 1, c.y) ? 300 : 0) + (wallAt(c.x + 1, c.y) ? 4000 : 0);
     const std::int32_t chosen = wallFor(sum, single);
@@ -162,7 +162,7 @@ void drawCell(const Brush& brush, BrushTarget& target, XPoint c, bool autoWalls)
     if (!autoWalls || !brush.applyGlyph || !target.contains(c)) return;
     autoWall(brush, target, c, brush.glyph);
     for (const XPoint n : {XPoint{c.x, c.y - 1}, XPoint{c.x, c.y + 1}, XPoint{c.x - 1, c.y}, XPoint{c.x + 1, c.y}}) {
-        if (target.contains(n)) autoWall(brush, target, n, target.grid.at(n.x, n.y).glyph);
+        if (target.contains(n)) autoWall(brush, target, n, target.grid(n.x, n.y).glyph);
     }
 }
 

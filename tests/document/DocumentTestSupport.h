@@ -2,11 +2,7 @@
 // and running a piece of a test in a child process (with a private tmpfs or a file size limit).
 #pragma once
 
-#include "app/document/ImageCell.h"
-#include "engine/JLog.h"
-#include "tests/support/ScopedLog.h"
-#include "tests/support/TempFolder.h"
-
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -23,7 +19,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "app/document/ImageCells.h"
+#include "engine/JLog.h"
+#include "tests/support/ScopedLog.h"
+#include "tests/support/TempFolder.h"
 
 namespace doctest {
 
@@ -38,7 +37,9 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
 // renames no log file.
 class CapturedLog : public ScopedLog {
 public:
-    CapturedLog() { log().setCallback([](int) {}); }
+    CapturedLog() {
+        log().setCallback([](int) {});
+    }
 
     int countAt(int level) {
         int n = 0;
@@ -64,23 +65,30 @@ inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>&
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
 }
 
-inline ImageCell cellOf(int glyph, CellRgb fore, CellRgb back) { return ImageCell{glyph, fore, back}; }
+inline XCell cellOf(int glyph, XColor fore, XColor back) { return imageCell(glyph, fore, back); }
+
+inline bool sameImage(const std::vector<ImageLayer>& a, const std::vector<ImageLayer>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!sameCells(a[i], b[i])) return false;
+    }
+    return true;
+}
 
 // A layer whose every cell is different, so that misplaced records show.
-inline ImageGrid patternLayer(int width, int height, int seed) {
-    ImageGrid grid(width, height);
+inline ImageLayer patternLayer(int width, int height, int seed) {
+    ImageLayer grid(width, height, blankImageCell());
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
             const int v = seed * 131 + x * 7 + y * 3;
-            grid.at(x, y) = cellOf(v % 256, {std::uint8_t(v), std::uint8_t(x), std::uint8_t(y)},
-                                   {std::uint8_t(y * 5), std::uint8_t(v >> 3), std::uint8_t(seed)});
+            grid(x, y) = cellOf(v % 256, XColor(v, x, y), XColor(y * 5, v >> 3, seed));
         }
     }
     return grid;
 }
 
-inline std::vector<ImageGrid> patternImage(int width, int height, int layers, int seed = 1) {
-    std::vector<ImageGrid> image;
+inline std::vector<ImageLayer> patternImage(int width, int height, int layers, int seed = 1) {
+    std::vector<ImageLayer> image;
     for (int i = 0; i < layers; ++i) image.push_back(patternLayer(width, height, seed + i));
     return image;
 }
@@ -95,14 +103,15 @@ inline int runInChild(const std::function<int()>& body) {
 }
 
 // A layer of random cells: it hardly compresses, so its file is about as large as its records.
-inline std::vector<ImageGrid> noiseImage(int width, int height, int layers, unsigned seed) {
+inline std::vector<ImageLayer> noiseImage(int width, int height, int layers, unsigned seed) {
     std::mt19937 random(seed);
-    std::vector<ImageGrid> image(static_cast<std::size_t>(layers), ImageGrid(width, height));
-    for (ImageGrid& layer : image) {
-        for (ImageCell& c : layer.cells()) {
+    std::vector<ImageLayer> image(static_cast<std::size_t>(layers),
+                                  ImageLayer(width, height, blankImageCell()));
+    for (ImageLayer& layer : image) {
+        for (std::size_t i = 0; i < layer.size(); ++i) {
             const auto v = random();
-            c = cellOf(static_cast<int>(v % 256), {std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)},
-                       {std::uint8_t(random()), std::uint8_t(v >> 4), std::uint8_t(v >> 12)});
+            layer.at(i) = cellOf(static_cast<int>(v % 256), XColor(v >> 8, v >> 16, v >> 24),
+                                 XColor(static_cast<int>(random()), v >> 4, v >> 12));
         }
     }
     return image;
@@ -113,7 +122,8 @@ inline constexpr int kNoNamespace = 77;
 // Runs `body` in a child process that sees a fresh tmpfs mounted over `dir` (with the given mount
 // options) in a mount namespace of its own; the parent's view of `dir` never changes. Returns the
 // body's exit code, or kNoNamespace when this machine does not allow such a mount.
-inline int inPrivateTmpfs(const std::filesystem::path& dir, const std::string& options, const std::function<int()>& body) {
+inline int inPrivateTmpfs(const std::filesystem::path& dir, const std::string& options,
+                          const std::function<int()>& body) {
     return runInChild([&] {
         if (::unshare(CLONE_NEWNS) != 0) return kNoNamespace;
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoNamespace;

@@ -1,14 +1,12 @@
 // The browser entry's image side: names, reading a file into the parked state, old-version rewrite,
 // glyphs beyond the font.
-#include "app/document/ImageEntry.h"
-
-#include "tests/document/DocumentTestSupport.h"
-
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
 
-#include <gtest/gtest.h>
+#include "app/document/ImageEntry.h"
+#include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
 
@@ -59,20 +57,20 @@ TEST_P(EntryNames, FollowThePath) {
     EXPECT_EQ(entry.parkedUndo != nullptr, !GetParam().folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EntryNames,
-                         ::testing::Values(NameCase{"Image", "images/cat.vl", "cat", false, "images/"},
-                                           NameCase{"DotsInName", "images/a.b.c.vl", "a.b.c", false, "images/"},
-                                           NameCase{"Unnamed", "images/unnamed.vl", "unnamed", false, "images/"},
-                                           NameCase{"Folder", "images/sketches/", "sketches/", true,
-                                                    "images/sketches/"}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryNames,
+    ::testing::Values(NameCase{"Image", "images/cat.vl", "cat", false, "images/"},
+                      NameCase{"DotsInName", "images/a.b.c.vl", "a.b.c", false, "images/"},
+                      NameCase{"Unnamed", "images/unnamed.vl", "unnamed", false, "images/"},
+                      NameCase{"Folder", "images/sketches/", "sketches/", true, "images/sketches/"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(ImageEntryTest, ReadsIntoTheParkedLayers) {
     const auto image = patternImage(6, 4, 3);
     ASSERT_TRUE(writeVlFile((dir / "a.vl"), image, "Test::write()"));
     ImageEntry entry((dir / "a.vl"), settings);
     ASSERT_TRUE(entry.init());
-    EXPECT_EQ(entry.parkedLayers, image);
+    EXPECT_TRUE(sameImage(entry.parkedLayers, image));
     EXPECT_FALSE(entry.outOfRangeGlyphs);
     EXPECT_FALSE(entry.hasUnsavedChanges(UndoHistory()));
     EXPECT_EQ(log.countAt(JLog::NOTICE) + log.countAt(JLog::WARNING) + log.countAt(JLog::ERROR), 0);
@@ -88,8 +86,8 @@ TEST_F(ImageEntryTest, FolderHasNothingToRead) {
 TEST_F(ImageEntryTest, UnreadableFileIsRefused) {
     ImageEntry entry((dir / "missing.vl"), settings);
     EXPECT_FALSE(entry.init());
-    EXPECT_EQ(log.lastAt(JLog::ERROR), "Unable to open file for reading: " + (dir / "missing.vl") +
-                                           " | CPathButton::init()");
+    EXPECT_EQ(log.lastAt(JLog::ERROR),
+              "Unable to open file for reading: " + (dir / "missing.vl") + " | CPathButton::init()");
 }
 
 TEST_F(ImageEntryTest, VersionZeroFileIsRewrittenInTheCurrentForm) {
@@ -105,7 +103,7 @@ TEST_F(ImageEntryTest, VersionZeroFileIsRewrittenInTheCurrentForm) {
     EXPECT_EQ(rewritten[0], 0xFF);
     EXPECT_EQ(rewritten[3], 0xFF);
     EXPECT_TRUE(std::equal(rewritten.begin() + 4, rewritten.end(), raw.begin() + 4));
-    EXPECT_EQ(entry.parkedLayers, patternImage(3, 2, 2));
+    EXPECT_TRUE(sameImage(entry.parkedLayers, patternImage(3, 2, 2)));
 }
 
 TEST_F(ImageEntryTest, OldFileThatCannotBeRewrittenIsRefusedAndKept) {
@@ -117,7 +115,8 @@ TEST_F(ImageEntryTest, OldFileThatCannotBeRewrittenIsRefusedAndKept) {
         if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 20;
         ImageEntry entry(path, settings);
         if (entry.init()) return 10;
-        if (log.lastAt(JLog::ERROR) != "Unable to open file for saving: " + path + " | CPathButton::init()") return 11;
+        if (log.lastAt(JLog::ERROR) != "Unable to open file for saving: " + path + " | CPathButton::init()")
+            return 11;
         return gunzip(path) == raw ? 0 : 12;
     });
     if (code == kNoNamespace) GTEST_SKIP() << "no private mount namespace here to mount a read-only tmpfs";
@@ -126,8 +125,8 @@ TEST_F(ImageEntryTest, OldFileThatCannotBeRewrittenIsRefusedAndKept) {
 
 TEST_F(ImageEntryTest, GlyphBeyondEveryFontLoadsAsSpaceWarnsOnceAndKeepsTheFile) {
     auto image = patternImage(3, 2, 2);
-    image[0].at(1, 1).glyph = 300;
-    image[1].at(0, 0).glyph = 301;
+    image[0](1, 1).glyph = 300;
+    image[1](0, 0).glyph = 301;
     auto raw = encodeVl(image);
     std::memset(raw.data(), 0, 4);  // even an old version is not rewritten then
     const std::string path = (dir / "wide.vl");
@@ -137,26 +136,27 @@ TEST_F(ImageEntryTest, GlyphBeyondEveryFontLoadsAsSpaceWarnsOnceAndKeepsTheFile)
     ImageEntry entry(path, settings);
     ASSERT_TRUE(entry.init());
     EXPECT_TRUE(entry.outOfRangeGlyphs);
-    EXPECT_EQ(entry.parkedLayers[0].at(1, 1).glyph, 32);
-    EXPECT_EQ(entry.parkedLayers[0].at(1, 1).fore, image[0].at(1, 1).fore);
+    EXPECT_EQ(entry.parkedLayers[0](1, 1).glyph, 32);
+    EXPECT_EQ(entry.parkedLayers[0](1, 1).fore, image[0](1, 1).fore);
     EXPECT_EQ(log.countAt(JLog::WARNING), 1);
-    EXPECT_EQ(log.lastAt(JLog::WARNING),
-              "Image \"" + path +
-                  "\" contains glyphs exceeding the max index for any loaded font, temporarily converting them "
-                  "to spaces to prevent crashes | CPathButton::init()");
+    EXPECT_EQ(
+        log.lastAt(JLog::WARNING),
+        "Image \"" + path +
+            "\" contains glyphs exceeding the max index for any loaded font, temporarily converting them "
+            "to spaces to prevent crashes | CPathButton::init()");
     EXPECT_EQ(log.countAt(JLog::NOTICE), 0);
     EXPECT_EQ(readBytes(path), before);
 }
 
 TEST_F(ImageEntryTest, LargerFontsAdmitMoreGlyphs) {
     auto image = patternImage(3, 2, 1);
-    image[0].at(0, 0).glyph = 300;
+    image[0](0, 0).glyph = 300;
     ASSERT_TRUE(writeVlFile((dir / "a.vl"), image, "Test::write()"));
     settings.glyphCount = 512;
     ImageEntry entry((dir / "a.vl"), settings);
     ASSERT_TRUE(entry.init());
     EXPECT_FALSE(entry.outOfRangeGlyphs);
-    EXPECT_EQ(entry.parkedLayers[0].at(0, 0).glyph, 300);
+    EXPECT_EQ(entry.parkedLayers[0](0, 0).glyph, 300);
 }
 
 TEST_F(ImageEntryTest, BlankImageUsesTheDefaultBackground) {
@@ -164,7 +164,8 @@ TEST_F(ImageEntryTest, BlankImageUsesTheDefaultBackground) {
     ImageEntry entry((dir / "unnamed.vl"), settings);
     entry.parkBlankImage(4, 2);
     ASSERT_EQ(entry.parkedLayers.size(), 1u);
-    EXPECT_EQ(entry.parkedLayers[0], ImageGrid(4, 2, ImageCell{32, kCellBlack, {10, 20, 30}}));
+    EXPECT_TRUE(sameCells(entry.parkedLayers[0], ImageLayer(4, 2, blankImageCell(XColor(10, 20, 30)))));
+    EXPECT_EQ(entry.parkedLayers[0](3, 1).fontSlot, kArtFontSlot);
     EXPECT_TRUE(entry.isUnnamed());
 }
 

@@ -1,12 +1,11 @@
 // The undo history: grouping by action, replay in both directions, the saved state and the limit.
-#include "app/document/UndoHistory.h"
-
-#include "tests/document/DocumentTestSupport.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
-#include <gtest/gtest.h>
+#include "app/document/UndoHistory.h"
+#include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
 
@@ -17,16 +16,17 @@ namespace {
 class FakeImage : public UndoTarget {
 public:
     struct Layer {
-        ImageGrid grid;
+        ImageLayer grid;
         bool hidden = false;
         bool locked = false;
         int id;
     };
     explicit FakeImage(int count, int width = 4, int height = 3) {
-        for (int i = 0; i < count; ++i) layers.push_back({ImageGrid(width, height), false, false, nextId++});
+        for (int i = 0; i < count; ++i)
+            layers.push_back({ImageLayer(width, height, blankImageCell()), false, false, nextId++});
     }
-    void swapCell(int layer, int x, int y, ImageCell& cell) override {
-        std::swap(layers[layer].grid.at(x, y), cell);
+    void swapCell(int layer, int x, int y, XCell& cell) override {
+        std::swap(layers[layer].grid(x, y), cell);
     }
     void activateLayer(int index) override { active = index; }
     void moveLayerDown(int index) override { std::swap(layers[index], layers[index - 1]); }
@@ -34,14 +34,15 @@ public:
     void toggleLayerHidden(int index) override { layers[index].hidden = !layers[index].hidden; }
     void toggleLayerLocked(int index) override { layers[index].locked = !layers[index].locked; }
     void newLayer(int index) override {
-        layers.insert(layers.begin() + index, {ImageGrid(width(), height()), false, false, nextId++});
+        layers.insert(layers.begin() + index,
+                      {ImageLayer(width(), height(), blankImageCell()), false, false, nextId++});
     }
     void deleteLayer(int index) override { layers.erase(layers.begin() + index); }
     void resizeImage(int w, int h) override {
         for (Layer& l : layers) {
-            ImageGrid next(w, h);
+            ImageLayer next(w, h);
             for (int x = 0; x < std::min(w, l.grid.width()); ++x) {
-                for (int y = 0; y < std::min(h, l.grid.height()); ++y) next.at(x, y) = l.grid.at(x, y);
+                for (int y = 0; y < std::min(h, l.grid.height()); ++y) next(x, y) = l.grid(x, y);
             }
             l.grid = next;
         }
@@ -51,8 +52,8 @@ public:
 
     // What a tool does: record the old content, then write.
     void paint(UndoHistory& history, int layer, int x, int y, int glyph, bool sameAction = false) {
-        history.actionChangedCell({x, y, layers[layer].grid.at(x, y), layer}, sameAction);
-        layers[layer].grid.at(x, y).glyph = glyph;
+        history.actionChangedCell({XPoint(x, y), layers[layer].grid(x, y), layer}, sameAction);
+        layers[layer].grid(x, y).glyph = glyph;
     }
     void stroke(UndoHistory& history, int layer, int x, int y, int glyph) {
         paint(history, layer, x, y, glyph);
@@ -78,30 +79,30 @@ protected:
 
 TEST_F(UndoHistoryTest, OneStrokeOfTwentyCellsIsOneUndo) {
     FakeImage image(1, 20, 2);
-    const ImageGrid before = image.layers[0].grid;
+    const ImageLayer before = image.layers[0].grid;
     for (int x = 0; x < 20; ++x) image.paint(history, 0, x, 1, 'a' + x % 26);
     history.actionComplete();
     ASSERT_EQ(history.recordCount(), 1);
     EXPECT_EQ(history.record(0).cells.size(), 20u);
-    const ImageGrid after = image.layers[0].grid;
+    const ImageLayer after = image.layers[0].grid;
 
     history.undo(image);
-    EXPECT_EQ(image.layers[0].grid, before);
+    EXPECT_TRUE(sameCells(image.layers[0].grid, before));
     EXPECT_FALSE(history.canUndo());
     history.redo(image);
-    EXPECT_EQ(image.layers[0].grid, after);
+    EXPECT_TRUE(sameCells(image.layers[0].grid, after));
 }
 
 TEST_F(UndoHistoryTest, RepaintedCellInOneStrokeUndoesToTheFirstContent) {
     FakeImage image(1);
-    const ImageGrid before = image.layers[0].grid;
+    const ImageLayer before = image.layers[0].grid;
     image.paint(history, 0, 1, 1, 'x');
     image.paint(history, 0, 1, 1, 'y');
     history.actionComplete();
     history.undo(image);
-    EXPECT_EQ(image.layers[0].grid, before);
+    EXPECT_TRUE(sameCells(image.layers[0].grid, before));
     history.redo(image);
-    EXPECT_EQ(image.layers[0].grid.at(1, 1).glyph, 'y');
+    EXPECT_EQ(image.layers[0].grid(1, 1).glyph, 'y');
 }
 
 TEST_F(UndoHistoryTest, LayerRecordsOfOneCommandAreOneAction) {
@@ -127,12 +128,13 @@ TEST_F(UndoHistoryTest, LayerRecordsOfOneCommandAreOneAction) {
 TEST_F(UndoHistoryTest, DeletedLayerComesBackWithItsCells) {
     // What the layers panel records when deleting active layer 1 of 3.
     FakeImage image(3);
-    for (int x = 0; x < 4; ++x) image.layers[1].grid.at(x, 0).glyph = 'A' + x;
+    for (int x = 0; x < 4; ++x) image.layers[1].grid(x, 0).glyph = 'A' + x;
     const FakeImage original = image;
     image.active = 1;
     history.beginAction();
     for (int x = 0; x < 4; ++x) {
-        for (int y = 0; y < 3; ++y) history.actionChangedCell({x, y, image.layers[1].grid.at(x, y), 1}, true);
+        for (int y = 0; y < 3; ++y)
+            history.actionChangedCell({XPoint(x, y), image.layers[1].grid(x, y), 1}, true);
     }
     history.actionComplete();
     image.active = 0;
@@ -142,13 +144,13 @@ TEST_F(UndoHistoryTest, DeletedLayerComesBackWithItsCells) {
 
     history.undo(image);
     ASSERT_EQ(image.layers.size(), 3u);
-    EXPECT_EQ(image.layers[1].grid, original.layers[1].grid);
+    EXPECT_TRUE(sameCells(image.layers[1].grid, original.layers[1].grid));
     EXPECT_EQ(image.active, 1);
     history.redo(image);
     EXPECT_EQ(image.layers.size(), 2u);
     EXPECT_EQ(image.active, 0);
     history.undo(image);
-    EXPECT_EQ(image.layers[1].grid, original.layers[1].grid);
+    EXPECT_TRUE(sameCells(image.layers[1].grid, original.layers[1].grid));
 }
 
 TEST_F(UndoHistoryTest, MovesAndNewLayersReplayBothWays) {
@@ -175,14 +177,14 @@ TEST_F(UndoHistoryTest, MovesAndNewLayersReplayBothWays) {
 
 TEST_F(UndoHistoryTest, ResizeWithItsCutCellsIsOneAction) {
     FakeImage image(2, 4, 3);
-    image.layers[0].grid.at(3, 2).glyph = 'z';
+    image.layers[0].grid(3, 2).glyph = 'z';
     const FakeImage original = image;
-    for (int y = 0; y < 3; ++y) history.actionChangedCell({3, y, image.layers[0].grid.at(3, y), 0});
+    for (int y = 0; y < 3; ++y) history.actionChangedCell({XPoint(3, y), image.layers[0].grid(3, y), 0});
     history.actionComplete();
     image.resizeImage(3, 3);
     history.actionChangedImageSize(4, 3, 3, 3);
     history.undo(image);
-    EXPECT_EQ(image.layers[0].grid, original.layers[0].grid);
+    EXPECT_TRUE(sameCells(image.layers[0].grid, original.layers[0].grid));
     history.redo(image);
     EXPECT_EQ(image.width(), 3);
 }
@@ -215,45 +217,45 @@ void layerRecord(UndoHistory& h, UndoHistory::Type type, int first, int second =
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnsavedProgress,
-    ::testing::Values(
-        SavedCase{"NothingAfterSave", [](auto&, auto&) {}, false},
-        SavedCase{"HideLockActivate",
-                  [](auto& h, auto&) {
-                      layerRecord(h, UndoHistory::LAYER_HIDE, 1);
-                      layerRecord(h, UndoHistory::LAYER_LOCK, 1);
-                      layerRecord(h, UndoHistory::LAYER_ACTIVE, 0, 1);
-                  },
-                  false},
-        SavedCase{"MoveLayer", [](auto& h, auto&) { layerRecord(h, UndoHistory::LAYER_UP, 0); }, true},
-        SavedCase{"NewStroke", [](auto& h, auto& im) { im.stroke(h, 0, 2, 0, 'c'); }, true},
-        SavedCase{"UndoOne", [](auto& h, auto& im) { h.undo(im); }, true},
-        SavedCase{"UndoThenRedo",
-                  [](auto& h, auto& im) {
-                      h.undo(im);
-                      h.redo(im);
-                  },
-                  false},
-        SavedCase{"UndoTwoThenDraw",
-                  [](auto& h, auto& im) {
-                      h.undo(im);
-                      h.undo(im);
-                      im.stroke(h, 0, 3, 0, 'd');
-                  },
-                  true},
-        // The drawing discarded the saved state; undoing the drawing does not bring it back.
-        SavedCase{"UndoDrawUndo",
-                  [](auto& h, auto& im) {
-                      h.undo(im);
-                      im.stroke(h, 0, 3, 0, 'd');
-                      h.undo(im);
-                  },
-                  true},
-        SavedCase{"UndoHideOnlyAfterSave",
-                  [](auto& h, auto& im) {
-                      layerRecord(h, UndoHistory::LAYER_HIDE, 1);
-                      h.undo(im);
-                  },
-                  false}),
+    ::testing::Values(SavedCase{"NothingAfterSave", [](auto&, auto&) {}, false},
+                      SavedCase{"HideLockActivate",
+                                [](auto& h, auto&) {
+                                    layerRecord(h, UndoHistory::LAYER_HIDE, 1);
+                                    layerRecord(h, UndoHistory::LAYER_LOCK, 1);
+                                    layerRecord(h, UndoHistory::LAYER_ACTIVE, 0, 1);
+                                },
+                                false},
+                      SavedCase{"MoveLayer", [](auto& h, auto&) { layerRecord(h, UndoHistory::LAYER_UP, 0); },
+                                true},
+                      SavedCase{"NewStroke", [](auto& h, auto& im) { im.stroke(h, 0, 2, 0, 'c'); }, true},
+                      SavedCase{"UndoOne", [](auto& h, auto& im) { h.undo(im); }, true},
+                      SavedCase{"UndoThenRedo",
+                                [](auto& h, auto& im) {
+                                    h.undo(im);
+                                    h.redo(im);
+                                },
+                                false},
+                      SavedCase{"UndoTwoThenDraw",
+                                [](auto& h, auto& im) {
+                                    h.undo(im);
+                                    h.undo(im);
+                                    im.stroke(h, 0, 3, 0, 'd');
+                                },
+                                true},
+                      // The drawing discarded the saved state; undoing the drawing does not bring it back.
+                      SavedCase{"UndoDrawUndo",
+                                [](auto& h, auto& im) {
+                                    h.undo(im);
+                                    im.stroke(h, 0, 3, 0, 'd');
+                                    h.undo(im);
+                                },
+                                true},
+                      SavedCase{"UndoHideOnlyAfterSave",
+                                [](auto& h, auto& im) {
+                                    layerRecord(h, UndoHistory::LAYER_HIDE, 1);
+                                    h.undo(im);
+                                },
+                                false}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UndoHistoryTest, SaveAfterUndoThenRedoIsAChange) {
@@ -279,8 +281,8 @@ TEST_F(UndoHistoryTest, LimitKeepsTheNewestRecords) {
         ++undone;
     }
     EXPECT_EQ(undone, 3);
-    EXPECT_EQ(image.layers[0].grid.at(0, 0).glyph, 'a');  // the first stroke can no longer be undone
-    EXPECT_EQ(image.layers[0].grid.at(1, 0).glyph, 32);
+    EXPECT_EQ(image.layers[0].grid(0, 0).glyph, 'a');  // the first stroke can no longer be undone
+    EXPECT_EQ(image.layers[0].grid(1, 0).glyph, 32);
 }
 
 TEST_F(UndoHistoryTest, SavedStateDroppedAtTheLimitCountsAsChanged) {

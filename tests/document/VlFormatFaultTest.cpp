@@ -1,16 +1,14 @@
 // The writer under failure: a save that is killed at any moment, a full disk, a folder that cannot be
 // written. The previous file must survive every one of them whole.
-#include "app/document/VlFormat.h"
-
-#include "tests/document/DocumentTestSupport.h"
-
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
 
-#include <gtest/gtest.h>
+#include "app/document/VlFormat.h"
+#include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
 
@@ -23,9 +21,9 @@ protected:
     const std::string path = (dir / "image.vl");
     // Only the image: no temporary file is left behind.
     void expectNoLeftovers() { EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"image.vl"}); }
-    bool fileHolds(const std::vector<ImageGrid>& image) {
+    bool fileHolds(const std::vector<ImageLayer>& image) {
         VlReadResult read;
-        return readVlFile(path, 256, read, "Test::read()") && read.layers == image;
+        return readVlFile(path, 256, read, "Test::read()") && sameImage(read.layers, image);
     }
 };
 
@@ -40,7 +38,8 @@ TEST_F(VlFormatFault, KilledSaveLeavesTheOldOrTheNewImage) {
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", one save takes " + std::to_string(window / 1300) + " ms");
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", one save takes " + std::to_string(window / 1300) +
+                 " ms");
     const int rounds = std::clamp<int>(static_cast<int>(8'000'000 / std::max<long long>(window, 1)), 20, 80);
     int killedDuringSave = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -54,9 +53,9 @@ TEST_F(VlFormatFault, KilledSaveLeavesTheOldOrTheNewImage) {
         killedDuringSave += WIFSIGNALED(status);
         VlReadResult read;
         ASSERT_TRUE(readVlFile(path, 256, read, "Test::read()")) << "round " << round;
-        ASSERT_TRUE(read.layers == a || read.layers == b) << "round " << round;
+        ASSERT_TRUE(sameImage(read.layers, a) || sameImage(read.layers, b)) << "round " << round;
         if (WIFEXITED(status)) {
-            EXPECT_EQ(read.layers, next) << "a completed save must be on disk";
+            EXPECT_TRUE(sameImage(read.layers, next)) << "a completed save must be on disk";
         }
     }
     EXPECT_GT(killedDuringSave, rounds / 4) << "the kills should mostly land inside a save";

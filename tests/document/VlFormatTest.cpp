@@ -1,25 +1,22 @@
 // The native image format: the byte layout, reading back, and refusing damaged files.
-#include "app/document/VlFormat.h"
-
-#include "tests/document/DocumentTestSupport.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <zlib.h>
 
 #include <climits>
 #include <cstring>
 
-#include <gtest/gtest.h>
+#include "app/document/VlFormat.h"
+#include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
 
 namespace {
 
-std::vector<ImageGrid> twoLayerExample() {
-    std::vector<ImageGrid> layers(2, ImageGrid(3, 2));
-    layers[0].at(1, 0) = cellOf(0x41424344, {1, 2, 3}, {4, 5, 6});
-    layers[1].at(2, 1) = cellOf(65, {255, 255, 255}, {0, 0, 0});
+std::vector<ImageLayer> twoLayerExample() {
+    std::vector<ImageLayer> layers(2, ImageLayer(3, 2, blankImageCell()));
+    layers[0](1, 0) = cellOf(0x41424344, {1, 2, 3}, {4, 5, 6});
+    layers[1](2, 1) = cellOf(65, {255, 255, 255}, {0, 0, 0});
     return layers;
 }
 
@@ -76,7 +73,7 @@ TEST_F(VlFormat, WritesGzipThatReadsBackEqual) {
 
     VlReadResult read;
     ASSERT_TRUE(readVlFile(path, 256, read, "Test::read()"));
-    EXPECT_EQ(read.layers, image);
+    EXPECT_TRUE(sameImage(read.layers, image));
     EXPECT_EQ(read.version, 1);
     EXPECT_FALSE(read.outOfRangeGlyphs);
 }
@@ -102,7 +99,7 @@ TEST_F(VlFormat, SaveThroughSymlinkReplacesTheLinkedFile) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     VlReadResult read;
     ASSERT_TRUE(readVlFile(real, 256, read, "Test::read()"));
-    EXPECT_EQ(read.layers, image);
+    EXPECT_TRUE(sameImage(read.layers, image));
 }
 
 TEST_F(VlFormat, ReadsUncompressedRecords) {
@@ -112,7 +109,7 @@ TEST_F(VlFormat, ReadsUncompressedRecords) {
     writeBytes(path, raw, raw.size());
     VlReadResult read;
     ASSERT_TRUE(readVlFile(path, INT_MAX, read, "Test::read()"));
-    EXPECT_EQ(read.layers, image);
+    EXPECT_TRUE(sameImage(read.layers, image));
 }
 
 TEST_F(VlFormat, StoredVersionIsNegated) {
@@ -130,17 +127,17 @@ TEST_F(VlFormat, StoredVersionIsNegated) {
 
 TEST_F(VlFormat, GlyphsOutsideTheFontBecomeSpacesColoursKept) {
     auto image = twoLayerExample();
-    image[0].at(0, 1) = cellOf(300, {9, 8, 7}, {6, 5, 4});
-    image[1].at(0, 0) = cellOf(-5, {1, 1, 1}, {2, 2, 2});
-    image[1].at(1, 1) = cellOf(255, {1, 1, 1}, {2, 2, 2});
+    image[0](0, 1) = cellOf(300, {9, 8, 7}, {6, 5, 4});
+    image[1](0, 0) = cellOf(-5, {1, 1, 1}, {2, 2, 2});
+    image[1](1, 1) = cellOf(255, {1, 1, 1}, {2, 2, 2});
     ASSERT_TRUE(writeVlFile((dir / "g.vl"), image, "Test::write()"));
     VlReadResult read;
     ASSERT_TRUE(readVlFile((dir / "g.vl"), 256, read, "Test::read()"));
     EXPECT_TRUE(read.outOfRangeGlyphs);
-    EXPECT_EQ(read.layers[0].at(0, 1), cellOf(32, {9, 8, 7}, {6, 5, 4}));
-    EXPECT_EQ(read.layers[1].at(0, 0).glyph, 32);
-    EXPECT_EQ(read.layers[1].at(1, 1).glyph, 255);
-    EXPECT_EQ(read.layers[0].at(1, 0).glyph, 32);  // 0x41424344 is beyond 256 glyphs too
+    EXPECT_EQ(read.layers[0](0, 1), cellOf(32, {9, 8, 7}, {6, 5, 4}));
+    EXPECT_EQ(read.layers[1](0, 0).glyph, 32);
+    EXPECT_EQ(read.layers[1](1, 1).glyph, 255);
+    EXPECT_EQ(read.layers[0](1, 0).glyph, 32);  // 0x41424344 is beyond 256 glyphs too
 }
 
 TEST_F(VlFormat, MissingFileIsAnOpenError) {
@@ -216,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"NegativeLayers", [](auto& b) { putInt32(b, 4, -1); }, "layer count -1"},
         MalformedCase{"ZeroWidth", [](auto& b) { putInt32(b, 8, 0); }, "layer 1 is 0x2"},
         MalformedCase{"NegativeHeight", [](auto& b) { putInt32(b, 12, -3); }, "layer 1 is 3x-3"},
-        MalformedCase{"LayersDiffer", [](auto& b) { putInt32(b, 76, 2); }, "layer 2 is 2x2 but layer 1 is 3x2"},
+        MalformedCase{"LayersDiffer", [](auto& b) { putInt32(b, 76, 2); },
+                      "layer 2 is 2x2 but layer 1 is 3x2"},
         MalformedCase{"MoreLayersThanData", [](auto& b) { putInt32(b, 4, 3); }, "it ends early"},
         // A forged header promising 4.6e18 cells: refused when the data runs out, after allocating
         // no more than the few cells that arrived.

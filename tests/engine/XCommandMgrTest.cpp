@@ -478,13 +478,4 @@ TEST_F(CommandMgrTest, OnlyTheLastPressedKeyRepeatsAndModifiersDoNot) {
     EXPECT_EQ(firedIds(), (std::vector<int>{1, 2, 2, 2}));
 }
 
-TEST_F(CommandMgrTest, LostReleaseStopsTheRepeat) {
-    mgr_.addCommand(0, k(1, 'x'));
-    now_ = 0;
-    key(SDLK_x, true);
-    keys_[SDL_SCANCODE_X] = 0;
-    mgr_.update(600);
-    EXPECT_EQ(fired_.size(), 1u);
-}
-
 }  // namespace

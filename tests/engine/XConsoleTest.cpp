@@ -1,11 +1,10 @@
-#include "engine/XConsole.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/XConsole.h"
 #include "engine/XRoot.h"
 #include "tests/support/CaseName.h"
 
@@ -17,7 +16,8 @@ namespace {
 // The glyphs of one console row as text, '.' for spaces.
 std::string rowText(const XConsole& c, int y) {
     std::string s;
-    for (int x = 0; x < c.getWidth(); ++x) s += c.getGlyph(x, y) == 32 ? '.' : static_cast<char>(c.getGlyph(x, y));
+    for (int x = 0; x < c.getWidth(); ++x)
+        s += c.getGlyph(x, y) == 32 ? '.' : static_cast<char>(c.getGlyph(x, y));
     return s;
 }
 
@@ -49,8 +49,9 @@ public:
 class ConsoleTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        XGlyphLayout::setLayouts({XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16), XGlyphLayout(XGlyphLayout::_WIDE, 16, 16),
-                                  XGlyphLayout(XGlyphLayout::_QUAD, 16, 16), XGlyphLayout(XGlyphLayout::_OCT, 16, 16)});
+        XGlyphLayout::setLayouts(
+            {XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16), XGlyphLayout(XGlyphLayout::_WIDE, 16, 16),
+             XGlyphLayout(XGlyphLayout::_QUAD, 16, 16), XGlyphLayout(XGlyphLayout::_OCT, 16, 16)});
         for (XGlyphLayout& l : XGlyphLayout::layouts()) {
             l.resetMapping();
             l.mapCodes(0, 255, 0, 0);
@@ -86,16 +87,17 @@ TEST_P(Print, PlacesTextAndCountsRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Print,
-    ::testing::Values(PrintCase{"AtWidthDrawsNothing", 10, 10, 0, 0, "ab", 0, {".........."}},
-                      PrintCase{"AtHeightDrawsNothing", 10, 0, 2, 0, "ab", 0, {"..........", ".........."}},
-                      PrintCase{"TwoLines", 10, 0, 0, 0, "ab\ncd", 2, {"ab........", "cd........", ".........."}},
-                      PrintCase{"TrailingNewlineCountsEmptyRow", 10, 0, 0, 0, "ab\n", 2, {"ab........", ".........."}},
-                      PrintCase{"EmptyTextIsOneRow", 10, 0, 0, 0, "", 1, {".........."}},
-                      PrintCase{"RightAligned", 10, 9, 0, 2, "abc", 1, {".......abc"}},
-                      PrintCase{"Centred", 10, 5, 0, 1, "abcd", 1, {"...abcd..."}},
-                      PrintCase{"ClippedAtRightEdge", 5, 3, 0, 0, "abcdef", 1, {"...ab"}},
-                      PrintCase{"RightAlignedClippedAtLeftEdge", 5, 1, 0, 2, "abcd", 1, {"cd..."}},
-                      PrintCase{"ColourCodesTakeNoColumn", 10, 0, 0, 0, "a`f3`b`x`c", 1, {"abc......."}}),
+    ::testing::Values(
+        PrintCase{"AtWidthDrawsNothing", 10, 10, 0, 0, "ab", 0, {".........."}},
+        PrintCase{"AtHeightDrawsNothing", 10, 0, 2, 0, "ab", 0, {"..........", ".........."}},
+        PrintCase{"TwoLines", 10, 0, 0, 0, "ab\ncd", 2, {"ab........", "cd........", ".........."}},
+        PrintCase{"TrailingNewlineCountsEmptyRow", 10, 0, 0, 0, "ab\n", 2, {"ab........", ".........."}},
+        PrintCase{"EmptyTextIsOneRow", 10, 0, 0, 0, "", 1, {".........."}},
+        PrintCase{"RightAligned", 10, 9, 0, 2, "abc", 1, {".......abc"}},
+        PrintCase{"Centred", 10, 5, 0, 1, "abcd", 1, {"...abcd..."}},
+        PrintCase{"ClippedAtRightEdge", 5, 3, 0, 0, "abcdef", 1, {"...ab"}},
+        PrintCase{"RightAlignedClippedAtLeftEdge", 5, 1, 0, 2, "abcd", 1, {"cd..."}},
+        PrintCase{"ColourCodesTakeNoColumn", 10, 0, 0, 0, "a`f3`b`x`c", 1, {"abc......."}}),
     caseName<PrintCase>);
 
 struct WrapCase {
@@ -111,7 +113,9 @@ class Wrap : public ::testing::TestWithParam<WrapCase> {};
 TEST_P(Wrap, BreaksAtBlanksOrHard) {
     const WrapCase& c = GetParam();
     Console con(nullptr, 8, static_cast<int>(c.lines.size()), 0, 0);
-    const int x = c.align == XConsole::ALIGN_LEFT ? 0 : (c.align == XConsole::ALIGN_CENTER ? c.boxWidth / 2 : c.boxWidth - 1);
+    const int x = c.align == XConsole::ALIGN_LEFT
+                      ? 0
+                      : (c.align == XConsole::ALIGN_CENTER ? c.boxWidth / 2 : c.boxWidth - 1);
     const int used = con.printWrapped(x, 0, c.boxWidth, 0, c.align, c.text);
     EXPECT_EQ(rows(con), c.lines);
     Console measure(nullptr, 8, static_cast<int>(c.lines.size()), 0, 0);
@@ -122,12 +126,13 @@ TEST_P(Wrap, BreaksAtBlanksOrHard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Wrap,
-    ::testing::Values(WrapCase{"WordPerRow", 5, 0, "abc def ghi", {"abc.....", "def.....", "ghi....."}},
-                      WrapCase{"HardBreakKeepsEveryLetter", 5, 0, "abcdefgh", {"abcde...", "fgh.....", "........"}},
-                      WrapCase{"TwoWordsFit", 7, 0, "ab cd ef", {"ab.cd...", "ef......", "........"}},
-                      WrapCase{"NewlineInsideBox", 8, 0, "ab\ncd", {"ab......", "cd......"}},
-                      WrapCase{"RightAlignedWraps", 5, 2, "abc def", {"..abc...", "..def..."}},
-                      WrapCase{"CentredWraps", 4, 1, "abc def", {".abc....", ".def...."}}),
+    ::testing::Values(
+        WrapCase{"WordPerRow", 5, 0, "abc def ghi", {"abc.....", "def.....", "ghi....."}},
+        WrapCase{"HardBreakKeepsEveryLetter", 5, 0, "abcdefgh", {"abcde...", "fgh.....", "........"}},
+        WrapCase{"TwoWordsFit", 7, 0, "ab cd ef", {"ab.cd...", "ef......", "........"}},
+        WrapCase{"NewlineInsideBox", 8, 0, "ab\ncd", {"ab......", "cd......"}},
+        WrapCase{"RightAlignedWraps", 5, 2, "abc def", {"..abc...", "..def..."}},
+        WrapCase{"CentredWraps", 4, 1, "abc def", {".abc....", ".def...."}}),
     caseName<WrapCase>);
 
 TEST(PrintColours, CodesSwitchAndRestoreInlineColours) {
@@ -237,9 +242,9 @@ struct AlphaCase {
     const char* name;
     float foreAlpha, backAlpha;
     int upperGlyph, lowerGlyph;
-    int glyph;       // resulting glyph
-    XColor fore;     // resulting fore
-    XColor back;     // resulting back
+    int glyph;    // resulting glyph
+    XColor fore;  // resulting fore
+    XColor back;  // resulting back
 };
 
 class Alpha : public ConsoleTree, public ::testing::WithParamInterface<AlphaCase> {};
@@ -266,8 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
         AlphaCase{"FaintGlyphKeepsLower", 0.25f, 1.0f, 'u', 'l', 'l', XColor(150, 50, 0), XColor(100, 0, 0)},
         AlphaCase{"StrongGlyphReplaces", 0.75f, 1.0f, 'u', 'l', 'u', XColor(50, 100, 0), XColor(100, 0, 0)},
         AlphaCase{"SameGlyphMixesFore", 0.5f, 0.5f, 'g', 'g', 'g', XColor(100, 150, 0), XColor(50, 0, 50)},
-        AlphaCase{"UpperSpaceTintsLowerGlyph", 1.0f, 0.5f, 32, 'l', 'l', XColor(150, 50, 0), XColor(50, 0, 50)},
-        AlphaCase{"LowerSpaceTakesUpperGlyph", 0.5f, 1.0f, 'u', 32, 'u', XColor(50, 100, 0), XColor(100, 0, 0)}),
+        AlphaCase{"UpperSpaceTintsLowerGlyph", 1.0f, 0.5f, 32, 'l', 'l', XColor(150, 50, 0),
+                  XColor(50, 0, 50)},
+        AlphaCase{"LowerSpaceTakesUpperGlyph", 0.5f, 1.0f, 'u', 32, 'u', XColor(50, 100, 0),
+                  XColor(100, 0, 0)}),
     caseName<AlphaCase>);
 
 TEST_F(ConsoleTree, UncoveredRootCellsKeepLastFrame) {

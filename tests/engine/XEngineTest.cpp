@@ -1,5 +1,3 @@
-#include "engine/XEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/XEngine.h"
 #include "engine/XLoopTimer.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
@@ -48,11 +47,19 @@ TEST_P(LoopSteps, RunsDueStepsWithCatchUpLimit) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LoopSteps,
     ::testing::Values(
-        StepCase{"FirstFrameRunsTenSteps", 0, 1, 0, 5000, {1, 15, 29, 43, 57, 71, 85, 99, 113, 127}, 140, 141},
-        StepCase{"StallOf500msAddsOnly140", 127, 141, 1000, 1500, {141, 155, 169, 183, 197, 211, 225, 239, 253, 267},
-                 267, 281},
+        StepCase{
+            "FirstFrameRunsTenSteps", 0, 1, 0, 5000, {1, 15, 29, 43, 57, 71, 85, 99, 113, 127}, 140, 141},
+        StepCase{"StallOf500msAddsOnly140",
+                 127,
+                 141,
+                 1000,
+                 1500,
+                 {141, 155, 169, 183, 197, 211, 225, 239, 253, 267},
+                 267,
+                 281},
         StepCase{"TwentyMsRunsOneStepCarriesSix", 127, 141, 1000, 1020, {141}, 147, 155},
-        StepCase{"ExactlyTheLimitCountsWhole", 0, 1, 0, 140, {1, 15, 29, 43, 57, 71, 85, 99, 113, 127}, 140, 141},
+        StepCase{
+            "ExactlyTheLimitCountsWhole", 0, 1, 0, 140, {1, 15, 29, 43, 57, 71, 85, 99, 113, 127}, 140, 141},
         StepCase{"NoTimeNoStep", 147, 155, 1020, 1020, {}, 147, 155}),
     caseName<StepCase>);
 
@@ -64,7 +71,11 @@ TEST(FrameRate, CapSleepsTheRestOfTheIntervalAndZeroCapNever) {
     std::vector<std::uint32_t> sleeps;
     std::string caption;
     auto tick = [&] {
-        f.tick([&] { return clock; }, [&](std::uint32_t ms) { sleeps.push_back(ms); clock += ms; },
+        f.tick([&] { return clock; },
+               [&](std::uint32_t ms) {
+                   sleeps.push_back(ms);
+                   clock += ms;
+               },
                [&](const std::string& c) { caption = c; });
     };
     f.lastFrame = 1995;
@@ -103,14 +114,15 @@ TEST_P(ScreenshotNames, TakeTheFirstFreeNumber) {
         std::string n = std::to_string(i);
         names.insert("screenshot" + std::string(n.size() < 3 ? 3 - n.size() : 0, '0') + n + ".png");
     }
-    EXPECT_EQ(XEngine::screenshotName([&](const std::string& n) { return names.count(n) != 0; }), GetParam().next);
+    EXPECT_EQ(XEngine::screenshotName([&](const std::string& n) { return names.count(n) != 0; }),
+              GetParam().next);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenshotNames,
-                         ::testing::Values(ShotCase{"None", 0, "screenshot000.png"},
-                                           ShotCase{"TwoTaken", 2, "screenshot002.png"},
-                                           ShotCase{"AfterNineHundredNinetyNine", 1000, "screenshot1000.png"}),
-                         caseName<ShotCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenshotNames,
+    ::testing::Values(ShotCase{"None", 0, "screenshot000.png"}, ShotCase{"TwoTaken", 2, "screenshot002.png"},
+                      ShotCase{"AfterNineHundredNinetyNine", 1000, "screenshot1000.png"}),
+    caseName<ShotCase>);
 
 struct ModeCase {
     const char* name;
@@ -130,10 +142,11 @@ TEST_P(ModeSelection, SmallestListedModeThatFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModeSelection,
-    ::testing::Values(ModeCase{"SkipsTooSmall", {{800, 600}, {1024, 768}}, 900, 700, 1024, 768},
-                      ModeCase{"LaterSmallerModeWins", {{1920, 1080}, {1024, 768}, {1280, 1024}}, 900, 700, 1024, 768},
-                      ModeCase{"ExactFit", {{1920, 1080}, {900, 700}}, 900, 700, 900, 700},
-                      ModeCase{"NothingFits", {{800, 600}}, 900, 700, 0, 0}),
+    ::testing::Values(
+        ModeCase{"SkipsTooSmall", {{800, 600}, {1024, 768}}, 900, 700, 1024, 768},
+        ModeCase{"LaterSmallerModeWins", {{1920, 1080}, {1024, 768}, {1280, 1024}}, 900, 700, 1024, 768},
+        ModeCase{"ExactFit", {{1920, 1080}, {900, 700}}, 900, 700, 900, 700},
+        ModeCase{"NothingFits", {{800, 600}}, 900, 700, 0, 0}),
     caseName<ModeCase>);
 
 // ---- Preferred font sets ----
@@ -288,6 +301,30 @@ TEST_F(EngineRun, AltEnterTogglesFullscreenOnReleaseAndRestoresTheWindowSet) {
     EXPECT_EQ(engine().fullscreenOffset(), XPoint(0, 0));
 }
 
+TEST_F(EngineRun, FullscreenScreenshotHoldsOnlyTheConsoleImage) {
+    engine().selectFontSet("Fixture 6x10", false);
+    engine().toggleFullscreen();
+    ASSERT_EQ(engine().displayMode(), 1);
+    runFrames(1);
+    const XPoint off = engine().fullscreenOffset();
+    ASSERT_TRUE(off.x != 0 || off.y != 0) << "the desktop is larger than the console image";
+    const std::string name = engine().takeScreenshot();
+    ASSERT_EQ(name, "screenshot000.png");
+    PngImage png;
+    ASSERT_TRUE(png.load(name));
+    EXPECT_EQ(png.width, 40 * engine().glyphWidth());
+    EXPECT_EQ(png.height, 25 * engine().glyphHeight());
+}
+
+TEST_F(EngineRun, CaptionShowsTheRateWhileAskedAndIsRestoredAfter) {
+    engine().setCaption("Velmora v1.70", "Velmora");
+    engine().setShowRate(true);
+    runFrames(70, 16);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(engine().window())).rfind("FPS: ", 0), 0u);
+    engine().toggleShowRate();
+    EXPECT_STREQ(SDL_GetWindowTitle(engine().window()), "Velmora v1.70");
+}
+
 TEST_F(EngineRun, QuitRequestAsksTheHookThenExitsWithZero) {
     int asked = 0;
     engine().setQuitHook([&] { return ++asked == 1; });
@@ -338,4 +375,36 @@ TEST_F(EngineRun, FatalBoxWaitsForAKeyThenExitsWithOne) {
             VOK::log().fatal("Something impossible", "EngineRun()");
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+namespace {
+
+// The default fixture: the shipped data when the tree has it, the fixture fonts otherwise.
+class ShippedStart : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o;
+        o.columns = 78;
+        o.rows = 60;
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_F(ShippedStart, DefaultWindowStartsAndDrawsText) {
+    ASSERT_FALSE(engine().fonts().sets.empty());
+    EXPECT_LE(60 * engine().glyphHeight(), engine().desktopHeight()) << "the chosen set fits the desktop";
+    auto* c = new Console(&root(), 20, 1, 1, 1);
+    c->setForeColor(colorWhite);
+    c->print(0, 0, "Velmora");
+    runFrames(3);
+    ASSERT_TRUE(root().renderToPng("frame"));
+    PngImage png;
+    ASSERT_TRUE(png.load("frame.png"));
+    EXPECT_EQ(png.width, 78 * engine().glyphWidth());
+    int lit = 0;
+    for (int y = engine().glyphHeight(); y < 2 * engine().glyphHeight(); ++y)
+        for (int x = 0; x < png.width; ++x) lit += png.isColor(x, y, 255, 255, 255) ? 1 : 0;
+    EXPECT_GT(lit, 20) << "the text's glyphs show in white";
 }

@@ -1,19 +1,20 @@
-#include "engine/XFonts.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/XFonts.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScopedLog.h"
 
 namespace {
 
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-const char* const kFirst = "\"Fixture 8x12\" fixture8x12 16 16 fixture8x12 16 16 fixture_utf8 fixture_mirror 1\n";
+const char* const kFirst =
+    "\"Fixture 8x12\" fixture8x12 16 16 fixture8x12 16 16 fixture_utf8 fixture_mirror 1\n";
 
 struct ConfigCase {
     const char* name;
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Fixture 8x12"},
                    {"[font set skipped: Off] (unavailable)"}},
         ConfigCase{"MissingSheetDropsTheSet",
-                   "\"Broken\" nosuch 16 16 nosuch 16 16 - - 1\n\"Small\" fixture6x10 16 16 fixture6x10 16 16 - - 1\n",
+                   "\"Broken\" nosuch 16 16 nosuch 16 16 - - 1\n\"Small\" fixture6x10 16 16 fixture6x10 16 "
+                   "16 - - 1\n",
                    {"Fixture 8x12", "Small"},
                    {"Could not find font \"nosuch.png\" | XFontSet::init()",
                     "Unable to load font set \"Broken\" | VOK::loadFonts()"}},
@@ -65,35 +67,40 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Fixture 8x12", "Tall"},
                    {},
                    2},
-        ConfigCase{"MismatchedLayoutSheetSize",
-                   "\"Mixed\" fixture8x12 16 16 fixture6x10 16 16 - - 1\n",
-                   {"Fixture 8x12"},
-                   {"Font image \"fixture6x10\" does not have required dimensions for col/row specifications: "
-                    "16x16 | XFontSet::init()"}},
-        ConfigCase{"ColumnsNotDividingTheSheet",
-                   "\"Odd\" fixture6x10 7 16 fixture6x10 7 16 - - 1\n",
-                   {"Fixture 8x12"},
-                   {"Font \"fixture6x10.png\" image dimensions are not a multiple of the specified columns/rows "
-                    "(7x16) | XFontData::loadCharmap()"}},
+        ConfigCase{
+            "MismatchedLayoutSheetSize",
+            "\"Mixed\" fixture8x12 16 16 fixture6x10 16 16 - - 1\n",
+            {"Fixture 8x12"},
+            {"Font image \"fixture6x10\" does not have required dimensions for col/row specifications: "
+             "16x16 | XFontSet::init()"}},
+        ConfigCase{
+            "ColumnsNotDividingTheSheet",
+            "\"Odd\" fixture6x10 7 16 fixture6x10 7 16 - - 1\n",
+            {"Fixture 8x12"},
+            {"Font \"fixture6x10.png\" image dimensions are not a multiple of the specified columns/rows "
+             "(7x16) | XFontData::loadCharmap()"}},
         ConfigCase{"ScaledFileForm",
                    "\"Double\" <fixture8x12*2> 16 16 <fixture8x12*2> 16 16 - - 1\n",
                    {"Fixture 8x12", "Double"},
                    {"...fixture8x12 (*2"}},
-        ConfigCase{"ScaledFileFactorLetterRefused",
-                   "\"Bad\" <fixture8x12*a> 16 16 <fixture8x12*a> 16 16 - - 1\n",
-                   {"Fixture 8x12"},
-                   {"Scaling beyond a factor of 9 not currently supported (<fixture8x12*a>) | XFontSet::init()"}},
+        ConfigCase{
+            "ScaledFileFactorLetterRefused",
+            "\"Bad\" <fixture8x12*a> 16 16 <fixture8x12*a> 16 16 - - 1\n",
+            {"Fixture 8x12"},
+            {"Scaling beyond a factor of 9 not currently supported (<fixture8x12*a>) | XFontSet::init()"}},
         ConfigCase{"ScaledSetOfUnknownSource",
                    "\"Big\" \"(Nope*2)\"\n",
                    {"Fixture 8x12"},
                    {"Unable to find scaled font source: \"Nope\" | VOK::loadFonts()"}},
-        ConfigCase{"MissingCompanionFiles",
-                   "\"Plain\" fixture6x10 16 16 fixture6x10 16 16 none_utf8 none_mirror 1\n",
-                   {"Fixture 8x12", "Plain"},
-                   {"Could not find mirror file for font \"Plain\": data/fonts/none_mirror.txt (will have no mirror "
-                    "support for it) | XFontSet::init()",
-                    "Could not find UTF8 file for font \"Plain\": data/fonts/none_utf8.txt (will have no UTF8 export "
-                    "support for it) | XFontSet::init()"}}),
+        ConfigCase{
+            "MissingCompanionFiles",
+            "\"Plain\" fixture6x10 16 16 fixture6x10 16 16 none_utf8 none_mirror 1\n",
+            {"Fixture 8x12", "Plain"},
+            {"Could not find mirror file for font \"Plain\": data/fonts/none_mirror.txt (will have no mirror "
+             "support for it) | XFontSet::init()",
+             "Could not find UTF8 file for font \"Plain\": data/fonts/none_utf8.txt (will have no UTF8 "
+             "export "
+             "support for it) | XFontSet::init()"}}),
     caseName<ConfigCase>);
 
 namespace {
@@ -147,12 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FontConfigFatal,
     ::testing::Values(
         FatalCase{"DefaultCannotBeAutoscaled", "\"Big\" \"(Fixture 8x12*2)\"\n",
-                  "FATAL ERROR: Default font cannot be autoscaled \\(\"\\(Fixture 8x12\\*2\\)\"\\) \\| VOK::loadFonts\\(\\)"},
+                  "FATAL ERROR: Default font cannot be autoscaled \\(\"\\(Fixture 8x12\\*2\\)\"\\) \\| "
+                  "VOK::loadFonts\\(\\)"},
         FatalCase{"NineValues", std::string(kFirst) + "\"X\" a 16 16 b 16 16 - 1\n",
                   "Incorrect font config data count in line: \"\"X\" a 16 16 b 16 16 - 1\""},
-        FatalCase{"DefaultSetFails", "\"Gone\" nosuch 16 16 nosuch 16 16 - - 1\n",
-                  "Unable to load default font set \\(Gone\\) \\(or any font sets if this is not the intended "
-                  "default\\)"},
+        FatalCase{
+            "DefaultSetFails", "\"Gone\" nosuch 16 16 nosuch 16 16 - - 1\n",
+            "Unable to load default font set \\(Gone\\) \\(or any font sets if this is not the intended "
+            "default\\)"},
         FatalCase{"NoSetLines", "// nothing here\n", "FATAL ERROR: Unable to load any fonts"}),
     caseName<FatalCase>);
 
@@ -170,10 +179,64 @@ TEST_F(FontCompanions, ScaledFileOfFactorZeroIsFatalWhenItsSheetIsMade) {
 
 TEST(FontLayouts, AutoOnANonQuadLayoutIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedLog log;
     EXPECT_EXIT(
         {
             XFonts fonts;
-            fonts.loadFonts({XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16), XGlyphLayout(XGlyphLayout::_WIDE, 16, 16, 0)});
+            fonts.loadFonts({XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16),
+                             XGlyphLayout(XGlyphLayout::_WIDE, 16, 16, 0)});
         },
         ::testing::ExitedWithCode(1), "");
 }
+
+namespace {
+
+struct SheetCase {
+    const char* name;
+    XColor paper;      // the sheet's background (its top-left pixel)
+    XColor ink;        // the glyph pixel at (1, 0) of image 0
+    XColor override_;  // fontKeyColorOverride
+    int bytesPerPixel;
+    int coverage;  // opacity the renderer sees at (1, 0)
+    int paperCoverage;
+};
+
+class SheetPreparation : public ::testing::TestWithParam<SheetCase> {};
+
+}  // namespace
+
+TEST_P(SheetPreparation, KeyColourDecidesAlphaOrColourKey) {
+    const SheetCase& c = GetParam();
+    XFonts fonts;
+    fonts.keyOverride = c.override_;
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 32, 24, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) {
+            Uint8* p = static_cast<Uint8*>(image->pixels) + y * image->pitch + x * 3;
+            const XColor& col = (x == 1 && y == 0) ? c.ink : c.paper;
+            p[0] = col.r;
+            p[1] = col.g;
+            p[2] = col.b;
+        }
+    XFontData data(fonts);
+    ASSERT_TRUE(data.prepare(image, 4, 2));
+    EXPECT_EQ(data.bytesPerPixel, c.bytesPerPixel);
+    EXPECT_EQ(data.glyphWidth, 8);
+    EXPECT_EQ(data.glyphHeight, 12);
+    EXPECT_EQ(data.coverageAt(1, 0), c.coverage);
+    EXPECT_EQ(data.coverageAt(5, 5), c.paperCoverage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SheetPreparation,
+                         ::testing::Values(SheetCase{"GreyOnBlackGivesGreyOpacity", XColor(0, 0, 0),
+                                                     XColor(128, 128, 128), XColor(1, 1, 1), 4, 128, 0},
+                                           SheetCase{"BlackOnWhiteInverted", XColor(255, 255, 255),
+                                                     XColor(0, 0, 0), XColor(1, 1, 1), 4, 255, 0},
+                                           SheetCase{"MagentaPaperIsColourKeyed", XColor(255, 0, 255),
+                                                     XColor(10, 20, 30), XColor(1, 1, 1), 3, 255, 0},
+                                           SheetCase{"OverrideBlackMakesAnAlphaSheet", XColor(255, 0, 255),
+                                                     XColor(0, 0, 0), XColor(0, 0, 0), 4, 0, 255},
+                                           SheetCase{"OverrideKeyOtherThanTopLeft", XColor(0, 90, 0),
+                                                     XColor(1, 2, 3), XColor(1, 2, 3), 3, 0, 255}),
+                         caseName<SheetCase>);

@@ -1,10 +1,9 @@
-#include "engine/XRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/XRenderer.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PngImage.h"
 
@@ -18,8 +17,8 @@ protected:
         return o;
     }
     // Checks the pixels of console cell (col, 0) in png against the fixture glyph drawn at scale.
-    void expectCell(const PngImage& png, int col, int glyph, const XColor& fore, const XColor& back, int cw, int ch,
-                    int scale) {
+    void expectCell(const PngImage& png, int col, int glyph, const XColor& fore, const XColor& back, int cw,
+                    int ch, int scale) {
         const int image = XGlyphLayout::imageOf(0, glyph);
         int wrong = 0;
         for (int y = 0; y < ch; ++y) {
@@ -36,7 +35,8 @@ protected:
         std::vector<Uint32> out;
         for (int y = 0; y < s->h; ++y)
             for (int x = 0; x < s->w; ++x)
-                out.push_back(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4));
+                out.push_back(
+                    *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4));
         return out;
     }
 };
@@ -65,7 +65,8 @@ TEST_F(Render, GlyphShapesInForeColourOnBackColour) {
 
 TEST_F(Render, ForeInTheSheetsKeyColourStaysVisible) {
     ASSERT_TRUE(engine().selectFontSet("Fixture 6x10", false));
-    ASSERT_EQ(engine().fonts().currentSheet(0)->bytesPerPixel, 3) << "magenta paper makes a colour-keyed sheet";
+    ASSERT_EQ(engine().fonts().currentSheet(0)->bytesPerPixel, 3)
+        << "magenta paper makes a colour-keyed sheet";
     Console con(nullptr, 1, 1, 0, 0);
     con.putGlyph(0, 0, 'M', colorKey, colorBlack, BLEND_SET);
     ASSERT_TRUE(con.renderToPng("key"));
@@ -122,7 +123,8 @@ class WideRender : public EngineFixture {
 protected:
     Options options() const override {
         Options o;
-        o.layouts = {XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16), XGlyphLayout(XGlyphLayout::_WIDE, 16, 16)};
+        o.layouts = {XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16),
+                     XGlyphLayout(XGlyphLayout::_WIDE, 16, 16)};
         o.fontConfig = "\"Wide\" fixture8x12 16 16 fixture16x12 16 16 - - 1\n";
         return o;
     }
@@ -154,8 +156,9 @@ TEST_F(WideRender, WideConsolePngCountsTheSpanAndRootShowsBothHalves) {
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 16; ++x) {
             Uint8 r, g, b;
-            SDL_GetRGB(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + (32 + x) * 4), s->format,
-                       &r, &g, &b);
+            SDL_GetRGB(
+                *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + (32 + x) * 4),
+                s->format, &r, &g, &b);
             if ((r == 255) != glyphPixel(image, x, y)) ++wrong;
         }
     }

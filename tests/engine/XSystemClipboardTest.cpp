@@ -1,9 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <optional>
 
 #include "engine/XSystemClipboard.h"
@@ -91,13 +88,8 @@ class ClipboardX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server_.emplace();
-        ASSERT_TRUE(server_->ok()) << server_->error();
-        saveEnv("SDL_VIDEODRIVER", driver_);
-        saveEnv("DISPLAY", display_);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("DISPLAY", server_->display().c_str(), 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        session_.emplace();
+        ASSERT_TRUE(session_->ok()) << session_->error();
         window_ = SDL_CreateWindow("clip", 0, 0, 64, 48, 0);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         clipboard_.emplace(window_);
@@ -106,54 +98,31 @@ protected:
     void TearDown() override {
         clipboard_.reset();
         if (window_ != nullptr) SDL_DestroyWindow(window_);
+        session_.reset();
         SDL_Quit();
-        restoreEnv("SDL_VIDEODRIVER", driver_);
-        restoreEnv("DISPLAY", display_);
-        server_.reset();
-    }
-    static void saveEnv(const char* name, std::optional<std::string>& slot) {
-        if (const char* v = std::getenv(name)) slot = v;
-    }
-    static void restoreEnv(const char* name, const std::optional<std::string>& slot) {
-        if (slot)
-            setenv(name, slot->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    // Keeps the event loop running (SDL serves the selection from it) until done() or 5 s.
-    template <typename Done>
-    static bool pumpUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            SDL_PumpEvents();
-            if (done()) return true;
-            SDL_Delay(5);
-        }
-        return false;
     }
 
-    std::optional<XvfbServer> server_;
-    std::optional<std::string> driver_, display_;
+    std::optional<X11Session> session_;
     SDL_Window* window_ = nullptr;
     std::optional<XSystemClipboard> clipboard_;
 };
 
 TEST_F(ClipboardX11, TextPutByUsIsReadByXclip) {
     ASSERT_TRUE(clipboard_->putText("first\rsecond"));
-    ChildProcess reader({"xclip", "-o", "-selection", "clipboard"}, server_->display(), "");
+    ChildProcess reader({"xclip", "-o", "-selection", "clipboard"}, session_->display(), "");
     ASSERT_TRUE(reader.started());
-    ASSERT_TRUE(pumpUntil([&] { return reader.poll(); })) << "xclip did not finish";
+    ASSERT_TRUE(X11Session::pumpUntil([&] { return reader.poll(); })) << "xclip did not finish";
     EXPECT_EQ(reader.exitCode(), 0);
     EXPECT_EQ(reader.output(), "first\r\nsecond");
 }
 
 TEST_F(ClipboardX11, TextSetByXclipIsReadByUs) {
     // -quiet keeps xclip in the foreground, serving the selection until we end it.
-    ChildProcess owner({"xclip", "-quiet", "-i", "-selection", "clipboard"}, server_->display(),
+    ChildProcess owner({"xclip", "-quiet", "-i", "-selection", "clipboard"}, session_->display(),
                        "one\ntwo\r\nend");
     ASSERT_TRUE(owner.started());
     std::string out;
-    EXPECT_TRUE(pumpUntil([&] { return clipboard_->getText(out) && out == "one\rtwo\rend"; }))
+    EXPECT_TRUE(X11Session::pumpUntil([&] { return clipboard_->getText(out) && out == "one\rtwo\rend"; }))
         << "got \"" << out << "\"";
 }
 

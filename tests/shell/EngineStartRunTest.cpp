@@ -1,10 +1,10 @@
 // The engine start of the real executable: font configuration failures, dropped sets, the start font.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/shell/RunProcess.h"
 #include "tests/support/CaseName.h"
@@ -23,15 +23,20 @@ class EngineStartRun : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path shipped = fs::path(VELMORA_SOURCE_DIR) / "data";
-        if (!fs::exists(shipped / "fonts" / "_config.zt")) GTEST_SKIP() << "the shipped fonts are not in this tree";
+        if (!fs::exists(shipped / "fonts" / "_config.zt"))
+            GTEST_SKIP() << "the shipped fonts are not in this tree";
         fs::copy(shipped, dir_.path() / "data", fs::copy_options::recursive);
         if (fs::exists(fs::path(VELMORA_SOURCE_DIR) / "vok")) {
             fs::copy(fs::path(VELMORA_SOURCE_DIR) / "vok", dir_.path() / "vok", fs::copy_options::recursive);
         }
     }
-    ProcessResult run() { return runProcess(VELMORA_EXE, {"-basedir:" + dir_.path().string()}, dir_.path().string()); }
+    ProcessResult run() {
+        return runProcess(VELMORA_EXE, {"-basedir:" + dir_.path().string()}, dir_.path().string());
+    }
     std::string file(const std::string& name) const { return TempFolder::read(dir_ / name); }
-    void appendFontLines(const std::string& lines) { dir_.write(kFontConfig, file(kFontConfig) + "\n" + lines); }
+    void appendFontLines(const std::string& lines) {
+        dir_.write(kFontConfig, file(kFontConfig) + "\n" + lines);
+    }
 
     TempFolder dir_;
 };
@@ -59,7 +64,8 @@ TEST_P(FontStartFatal, EndsWithItsTextAndExitCodeOne) {
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_FALSE(fs::exists(dir_.path() / "run.log"));
     const std::string crash = file("crash.log");
-    EXPECT_TRUE(std::regex_search(crash, std::regex("\n\\[ *[0-9]+\\] F=[0-9]{7} \\|   \\|   " + c.fatalLine + "$")))
+    EXPECT_TRUE(
+        std::regex_search(crash, std::regex("\n\\[ *[0-9]+\\] F=[0-9]{7} \\|   \\|   " + c.fatalLine + "$")))
         << crash;
 }
 
@@ -68,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FatalCase{"DefaultSetScaled", "\"Big\" \"(6x12*2)\"\n", false,
                   "Default font cannot be autoscaled \\(\"\\(6x12\\*2\\)\"\\) \\| VOK::loadFonts\\(\\)"},
-        FatalCase{"DefaultSetMissingSheet", "\"Gone\" nosuch 16 16 nosuch 16 16 - - 1\n", false,
-                  "Unable to load default font set \\(Gone\\) \\(or any font sets if this is not the intended "
-                  "default\\) \\| VOK::loadFonts\\(\\)"},
+        FatalCase{
+            "DefaultSetMissingSheet", "\"Gone\" nosuch 16 16 nosuch 16 16 - - 1\n", false,
+            "Unable to load default font set \\(Gone\\) \\(or any font sets if this is not the intended "
+            "default\\) \\| VOK::loadFonts\\(\\)"},
         FatalCase{"NoSheets", "", true, "No fonts found in \"data/fonts\" \\| VOK::loadFonts\\(\\)"}),
     caseName<FatalCase>);
 
@@ -88,7 +95,8 @@ TEST_F(EngineStartRun, UnknownStartFontIsReportedAndForgotten) {
     dir_.write("Velmora.cfg", "startFont=Nope\n");
     const ProcessResult result = run();
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(file("run.log").find("Velmora.cfg specifies unknown font for [startFont] | main()"), std::string::npos);
+    EXPECT_NE(file("run.log").find("Velmora.cfg specifies unknown font for [startFont] | main()"),
+              std::string::npos);
     EXPECT_NE(file("Velmora.cfg").find("startFont=\"\"\n"), std::string::npos) << file("Velmora.cfg");
 }
 

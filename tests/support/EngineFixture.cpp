@@ -68,15 +68,17 @@ void EngineFixture::restart(const Options& o) {
 void EngineFixture::start(const Options& o) {
     folder_ = std::make_unique<TempFolder>();
     const fs::path source = VELMORA_SOURCE_DIR;
-    const bool shipped = !o.fixtureFonts && o.fontConfig.empty() && fs::exists(source / "data" / "fonts" / "_config.zt");
+    const bool shipped =
+        !o.fixtureFonts && o.fontConfig.empty() && fs::exists(source / "data" / "fonts" / "_config.zt");
     if (shipped) {
         fs::copy(source / "data", folder_->path() / "data", fs::copy_options::recursive);
-        if (fs::exists(source / "vok")) fs::copy(source / "vok", folder_->path() / "vok", fs::copy_options::recursive);
+        if (fs::exists(source / "vok"))
+            fs::copy(source / "vok", folder_->path() / "vok", fs::copy_options::recursive);
     } else {
         writeFixtureFonts(folder_->path().string(), o.fontConfig);
         for (const Options::Sheet& sheet : o.extraSheets) {
-            writeSheet((folder_->path() / "data" / "fonts" / (sheet.name + ".png")).string(), sheet.glyphW, sheet.glyphH,
-                       16, 16, XColor(0, 0, 0), XColor(255, 255, 255));
+            writeSheet((folder_->path() / "data" / "fonts" / (sheet.name + ".png")).string(), sheet.glyphW,
+                       sheet.glyphH, 16, 16, XColor(0, 0, 0), XColor(255, 255, 255));
         }
     }
     previousDir_ = fs::current_path().string();
@@ -102,6 +104,9 @@ void EngineFixture::start(const Options& o) {
     VOK_Init(1, argv, o.columns, o.rows, 6, 12, "data/fonts", o.layouts, true, false, colorBlack, 0, "", "",
              o.fontFilter, o.fontKey);
     running_ = true;
+    // Glyph codes draw the sheet image of the same number, as the program maps its layouts.
+    for (XGlyphLayout& layout : XGlyphLayout::layouts())
+        layout.mapCodes(0, layout.columns * layout.rows - 1, 0, 0);
     XEngine& e = engine();
     e.setClock([this] { return clock_; });
     e.setSleep([this](std::uint32_t ms) { clock_ += ms; });
@@ -145,8 +150,9 @@ void EngineFixture::push(const SDL_Event& e) {
 
 void EngineFixture::modifierKeys(Uint16 mods, bool down) {
     const std::pair<Uint16, SDL_Scancode> table[] = {
-        {KMOD_LSHIFT, SDL_SCANCODE_LSHIFT}, {KMOD_RSHIFT, SDL_SCANCODE_RSHIFT}, {KMOD_LCTRL, SDL_SCANCODE_LCTRL},
-        {KMOD_RCTRL, SDL_SCANCODE_RCTRL},   {KMOD_LALT, SDL_SCANCODE_LALT},     {KMOD_RALT, SDL_SCANCODE_RALT}};
+        {KMOD_LSHIFT, SDL_SCANCODE_LSHIFT}, {KMOD_RSHIFT, SDL_SCANCODE_RSHIFT},
+        {KMOD_LCTRL, SDL_SCANCODE_LCTRL},   {KMOD_RCTRL, SDL_SCANCODE_RCTRL},
+        {KMOD_LALT, SDL_SCANCODE_LALT},     {KMOD_RALT, SDL_SCANCODE_RALT}};
     for (const auto& [mod, code] : table) {
         if ((mods & mod) == 0) continue;
         keys_[code] = down ? 1 : 0;
@@ -159,25 +165,18 @@ void EngineFixture::modifierKeys(Uint16 mods, bool down) {
     }
 }
 
-void EngineFixture::pressKey(SDL_Keycode key, Uint16 mods) {
+void EngineFixture::keyEvent(SDL_Keycode key, Uint16 mods, bool press) {
     SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
+    e.type = press ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = press ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     e.key.keysym.mod = mods;
     push(e);
 }
 
-void EngineFixture::releaseKey(SDL_Keycode key, Uint16 mods) {
-    SDL_Event e{};
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    e.key.keysym.mod = mods;
-    push(e);
-}
+void EngineFixture::pressKey(SDL_Keycode key, Uint16 mods) { keyEvent(key, mods, true); }
+void EngineFixture::releaseKey(SDL_Keycode key, Uint16 mods) { keyEvent(key, mods, false); }
 
 void EngineFixture::tapKey(SDL_Keycode key, Uint16 mods) {
     // Left-hand modifiers stand for "either side".

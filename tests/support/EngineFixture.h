@@ -5,7 +5,8 @@
 // vok/ when present, else the tiny fixture fonts below; options().fixtureFonts forces the latter),
 // changes into it, creates a private log (every level, "run.log" there), the resource manager over
 // that folder, and runs VOK_Init() under the dummy video driver. TearDown() stops the engine and
-// returns to the previous folder.
+// returns to the previous folder. Every glyph layout is mapped in reading order (code n draws sheet
+// image n), the mapping the program gives its layouts.
 // Time is the fixture's own: the engine's clock reads now() and the frame cap's sleep advances it, so
 // frames are deterministic. Events are real SDL events pushed into the queue (SDL_PushEvent); the next
 // frame takes them. Modifier keys are tracked in a keyboard-state array handed to the command manager,
@@ -15,9 +16,8 @@
 // (no waiting for a key), so death tests can match the text.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -34,19 +34,19 @@
 class EngineFixture : public ::testing::Test {
 public:
     struct Options {
-        int columns = 40;                 // base cells
-        int rows = 25;                    // base cells
-        bool fixtureFonts = false;        // use the fixture fonts even when shipped data exists
+        int columns = 40;           // base cells
+        int rows = 25;              // base cells
+        bool fixtureFonts = false;  // use the fixture fonts even when shipped data exists
         std::vector<XGlyphLayout> layouts{XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16),
                                           XGlyphLayout(XGlyphLayout::_STANDARD, 16, 16)};
         int fontFilter = 0;
         XColor fontKey{1, 1, 1};
-        std::string fontConfig;           // replaces the fixture fonts' _config.zt when not empty
+        std::string fontConfig;  // replaces the fixture fonts' _config.zt when not empty
         struct Sheet {
             std::string name;  // file base name in data/fonts
             int glyphW, glyphH;
         };
-        std::vector<Sheet> extraSheets;   // more fixture sheets (16 x 16 glyphs, white on black)
+        std::vector<Sheet> extraSheets;  // more fixture sheets (16 x 16 glyphs, white on black)
     };
 
     // The fixture fonts: 16 x 16 sheets of 8 x 12 glyphs (white shapes on black), of 6 x 10 glyphs
@@ -96,6 +96,7 @@ private:
     void start(const Options& o);
     void stop();
     void modifierKeys(Uint16 mods, bool down);
+    void keyEvent(SDL_Keycode key, Uint16 mods, bool press);
 
     std::unique_ptr<TempFolder> folder_;
     std::string previousDir_;

@@ -15,21 +15,26 @@ struct PngImage {
     int height = 0;
     int colorType = -1;  // as stored in the header
     int bitDepth = 0;
-    std::vector<std::uint8_t> rgba;    // width * height * 4
-    std::vector<std::string> chunks;   // chunk names in file order
-    std::vector<std::uint8_t> trns;    // tRNS data, if any
+    std::vector<std::uint8_t> rgba;   // width * height * 4
+    std::vector<std::string> chunks;  // chunk names in file order
+    std::vector<std::uint8_t> trns;   // tRNS data, if any
 
     bool load(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         if (bytes.size() < 33) return false;
         colorType = bytes[25];
         bitDepth = bytes[24];
         for (std::size_t p = 8; p + 8 <= bytes.size();) {
-            const std::uint32_t len = (bytes[p] << 24) | (bytes[p + 1] << 16) | (bytes[p + 2] << 8) | bytes[p + 3];
-            const std::string name(bytes.begin() + static_cast<long>(p) + 4, bytes.begin() + static_cast<long>(p) + 8);
+            const std::uint32_t len =
+                (bytes[p] << 24) | (bytes[p + 1] << 16) | (bytes[p + 2] << 8) | bytes[p + 3];
+            const std::string name(bytes.begin() + static_cast<long>(p) + 4,
+                                   bytes.begin() + static_cast<long>(p) + 8);
             chunks.push_back(name);
-            if (name == "tRNS") trns.assign(bytes.begin() + static_cast<long>(p) + 8, bytes.begin() + static_cast<long>(p + 8 + len));
+            if (name == "tRNS")
+                trns.assign(bytes.begin() + static_cast<long>(p) + 8,
+                            bytes.begin() + static_cast<long>(p + 8 + len));
             p += 12 + len;
         }
         png_image image{};
@@ -43,7 +48,9 @@ struct PngImage {
         png_image_free(&image);
         return ok;
     }
-    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
     bool isColor(int x, int y, int r, int g, int b) const {
         const std::uint8_t* p = at(x, y);
         return p[0] == r && p[1] == g && p[2] == b;

@@ -1,5 +1,6 @@
 #include "tests/support/XvfbServer.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -169,4 +170,60 @@ bool ChildProcess::poll() {
         }
     }
     return exited_ && eof_;
+}
+
+namespace {
+
+std::optional<std::string> getEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+}
+
+void restoreEnv(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+        setenv(name, value->c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+}  // namespace
+
+X11Session::X11Session() {
+    if (!XvfbServer::installed()) {
+        error_ = "Xvfb is not installed";
+        return;
+    }
+    server_.emplace();
+    if (!server_->ok()) {
+        error_ = server_->error();
+        return;
+    }
+    driver_ = getEnv("SDL_VIDEODRIVER");
+    displayEnv_ = getEnv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", server_->display().c_str(), 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("SDL video on ") + server_->display() + ": " + SDL_GetError();
+        return;
+    }
+    videoStarted_ = true;
+}
+
+X11Session::~X11Session() {
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (server_ && server_->ok()) {
+        restoreEnv("SDL_VIDEODRIVER", driver_);
+        restoreEnv("DISPLAY", displayEnv_);
+    }
+}
+
+bool X11Session::pumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        SDL_PumpEvents();
+        if (done()) return true;
+        SDL_Delay(5);
+    }
+    return false;
 }

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,4 +54,30 @@ private:
     bool eof_ = false;
     int exitCode_ = -1;
     std::string output_;
+};
+
+// SDL's video on a private X server for the lifetime of the object: starts Xvfb, points SDL's x11 driver
+// at it and initialises video. The destructor quits SDL's video, restores SDL_VIDEODRIVER and DISPLAY
+// and ends the server. Create SDL windows only after ok() and destroy them before this object.
+class X11Session {
+public:
+    X11Session();
+    ~X11Session();
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::string& display() const { return server_->display(); }
+
+    // Keeps SDL's event loop running (it serves X requests such as the clipboard's) until done()
+    // holds or 5 s have passed.
+    static bool pumpUntil(const std::function<bool()>& done);
+
+private:
+    std::optional<XvfbServer> server_;
+    std::optional<std::string> driver_;
+    std::optional<std::string> displayEnv_;
+    bool videoStarted_ = false;
+    std::string error_;
 };

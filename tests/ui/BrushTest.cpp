@@ -15,15 +15,17 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-const ImageCell kTransparentCell{32, kCellBlack, kCellKey};
+const XCell kTransparentCell = blankImageCell();
+
+XCell C(int glyph, XColor fore, XColor back) { return imageCell(glyph, fore, back); }
 
 struct ApplyCase {
     const char* name;
     std::function<void(Brush&)> setup;
-    ImageCell before;
+    XCell before;
     std::optional<std::int32_t> glyph;  // overrides
-    std::optional<CellRgb> fore;
-    ImageCell after;
+    std::optional<XColor> fore;
+    XCell after;
 };
 
 class ApplyBrushCases : public ::testing::TestWithParam<ApplyCase> {};
@@ -35,48 +37,47 @@ TEST_P(ApplyBrushCases, WritesTheAppliedChannels) {
     brush.fore = {10, 20, 30};
     brush.back = {0, 128, 0};
     tc.setup(brush);
-    ImageGrid grid(1, 1, tc.before);
+    ImageLayer grid(1, 1, tc.before);
     BrushTarget target{grid};
     applyBrush(brush, target, {0, 0}, tc.glyph, tc.fore);
-    EXPECT_EQ(grid.at(0, 0), tc.after);
+    EXPECT_EQ(grid(0, 0), tc.after);
     EXPECT_EQ(target.recorded, 0);  // no history: a preview
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ApplyBrushCases,
     ::testing::Values(
-        ApplyCase{"AllToggles", [](Brush&) {}, kTransparentCell, {}, {}, {65, {10, 20, 30}, {0, 128, 0}}},
+        ApplyCase{"AllToggles", [](Brush&) {}, kTransparentCell, {}, {}, C(65, {10, 20, 30}, {0, 128, 0})},
         ApplyCase{"ForeOnlyOnTransparentTurnsBackBlack", [](Brush& b) { b.setOnly(Brush::Channel::Fore); },
-                  kTransparentCell, {}, {}, {32, {10, 20, 30}, kCellBlack}},
+                  kTransparentCell, {}, {}, C(32, {10, 20, 30}, colorBlack)},
         ApplyCase{"GlyphOnlyOnTransparentTurnsBackBlack", [](Brush& b) { b.setOnly(Brush::Channel::Glyph); },
-                  kTransparentCell, {}, {}, {65, kCellBlack, kCellBlack}},
+                  kTransparentCell, {}, {}, C(65, colorBlack, colorBlack)},
         ApplyCase{"BackOnlyKeepsGlyphAndFore", [](Brush& b) { b.setOnly(Brush::Channel::Back); },
-                  {7, {1, 2, 3}, kCellKey}, {}, {}, {7, {1, 2, 3}, {0, 128, 0}}},
+                  C(7, {1, 2, 3}, colorKey), {}, {}, C(7, {1, 2, 3}, {0, 128, 0})},
         ApplyCase{"ForeRedFilter",
                   [](Brush& b) {
                       b.setOnly(Brush::Channel::Fore);
                       b.foreChannels.red = true;
                   },
-                  {7, {200, 200, 200}, {9, 9, 9}}, {}, {}, {7, {10, 200, 200}, {9, 9, 9}}},
+                  C(7, {200, 200, 200}, {9, 9, 9}), {}, {}, C(7, {10, 200, 200}, {9, 9, 9})},
         ApplyCase{"BackGreenFilterMakesTransparentOpaque",
                   [](Brush& b) {
                       b.setOnly(Brush::Channel::Back);
                       b.backChannels.green = true;
                   },
-                  kTransparentCell, {}, {}, {32, kCellBlack, {255, 128, 255}}},
+                  kTransparentCell, {}, {}, C(32, colorBlack, {255, 128, 255})},
         ApplyCase{"NoToggleWritesNothing",
                   [](Brush& b) { b.applyGlyph = b.applyFore = b.applyBack = false; }, kTransparentCell, {}, {},
                   kTransparentCell},
-        ApplyCase{"OverridesReplaceTheBrush", [](Brush&) {}, kTransparentCell, 196, CellRgb{1, 2, 3},
-                  {196, {1, 2, 3}, {0, 128, 0}}}),
+        ApplyCase{"OverridesReplaceTheBrush", [](Brush&) {}, kTransparentCell, 196, XColor{1, 2, 3},
+                  C(196, {1, 2, 3}, {0, 128, 0})}),
     caseName<ApplyCase>);
 
 TEST(ApplyBrush, RecordsTheOldCellWithItsLayerAndUndoRestoresIt) {
-    DocumentSettings settings;
-    settings.defaultImageBackground = kCellBlack;
-    auto image = painttest::imageOf(settings, 4, 3, 2);
+    painttest::ArtScene scene(4, 3, 2);
+    CArt* image = scene.art;
     image->setActiveLayer(1);
-    BrushTarget target{image->layer(1), &image->history(), 1};
+    BrushTarget target = scene.target(1);
     applyBrush(painttest::brushOf('x'), target, {2, 1});
     applyBrush(painttest::brushOf('y'), target, {3, 2});
     applyBrush(painttest::brushOf('z'), target, {4, 2});  // outside: ignored, not recorded
@@ -86,10 +87,10 @@ TEST(ApplyBrush, RecordsTheOldCellWithItsLayerAndUndoRestoresIt) {
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].layer, 1);
     EXPECT_EQ(cells[0].cell, kTransparentCell);
-    EXPECT_EQ(image->layer(1).at(2, 1).glyph, 'x');
+    EXPECT_EQ(scene.cells(1)(2, 1).glyph, 'x');
     image->history().undo(*image);
-    EXPECT_EQ(image->layer(1).at(2, 1), kTransparentCell);
-    EXPECT_EQ(image->layer(1).at(3, 2), kTransparentCell);
+    EXPECT_EQ(scene.cells(1)(2, 1), kTransparentCell);
+    EXPECT_EQ(scene.cells(1)(3, 2), kTransparentCell);
     target.closeAction();  // nothing open: closing again changes nothing
     EXPECT_EQ(image->history().position(), 0);
 }
@@ -102,18 +103,18 @@ TEST(ApplyToggles, OnlyForeThenForeOffLeavesNothingAndToolsWriteNothing) {
     EXPECT_FALSE(brush.applyBack);
     brush.flip(Brush::Channel::Fore);
     EXPECT_FALSE(brush.appliesAnything());
-    ImageGrid grid(4, 4, kTransparentCell);
-    const ImageGrid before = grid;
+    ImageLayer grid(4, 4, kTransparentCell);
+    const ImageLayer before = grid;
     BrushTarget target{grid};
     drawRect(brush, target, {0, 0}, {3, 3}, true);
     drawLine(brush, target, {0, 0}, {3, 2});
-    EXPECT_EQ(grid, before);
+    EXPECT_TRUE(sameCells(grid, before));
 }
 
 struct SameCase {
     const char* name;
     std::function<void(Brush&)> setup;
-    ImageCell a, b;
+    XCell a, b;
     bool same;
 };
 
@@ -128,18 +129,18 @@ TEST_P(SameOnApplied, ComparesWholeAppliedChannels) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SameOnApplied,
     ::testing::Values(
-        SameCase{"AllEqual", [](Brush&) {}, {1, {1, 1, 1}, {2, 2, 2}}, {1, {1, 1, 1}, {2, 2, 2}}, true},
-        SameCase{"BackDiffers", [](Brush&) {}, {1, {1, 1, 1}, {2, 2, 2}}, {1, {1, 1, 1}, {2, 2, 3}}, false},
-        SameCase{"UnappliedBackIgnored", [](Brush& b) { b.applyBack = false; }, {1, {1, 1, 1}, {2, 2, 2}},
-                 {1, {1, 1, 1}, {9, 9, 9}}, true},
+        SameCase{"AllEqual", [](Brush&) {}, C(1, {1, 1, 1}, {2, 2, 2}), C(1, {1, 1, 1}, {2, 2, 2}), true},
+        SameCase{"BackDiffers", [](Brush&) {}, C(1, {1, 1, 1}, {2, 2, 2}), C(1, {1, 1, 1}, {2, 2, 3}), false},
+        SameCase{"UnappliedBackIgnored", [](Brush& b) { b.applyBack = false; }, C(1, {1, 1, 1}, {2, 2, 2}),
+                 C(1, {1, 1, 1}, {9, 9, 9}), true},
         SameCase{"NoneAppliedIsAlwaysSame", [](Brush& b) { b.applyGlyph = b.applyFore = b.applyBack = false; },
-                 {1, {1, 1, 1}, {2, 2, 2}}, {5, {5, 5, 5}, {5, 5, 5}}, true},
+                 C(1, {1, 1, 1}, {2, 2, 2}), C(5, {5, 5, 5}, {5, 5, 5}), true},
         SameCase{"FiltersPlayNoPart",
                  [](Brush& b) {
                      b.setOnly(Brush::Channel::Fore);
                      b.foreChannels.red = true;
                  },
-                 {1, {1, 1, 1}, {2, 2, 2}}, {1, {1, 9, 1}, {2, 2, 2}}, false}),
+                 C(1, {1, 1, 1}, {2, 2, 2}), C(1, {1, 9, 1}, {2, 2, 2}), false}),
     caseName<SameCase>);
 
 TEST(ChannelMessage, NamesTheChosenComponentsInOrder) {

@@ -17,7 +17,7 @@ const Rows kRing{"....#...", "...#.#..", "..#...#.", "...#.#..", "....#..."};
 
 TEST(FloodFill, FourDirectionsStayInsideADiagonalRingEightDirectionsLeak) {
     FloodFill fill;
-    ImageGrid grid = gridOf(kRing);
+    ImageLayer grid = gridOf(kRing);
     BrushTarget t{grid};
     EXPECT_TRUE(fill.fill(brushOf('o'), t, {4, 2}, false));
     EXPECT_EQ(glyphRows(grid), (Rows{"....#...", "...#o#..", "..#ooo#.", "...#o#..", "....#..."}));
@@ -28,56 +28,54 @@ TEST(FloodFill, FourDirectionsStayInsideADiagonalRingEightDirectionsLeak) {
 
 TEST(FloodFill, ComparesOnlyTheAppliedChannels) {
     FloodFill fill;
-    ImageGrid grid = gridOf({"aaab", "abbb"});
-    grid.at(1, 0).fore = {1, 2, 3};  // another colour, same glyph
+    ImageLayer grid = gridOf({"aaab", "abbb"});
+    grid(1, 0).fore = {1, 2, 3};  // another colour, same glyph
     Brush glyphOnly = brushOf('z');
     glyphOnly.setOnly(Brush::Channel::Glyph);
     BrushTarget t{grid};
     fill.fill(glyphOnly, t, {0, 0}, false);
     EXPECT_EQ(glyphRows(grid), (Rows{"zzzb", "zbbb"}));
-    EXPECT_EQ(grid.at(1, 0).fore, (CellRgb{1, 2, 3}));
+    EXPECT_EQ(grid(1, 0).fore, (XColor{1, 2, 3}));
 
     grid = gridOf({"aaab", "abbb"});
-    grid.at(1, 0).fore = {1, 2, 3};
+    grid(1, 0).fore = {1, 2, 3};
     fill.fill(brushOf('z'), t, {0, 0}, false);  // fore compared too: (1,0) is a wall now
     EXPECT_EQ(glyphRows(grid), (Rows{"zaab", "zbbb"}));  // (2,0) lies behind it
 }
 
 TEST(FloodFill, MatchingBrushOrNoAppliedChannelRecordsNothing) {
-    DocumentSettings settings;
-    settings.defaultImageBackground = kCellBlack;
-    auto image = painttest::imageOf(settings, 6, 4, 1);
-    image->layer(0) = gridOf(Rows(4, "oooooo"));
+    painttest::ArtScene scene(6, 4, 1);
+    CArt* image = scene.art;
+    scene.setRows(0, Rows(4, "oooooo"));
     FloodFill fill;
-    BrushTarget t{image->layer(0), &image->history(), 0};
+    BrushTarget t = scene.target();
     EXPECT_FALSE(fill.fill(brushOf('o'), t, {2, 2}, false));
     Brush none = brushOf('x');
     none.applyGlyph = none.applyFore = none.applyBack = false;
     EXPECT_FALSE(fill.fill(none, t, {2, 2}, true));
     EXPECT_EQ(image->history().recordCount(), 0);
     EXPECT_FALSE(image->history().isCellActionPending());
-    EXPECT_EQ(glyphRows(image->layer(0)), Rows(4, "oooooo"));
+    EXPECT_EQ(scene.rows(), Rows(4, "oooooo"));
 }
 
 TEST(FloodFill, RecordsEveryFilledCellOnceAndUndoes) {
-    DocumentSettings settings;
-    settings.defaultImageBackground = kCellBlack;
-    auto image = painttest::imageOf(settings, 5, 3, 1);
-    image->layer(0) = gridOf({"..#..", "..#..", "..#.."});
+    painttest::ArtScene scene(5, 3, 1);
+    CArt* image = scene.art;
+    scene.setRows(0, {"..#..", "..#..", "..#.."});
     FloodFill fill;
-    BrushTarget t{image->layer(0), &image->history(), 0};
+    BrushTarget t = scene.target();
     ASSERT_TRUE(fill.fill(brushOf('o'), t, {0, 1}, false));
     t.closeAction();
     ASSERT_EQ(image->history().recordCount(), 1);
     EXPECT_EQ(image->history().record(0).cells.size(), 6u);
-    EXPECT_EQ(glyphRows(image->layer(0)), (Rows{"oo#..", "oo#..", "oo#.."}));
+    EXPECT_EQ(scene.rows(), (Rows{"oo#..", "oo#..", "oo#.."}));
     image->history().undo(*image);
-    EXPECT_EQ(glyphRows(image->layer(0)), (Rows{"..#..", "..#..", "..#.."}));
+    EXPECT_EQ(scene.rows(), (Rows{"..#..", "..#..", "..#.."}));
 }
 
 TEST(FloodFill, StampGridFollowsTheLayerSize) {
     FloodFill fill;
-    ImageGrid small = gridOf(Rows(2, "...")), large = gridOf(Rows(5, "......."));
+    ImageLayer small = gridOf(Rows(2, "...")), large = gridOf(Rows(5, "......."));
     BrushTarget ts{small}, tl{large};
     for (int round = 0; round < 3; ++round) {
         small = gridOf(Rows(2, "..."));

@@ -12,22 +12,23 @@ using painttest::glyphRows;
 using painttest::gridOf;
 using Rows = std::vector<std::string>;
 
-const ImageCell kTransparentCell{32, kCellBlack, kCellKey};
+const XCell kTransparentCell = blankImageCell();
 
 class LayerOps : public ::testing::Test {
 protected:
-    DocumentSettings settings;
-    std::unique_ptr<EditedImage> image;
+    std::unique_ptr<painttest::ArtScene> scene;
+    CArt* image = nullptr;
     std::unique_ptr<LayerOperations> ops;
 
     // Layers of 3 x 2 whose every cell holds the layer's letter: a, b, c ...
     void make(int layers) {
-        settings.defaultImageBackground = kCellBlack;
-        image = painttest::imageOf(settings, 3, 2, layers);
-        for (int i = 0; i < layers; ++i) image->layer(i) = gridOf(Rows(2, std::string(3, static_cast<char>('a' + i))));
+        scene = std::make_unique<painttest::ArtScene>(3, 2, layers);
+        image = scene->art;
+        for (int i = 0; i < layers; ++i) scene->setRows(i, Rows(2, std::string(3, static_cast<char>('a' + i))));
         ops = std::make_unique<LayerOperations>(*image);
     }
-    char letter(int layer) const { return static_cast<char>(image->layer(layer).at(0, 0).glyph); }
+    ImageLayer& cells(int layer) { return scene->cells(layer); }
+    char letter(int layer) const { return static_cast<char>(image->layer(layer)->getGlyph(0, 0)); }
     std::string letters() const {
         std::string s;
         for (int i = 0; i < image->layerCount(); ++i) s += letter(i);
@@ -43,13 +44,13 @@ TEST_F(LayerOps, ActivatingAHiddenLayerShowsItAndOneUndoHidesItAgain) {
     ops->toggleHide(2, false, false);
     begin();
     EXPECT_TRUE(ops->activate(2, true, false));
-    EXPECT_EQ(image->activeLayer(), 2);
+    EXPECT_EQ(image->activeLayer, 2);
     EXPECT_FALSE(image->isLayerHidden(2));
     undo();
-    EXPECT_EQ(image->activeLayer(), 0);
+    EXPECT_EQ(image->activeLayer, 0);
     EXPECT_TRUE(image->isLayerHidden(2));
     redo();
-    EXPECT_EQ(image->activeLayer(), 2);
+    EXPECT_EQ(image->activeLayer, 2);
     EXPECT_FALSE(image->isLayerHidden(2));
     EXPECT_FALSE(ops->activate(2, true, false));  // already active
     EXPECT_FALSE(ops->activate(3, true, false));
@@ -58,19 +59,19 @@ TEST_F(LayerOps, ActivatingAHiddenLayerShowsItAndOneUndoHidesItAgain) {
 
 TEST_F(LayerOps, DeletingTheActiveTopLayerActivatesTheOneBelowAndUndoRestoresIt) {
     make(3);
-    image->layer(2).at(1, 1).glyph = 'Z';
+    cells(2)(1, 1).setGlyph('Z');
     ops->activate(2, false, false);
     begin();
     EXPECT_TRUE(ops->deleteLayer(2, true));
     EXPECT_EQ(letters(), "ab");
-    EXPECT_EQ(image->activeLayer(), 1);
+    EXPECT_EQ(image->activeLayer, 1);
     undo();
     EXPECT_EQ(letters(), "abc");
-    EXPECT_EQ(image->layer(2).at(1, 1).glyph, 'Z');
-    EXPECT_EQ(image->activeLayer(), 2);
+    EXPECT_EQ(cells(2)(1, 1).glyph, 'Z');
+    EXPECT_EQ(image->activeLayer, 2);
     redo();
     EXPECT_EQ(letters(), "ab");
-    EXPECT_EQ(image->activeLayer(), 1);
+    EXPECT_EQ(image->activeLayer, 1);
 }
 
 TEST_F(LayerOps, DeletingAHiddenLayerRestoresItsFlagOnUndo) {
@@ -84,7 +85,7 @@ TEST_F(LayerOps, DeletingAHiddenLayerRestoresItsFlagOnUndo) {
     EXPECT_EQ(letters(), "abc");
     EXPECT_TRUE(image->isLayerHidden(1));
     EXPECT_FALSE(image->isLayerHidden(2));
-    EXPECT_EQ(image->activeLayer(), 0);
+    EXPECT_EQ(image->activeLayer, 0);
 }
 
 TEST_F(LayerOps, TheLastLayerAndATenthLayerAreRefused) {
@@ -93,8 +94,8 @@ TEST_F(LayerOps, TheLastLayerAndATenthLayerAreRefused) {
     for (int i = 1; i < 9; ++i) {
         begin();
         EXPECT_TRUE(ops->newLayer(image->layerCount(), true));
-        EXPECT_EQ(image->activeLayer(), i);
-        EXPECT_TRUE(image->layer(i).at(0, 0).isTransparent());
+        EXPECT_EQ(image->activeLayer, i);
+        EXPECT_TRUE(isTransparent(cells(i)(0, 0)));
     }
     const int records = image->history().recordCount();
     EXPECT_FALSE(ops->newLayer(9, true));
@@ -102,28 +103,28 @@ TEST_F(LayerOps, TheLastLayerAndATenthLayerAreRefused) {
     EXPECT_EQ(image->history().recordCount(), records);
     undo();
     EXPECT_EQ(image->layerCount(), 8);
-    EXPECT_EQ(image->activeLayer(), 7);
+    EXPECT_EQ(image->activeLayer, 7);
 }
 
 TEST_F(LayerOps, MergeKeepsTheLowerCellsUnderTransparencyAndOneUndoRestoresBoth) {
     make(2);
-    image->layer(1).at(0, 0) = kTransparentCell;
-    image->layer(1).at(2, 1) = kTransparentCell;
-    const ImageGrid lower = image->layer(0), upper = image->layer(1);
+    cells(1)(0, 0) = kTransparentCell;
+    cells(1)(2, 1) = kTransparentCell;
+    const ImageLayer lower = cells(0), upper = cells(1);
     ops->activate(1, false, false);
     begin();
     EXPECT_TRUE(ops->merge());
     ASSERT_EQ(image->layerCount(), 1);
-    EXPECT_EQ(glyphRows(image->layer(0)), (Rows{"abb", "bba"}));
-    EXPECT_EQ(image->activeLayer(), 0);
+    EXPECT_EQ(scene->rows(0), (Rows{"abb", "bba"}));
+    EXPECT_EQ(image->activeLayer, 0);
     undo();
     ASSERT_EQ(image->layerCount(), 2);
-    EXPECT_EQ(image->layer(0), lower);
-    EXPECT_EQ(image->layer(1), upper);
-    EXPECT_EQ(image->activeLayer(), 1);
+    EXPECT_TRUE(sameCells(cells(0), lower));
+    EXPECT_TRUE(sameCells(cells(1), upper));
+    EXPECT_EQ(image->activeLayer, 1);
     EXPECT_FALSE(image->history().canUndo());
     redo();
-    EXPECT_EQ(glyphRows(image->layer(0)), (Rows{"abb", "bba"}));
+    EXPECT_EQ(scene->rows(0), (Rows{"abb", "bba"}));
     ops->activate(0, false, false);
     EXPECT_FALSE(ops->merge());  // layer 1 has nothing below it
 }
@@ -133,11 +134,11 @@ TEST_F(LayerOps, MovesFollowTheLayerAndUndoInOneStep) {
     begin();
     EXPECT_TRUE(ops->moveUp(0, true));
     EXPECT_EQ(letters(), "bac");
-    EXPECT_EQ(image->activeLayer(), 1);
+    EXPECT_EQ(image->activeLayer, 1);
     begin();
     EXPECT_TRUE(ops->moveUp(1, true));
     EXPECT_EQ(letters(), "bca");
-    EXPECT_EQ(image->activeLayer(), 2);
+    EXPECT_EQ(image->activeLayer, 2);
     EXPECT_FALSE(ops->moveUp(2, true));
     begin();
     EXPECT_TRUE(ops->moveDown(2, true));
@@ -145,11 +146,11 @@ TEST_F(LayerOps, MovesFollowTheLayerAndUndoInOneStep) {
     EXPECT_FALSE(ops->moveDown(0, true));
     undo();
     EXPECT_EQ(letters(), "bca");
-    EXPECT_EQ(image->activeLayer(), 2);
+    EXPECT_EQ(image->activeLayer, 2);
     undo();
     undo();
     EXPECT_EQ(letters(), "abc");
-    EXPECT_EQ(image->activeLayer(), 0);
+    EXPECT_EQ(image->activeLayer, 0);
 }
 
 TEST_F(LayerOps, TheActiveLayerHidesOnlyWhenForcedAndLocksToggle) {

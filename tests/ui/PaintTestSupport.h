@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/document/EditedImage.h"
-#include "app/document/ImageCell.h"
+#include "app/document/CArt.h"
+#include "app/document/ImageCells.h"
 #include "app/ui/Brush.h"
+#include "engine/Console.h"
 
 namespace painttest {
 
@@ -38,21 +39,19 @@ inline int glyphOf(char letter) {
     return static_cast<unsigned char>(letter);
 }
 
-inline std::vector<std::string> glyphRows(const ImageGrid& grid) {
+inline std::vector<std::string> glyphRows(const ImageLayer& grid) {
     std::vector<std::string> rows(static_cast<std::size_t>(grid.height()), std::string(grid.width(), ' '));
     for (int x = 0; x < grid.width(); ++x) {
-        for (int y = 0; y < grid.height(); ++y) rows[y][x] = letterOf(grid.at(x, y).glyph);
+        for (int y = 0; y < grid.height(); ++y) rows[y][x] = letterOf(grid(x, y).glyph);
     }
     return rows;
 }
 
 // Opaque cells (white on black) with the glyphs of the rows.
-inline ImageGrid gridOf(const std::vector<std::string>& rows) {
-    ImageGrid grid(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+inline ImageLayer gridOf(const std::vector<std::string>& rows) {
+    ImageLayer grid(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
     for (int x = 0; x < grid.width(); ++x) {
-        for (int y = 0; y < grid.height(); ++y) {
-            grid.at(x, y) = ImageCell{glyphOf(rows[y][x]), {255, 255, 255}, kCellBlack};
-        }
+        for (int y = 0; y < grid.height(); ++y) grid(x, y) = imageCell(glyphOf(rows[y][x]), colorWhite, colorBlack);
     }
     return grid;
 }
@@ -61,24 +60,40 @@ inline ImageGrid gridOf(const std::vector<std::string>& rows) {
 inline Brush brushOf(int glyph) {
     Brush b;
     b.glyph = glyph;
-    b.fore = {255, 255, 255};
-    b.back = kCellBlack;
+    b.fore = colorWhite;
+    b.back = colorBlack;
     return b;
 }
 
 inline std::vector<XPoint> recordedCells(const UndoHistory& history) {
     std::vector<XPoint> cells;
     for (int r = 0; r < history.recordCount(); ++r) {
-        for (const UndoCellEntry& e : history.record(r).cells) cells.push_back({e.x, e.y});
+        for (const UndoCellEntry& e : history.record(r).cells) cells.push_back(e.pos);
     }
     return cells;
 }
 
-// An edited image with `layers` layers: the bottom one in defaultImageBackground, the others transparent.
-inline std::unique_ptr<EditedImage> imageOf(const DocumentSettings& settings, int width, int height, int layers) {
-    auto image = std::make_unique<EditedImage>(settings, width, height, 0);
-    for (int i = 1; i < layers; ++i) image->insertLayer(i);
-    return image;
-}
+// An edited image on a canvas view of its own: `layers` layers of width x height, the bottom one in
+// defaultImageBackground, the others transparent.
+struct ArtScene {
+    DocumentSettings settings;
+    std::unique_ptr<Console> canvas;  // owns the image
+    CArt* art = nullptr;
+
+    ArtScene(int width, int height, int layers, const XColor& background = colorBlack) {
+        settings.defaultImageBackground = background;
+        settings.defaultImageWidth = width;
+        settings.defaultImageHeight = height;
+        canvas = std::make_unique<Console>(nullptr, 60, 60, 0, 0);
+        art = new CArt(canvas.get(), settings, 0);
+        for (int i = 1; i < layers; ++i) art->insertLayer(i);
+    }
+    ImageLayer& cells(int layer) { return art->layer(layer)->cells; }
+    std::vector<std::string> rows(int layer = 0) const { return glyphRows(art->layer(layer)->cells); }
+    void setRows(int layer, const std::vector<std::string>& rows) { cells(layer) = gridOf(rows); }
+    BrushTarget target(int layer = 0) { return {cells(layer), &art->history(), layer}; }
+    void undo() { art->history().undo(*art); }
+    void redo() { art->history().redo(*art); }
+};
 
 }  // namespace painttest

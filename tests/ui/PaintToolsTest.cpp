@@ -35,47 +35,45 @@ public:
 
 class Tools : public ::testing::Test {
 protected:
-    DocumentSettings documentSettings;
+    painttest::ArtScene scene{8, 5, 2};
+    CArt* image = scene.art;
     PaintSettings settings;
-    std::unique_ptr<EditedImage> image;
     RecordingHost host;
     PaintTools tools{host};
     Brush brush = brushOf('*');
 
-    void SetUp() override {
-        documentSettings.defaultImageBackground = kCellBlack;
-        image = painttest::imageOf(documentSettings, 8, 5, 2);
-        image->layer(0) = gridOf(Rows(5, "........"));
-    }
-    Rows rows(int layer = 0) const { return glyphRows(image->layer(layer)); }
+    void SetUp() override { scene.setRows(0, Rows(5, "........")); }
+    Rows rows(int layer = 0) const { return scene.rows(layer); }
+    ImageLayer& cells(int layer) { return scene.cells(layer); }
     void select(int tool) {
-        while (tools.selection().tool() != tool) tools.selectTool(tool, settings);
+        while (tools.selection().tool() != tool) tools.selectTool(*image, tool, settings);
     }
+    Rows entryRows() const { return glyphRows(image->copyBuffer.at(0)->cells); }
     void drag(XPoint from, XPoint to) {
         ASSERT_TRUE(tools.press(*image, brush, from));
         tools.dragStep(*image, brush, to);
         tools.release(*image, brush, to, settings);
     }
-    void undo() { image->history().undo(*image); }
+    void undo() { scene.undo(); }
 };
 
 TEST_F(Tools, SelectingTheSelectedToolAdvancesItsOption) {
-    tools.selectTool(ToolSelection::RECT, settings);
+    tools.selectTool(*image, ToolSelection::RECT, settings);
     EXPECT_EQ(tools.selection().option(ToolSelection::RECT), 0);
-    tools.selectTool(ToolSelection::RECT, settings);
+    tools.selectTool(*image, ToolSelection::RECT, settings);
     EXPECT_EQ(tools.selection().option(ToolSelection::RECT), 1);
-    tools.selectTool(ToolSelection::RECT, settings);
+    tools.selectTool(*image, ToolSelection::RECT, settings);
     EXPECT_EQ(tools.selection().option(ToolSelection::RECT), 0);
-    tools.selectTool(ToolSelection::LINE, settings);
-    tools.selectTool(ToolSelection::LINE, settings);
+    tools.selectTool(*image, ToolSelection::LINE, settings);
+    tools.selectTool(*image, ToolSelection::LINE, settings);
     EXPECT_EQ(tools.selection().tool(), ToolSelection::LINE);
     EXPECT_EQ(tools.selection().option(ToolSelection::LINE), 0);
-    tools.selectCopy(true, settings);
+    tools.selectCopy(*image, true, settings);
     EXPECT_EQ(tools.selection().tool(), ToolSelection::COPY);
     EXPECT_EQ(tools.selection().option(), 1);
-    tools.selectCopy(true, settings);  // advanced to copy, then set to cut again
+    tools.selectCopy(*image, true, settings);  // advanced to copy, then set to cut again
     EXPECT_EQ(tools.selection().option(), 1);
-    tools.selectCopy(false, settings);
+    tools.selectCopy(*image, false, settings);
     EXPECT_EQ(tools.selection().option(), 0);
     EXPECT_EQ(ToolSelection::indicatorGlyph(ToolSelection::PASTE, 2), 18);
     EXPECT_EQ(ToolSelection::indicatorGlyph(ToolSelection::LINE, 0), -1);
@@ -83,15 +81,15 @@ TEST_F(Tools, SelectingTheSelectedToolAdvancesItsOption) {
 }
 
 TEST_F(Tools, AdvancingThePasteOptionFlipsTheBuffer) {
-    image->layer(0) = gridOf({"ab......", "........", "........", "........", "........"});
+    scene.setRows(0, {"ab......", "........", "........", "........", "........"});
     select(ToolSelection::COPY);
     drag({0, 0}, {1, 0});
-    EXPECT_EQ(glyphRows(tools.copyBuffer().entry(0)), (Rows{"ab"}));
+    EXPECT_EQ(entryRows(), (Rows{"ab"}));
     select(ToolSelection::PASTE);
-    EXPECT_EQ(glyphRows(tools.copyBuffer().entry(0)), (Rows{"ab"}));
-    tools.selectTool(ToolSelection::PASTE, settings);
+    EXPECT_EQ(entryRows(), (Rows{"ab"}));
+    tools.selectTool(*image, ToolSelection::PASTE, settings);
     EXPECT_EQ(tools.selection().option(), 1);
-    EXPECT_EQ(glyphRows(tools.copyBuffer().entry(0)), (Rows{"ba"}));
+    EXPECT_EQ(entryRows(), (Rows{"ba"}));
     ASSERT_TRUE(tools.press(*image, brush, {5, 4}));
     EXPECT_EQ(rows()[4], ".....ba.");
     EXPECT_EQ(host.captured, 0);
@@ -102,11 +100,11 @@ TEST_F(Tools, LockedLayerRefusesEveryToolButCopy) {
     select(ToolSelection::CELL);
     EXPECT_FALSE(tools.press(*image, brush, {1, 1}));
     EXPECT_EQ(host.messages, (std::vector<std::string>{"Layer 1 locked"}));
-    EXPECT_FALSE(tools.isDragging());
+    EXPECT_FALSE(image->isDragging());
     select(ToolSelection::COPY);
     EXPECT_TRUE(tools.press(*image, brush, {1, 1}));
     tools.release(*image, brush, XPoint{2, 2}, settings);
-    EXPECT_EQ(tools.copyBuffer().size(), 1u);
+    EXPECT_EQ(image->copyBuffer.size(), 1u);
     EXPECT_EQ(rows(), Rows(5, "........"));
     EXPECT_EQ(image->history().recordCount(), 0);
     EXPECT_EQ(host.captured, 0);
@@ -121,7 +119,7 @@ TEST_F(Tools, LineIsDrawnOnReleaseAsOneUndoStepAndNotWhenReleasedOffTheImage) {
     tools.release(*image, brush, XPoint{4, 2}, settings);
     EXPECT_EQ(rows(), (Rows{"*.......", ".**.....", "...**...", "........", "........"}));
     EXPECT_EQ(host.captured, 0);
-    EXPECT_FALSE(tools.isDragging());
+    EXPECT_FALSE(image->isDragging());
     undo();
     EXPECT_EQ(rows(), Rows(5, "........"));
 
@@ -149,7 +147,7 @@ TEST_F(Tools, CellDragLeavingTheImageKeepsItsCellsAndClosesTheAction) {
     ASSERT_TRUE(tools.press(*image, brush, {7, 0}));
     tools.dragStep(*image, brush, XPoint{7, 1});
     tools.dragStep(*image, brush, std::nullopt);
-    EXPECT_FALSE(tools.isDragging());
+    EXPECT_FALSE(image->isDragging());
     EXPECT_EQ(host.captured, 0);
     EXPECT_FALSE(image->history().isCellActionPending());
     EXPECT_EQ(rows()[1], ".......*");
@@ -163,7 +161,7 @@ TEST_F(Tools, RectOvalAndTheirCancel) {
     EXPECT_EQ(rows(), (Rows{"........", ".***....", ".*.*....", ".***....", "........"}));
     undo();
     ASSERT_TRUE(tools.press(*image, brush, {1, 1}));
-    tools.cancel();
+    tools.cancel(*image);
     EXPECT_EQ(host.captured, 0);
     tools.release(*image, brush, XPoint{3, 3}, settings);
     EXPECT_EQ(rows(), Rows(5, "........"));
@@ -186,7 +184,7 @@ TEST_F(Tools, FillMatchingTheBrushRecordsNothingAndOtherFillsCloseAtOnce) {
     EXPECT_EQ(image->history().recordCount(), 1);
     ASSERT_TRUE(tools.press(*image, brush, {3, 3}));
     EXPECT_EQ(image->history().recordCount(), 1);
-    EXPECT_FALSE(tools.isDragging());
+    EXPECT_FALSE(image->isDragging());
 }
 
 TEST_F(Tools, TextEnterAndCtrlEnterDownToTheLastRow) {
@@ -195,13 +193,13 @@ TEST_F(Tools, TextEnterAndCtrlEnterDownToTheLastRow) {
     EXPECT_TRUE(host.entryActive);
     EXPECT_FALSE(host.cursorVisible);
     tools.release(*image, brush, XPoint{5, 3}, settings);  // ignored by the Text tool
-    EXPECT_TRUE(tools.isDragging());
+    EXPECT_TRUE(image->isDragging());
     tools.textEnter(*image, brush, "abcd", true, 0, 60);
-    EXPECT_TRUE(tools.isDragging());
-    EXPECT_EQ(tools.lastDragCell(), (XPoint{5, 4}));
+    EXPECT_TRUE(image->isDragging());
+    EXPECT_EQ(image->lastDragCell, (XPoint{5, 4}));
     EXPECT_EQ(host.textEntries, 2);
     tools.textEnter(*image, brush, "xyz", true, 0, 60);  // the last row: written, entry ends
-    EXPECT_FALSE(tools.isDragging());
+    EXPECT_FALSE(image->isDragging());
     EXPECT_FALSE(host.entryActive);
     EXPECT_TRUE(host.cursorVisible);
     EXPECT_EQ(host.captured, 0);
@@ -215,8 +213,8 @@ TEST_F(Tools, TextEnterAndCtrlEnterDownToTheLastRow) {
 TEST_F(Tools, TextEscapeWritesNothing) {
     select(ToolSelection::TEXT);
     ASSERT_TRUE(tools.press(*image, brush, {0, 0}));
-    tools.cancel();
-    EXPECT_FALSE(tools.isDragging());
+    tools.cancel(*image);
+    EXPECT_FALSE(image->isDragging());
     EXPECT_EQ(host.captured, 0);
     tools.textEnter(*image, brush, "late", false, 0, 60);
     EXPECT_EQ(rows(), Rows(5, "........"));
@@ -225,9 +223,9 @@ TEST_F(Tools, TextEscapeWritesNothing) {
 
 TEST_F(Tools, CtrlPickTakesTheTopmostOpaqueShownLayer) {
     image->insertLayer(2);
-    image->layer(0).at(1, 1).glyph = 'a';
-    image->layer(1).at(1, 1) = {'b', {1, 1, 1}, {2, 2, 2}};
-    image->layer(2).at(1, 1) = {'c', {1, 1, 1}, {2, 2, 2}};
+    cells(0)(1, 1).setGlyph('a');
+    cells(1)(1, 1) = imageCell('b', {1, 1, 1}, {2, 2, 2});
+    cells(2)(1, 1) = imageCell('c', {1, 1, 1}, {2, 2, 2});
     image->setActiveLayer(0);
     EXPECT_EQ(PaintTools::pickSource(*image, {1, 1}, false).glyph, 'a');
     EXPECT_EQ(PaintTools::pickSource(*image, {1, 1}, true).glyph, 'c');
@@ -239,23 +237,23 @@ TEST_F(Tools, CtrlPickTakesTheTopmostOpaqueShownLayer) {
 }
 
 TEST_F(Tools, PreviewsDrawIntoThePreviewLayerOnly) {
-    ImageGrid preview = image->layer(0);
+    ImageLayer preview = cells(0);
     select(ToolSelection::CELL);
     tools.preview(preview, *image, brush, XPoint{2, 2}, settings, false, "", 0, 0);
     EXPECT_EQ(glyphRows(preview)[2], "..*.....");
-    preview = image->layer(0);
+    preview = cells(0);
     tools.preview(preview, *image, brush, XPoint{2, 2}, settings, true, "", 0, 0);  // Shift or Alt
     EXPECT_EQ(glyphRows(preview), Rows(5, "........"));
 
     select(ToolSelection::RECT);
     ASSERT_TRUE(tools.press(*image, brush, {1, 1}));
-    preview = image->layer(0);
+    preview = cells(0);
     PreviewExtras extras = tools.preview(preview, *image, brush, XPoint{4, 3}, settings, false, "", 0, 0);
     EXPECT_EQ(glyphRows(preview)[1], ".****...");
     EXPECT_EQ(extras.label, "4x3");
     EXPECT_EQ(extras.labelX, 5);  // right of the mouse: 4 + 3 < 8
     EXPECT_EQ(extras.labelY, 3);
-    tools.cancel();
+    tools.cancel(*image);
     EXPECT_EQ(rows(), Rows(5, "........"));
 
     select(ToolSelection::COPY);
@@ -264,11 +262,11 @@ TEST_F(Tools, PreviewsDrawIntoThePreviewLayerOnly) {
     EXPECT_EQ(extras.selectionFrame, (XRect{3, 0, 4, 4}));
     EXPECT_EQ(extras.label, "2x2");
     EXPECT_EQ(extras.labelX, 2);  // no room right of the frame: left of the mouse
-    tools.cancel();
+    tools.cancel(*image);
 
     select(ToolSelection::TEXT);
     ASSERT_TRUE(tools.press(*image, brush, {1, 4}));
-    preview = image->layer(0);
+    preview = cells(0);
     extras = tools.preview(preview, *image, brush, std::nullopt, settings, true, "hi", 2, 300);
     EXPECT_EQ(glyphRows(preview)[4], ".hi.....");
     EXPECT_EQ(extras.textCursor, (XPoint{3, 4}));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -117,14 +116,14 @@ TEST_F(PaletteFolder, LoadsEveryPaletteFileInListingOrderSkippingBadOnes) {
               }));
 }
 
-TEST_F(PaletteFolder, FolderNamedLikeAPaletteIsLoggedAndSkipped) {
-    folder_.mkdir("base/data/palettes/folder.txt");
+TEST_F(PaletteFolder, UnopenableEntryIsLoggedAndSkipped) {
+    folder_.mkdir("base/data/palettes/folder.txt");  // listed like a file, but cannot be read as one
     writePalette("good.txt", Palette("good").fileText());
     list_.init("DEFAULT");
     EXPECT_EQ(names(), std::vector<std::string>{"good"});
-    const auto lines = logged();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "ERROR: Unable to load palette | CColors::init()"),
-              lines.end());
+    EXPECT_EQ(logged(),
+              (std::vector<std::string>{"ERROR: Unable to open palette: folder.txt | CColors::init()",
+                                        "INFO: Loading palette: good"}));
 }
 
 TEST_F(PaletteFolder, GimpFileIsConvertedToAPaletteFileAndRemoved) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document/CArt.h"
 #include "app/ui/Palette.h"
 #include "engine/XColor.h"
 #include "tests/support/CaseName.h"
@@ -51,6 +52,14 @@ TEST(PaletteLookup, FindColorScansColumnByColumn) {
     EXPECT_EQ(p.findColor(kBlue), XPoint(-1, -1));
     EXPECT_TRUE(p.containsColor(kRed));
     EXPECT_FALSE(p.containsColor(kBlue));
+}
+
+TEST(PaletteLookup, AnsiBackgroundEntriesAreTheFirstEightOfRowZero) {
+    EXPECT_TRUE(Palette::isAnsiBackgroundEntry({0, 0}));
+    EXPECT_TRUE(Palette::isAnsiBackgroundEntry({7, 0}));
+    EXPECT_FALSE(Palette::isAnsiBackgroundEntry({8, 0}));
+    EXPECT_FALSE(Palette::isAnsiBackgroundEntry({0, 1}));
+    EXPECT_FALSE(Palette::isAnsiBackgroundEntry({-1, -1}));
 }
 
 TEST(PaletteLookup, TitleNamesUnnamedCutsAndShowsUnderscoresAsSpaces) {
@@ -360,6 +369,64 @@ TEST(PaletteExtract, OneColorTooManyLogsAndKeepsUnsorted) {
     EXPECT_EQ(logLines(capture.log()),
               std::vector<std::string>{
                   "ERROR: Palette unable to fit all colors found in image, quitting | CColors::input()"});
+}
+
+// ---- Purge and extract on an image ----
+
+class PaletteOnImage : public ::testing::Test {
+protected:
+    PaletteOnImage() : canvas_(nullptr, 3, 2, 0, 0), image_(*new CArt(&canvas_, settings_, 0)) {
+        image_.insertLayer(1);
+    }
+
+    XCell& cell(int layer, int x, int y) { return image_.layer(layer)->cells(x, y); }
+
+    DocumentSettings settings_;  // layer 1 transparent, so black and the key are the only colours at first
+    Console canvas_;             // the canvas view; it owns the image's console
+    CArt& image_;
+};
+
+TEST_F(PaletteOnImage, PurgeKeepsColoursOfEveryLayerHiddenOnesToo) {
+    cell(0, 2, 1).fore = {200, 0, 0};
+    cell(1, 0, 0).back = {0, 200, 0};
+    image_.setLayerHidden(1, true);
+    Palette p;
+    p.at(0, 0) = kRed;
+    p.at(1, 0) = kGreen;
+    p.at(2, 0) = kBlue;
+    p.at(3, 0) = XColor(5, 5, 5);
+    EXPECT_EQ(p.purge(image_), 2);
+    EXPECT_EQ(p.at(0, 0), kRed);
+    EXPECT_EQ(p.at(1, 0), kGreen);
+    EXPECT_EQ(p.at(2, 0), colorBlack);
+    EXPECT_EQ(p.at(3, 0), colorBlack);
+}
+
+TEST_F(PaletteOnImage, ExtractWalksLayersRowsCellsForeThenBack) {
+    ScopedLog capture;
+    const XColor a(40, 40, 40), b(80, 80, 80), c(120, 120, 120), d(160, 160, 160);
+    cell(0, 1, 0).fore = {40, 40, 40};  // row 0 comes first
+    cell(0, 0, 1).back = {80, 80, 80};  // row 1: after its cell's fore colour
+    cell(0, 0, 1).fore = {120, 120, 120};
+    cell(1, 0, 0).fore = {160, 160, 160};  // the upper layer comes last
+    // Two free entries: a and c fit, b does not.
+    Palette p = distinctPalette("");
+    p.at(3, 0) = colorBlack;
+    p.at(7, 5) = colorBlack;
+    EXPECT_FALSE(p.extractColors(image_));
+    EXPECT_EQ(p.at(3, 0), a);
+    EXPECT_EQ(p.at(7, 5), c);
+    EXPECT_FALSE(p.containsColor(b));
+    EXPECT_FALSE(p.containsColor(d));
+    EXPECT_EQ(logLines(capture.log()).size(), 1u);
+
+    Palette fresh;
+    ASSERT_TRUE(fresh.extractColors(image_));
+    EXPECT_EQ(fresh.at(0, 0), d);  // organized: greys by descending value
+    EXPECT_EQ(fresh.at(1, 0), c);
+    EXPECT_EQ(fresh.at(2, 0), b);
+    EXPECT_EQ(fresh.at(3, 0), a);
+    EXPECT_EQ(fresh.at(4, 0), colorBlack);
 }
 
 // ---- Remapping between palettes ----

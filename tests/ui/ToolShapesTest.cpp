@@ -23,16 +23,17 @@ using Rows = std::vector<std::string>;
 
 class ToolShapes : public ::testing::Test {
 protected:
-    DocumentSettings settings;
-    std::unique_ptr<EditedImage> image;
+    std::unique_ptr<painttest::ArtScene> scene;
+    CArt* image = nullptr;
 
-    void SetUp() override { settings.defaultImageBackground = kCellBlack; }
     void useImage(const Rows& rows) {
-        image = painttest::imageOf(settings, static_cast<int>(rows.front().size()), static_cast<int>(rows.size()), 1);
-        image->layer(0) = gridOf(rows);
+        scene = std::make_unique<painttest::ArtScene>(static_cast<int>(rows.front().size()),
+                                                      static_cast<int>(rows.size()), 1);
+        scene->setRows(0, rows);
+        image = scene->art;
     }
-    BrushTarget target() { return {image->layer(0), &image->history(), 0}; }
-    Rows rows() const { return glyphRows(image->layer(0)); }
+    BrushTarget target() { return scene->target(0); }
+    Rows rows() const { return scene->rows(0); }
 };
 
 TEST_F(ToolShapes, RectOfOneColumnWithHorizontalLineGlyphKeepsTheLaterWrites) {
@@ -102,7 +103,7 @@ TEST_F(ToolShapes, OvalCentredOnTheDragStartIsClampedToTheImage) {
     drawOval(brushOf('o'), t, {-6, -4}, {6, 4}, false);
     drawOval(brushOf('o'), t, {6, 4}, {12, 12}, false);
     EXPECT_EQ(rows()[4].substr(6), "oo");
-    EXPECT_EQ(image->layer(0).width(), 8);
+    EXPECT_EQ(image->getWidth(), 8);
 }
 
 TEST_F(ToolShapes, LineWritesEveryCellOfTheStraightLine) {

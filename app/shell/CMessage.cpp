@@ -1,0 +1,65 @@
+#include "app/shell/CMessage.h"
+
+#include "app/shell/CSkinList.h"
+#include "app/shell/Config.h"
+#include "engine/XLoopTimer.h"
+
+namespace {
+CMessage* gMainLine = nullptr;
+}
+
+CMessage::CMessage(XConsole* owner, int canvasX, int canvasY, int canvasWidth, int canvasHeight,
+                   Placement placement)
+    : Console(owner, canvasWidth, 1, canvasX,
+              placement == Placement::Top ? canvasY : canvasY + canvasHeight - 1, 0, true, 20),
+      placement_(placement),
+      canvasX_(canvasX),
+      canvasY_(canvasY),
+      canvasHeight_(canvasHeight) {
+    if (placement == Placement::Top) gMainLine = this;
+}
+
+CMessage::~CMessage() {
+    if (gMainLine == this) gMainLine = nullptr;
+}
+
+CMessage* CMessage::instance() { return gMainLine; }
+
+void CMessage::post(const std::string& text) {
+    if (gMainLine != nullptr) gMainLine->show(text);
+}
+
+void CMessage::show(const std::string& text) {
+    const std::uint32_t duration =
+        placement_ == Placement::Top ? Config::instance().messageDuration : kBottomDuration;
+    if (duration == 0) return;
+    text_ = text;
+    // A long text takes a second row; the bottom line grows upwards so it stays on the canvas.
+    const int rows = static_cast<int>(text_.size()) > getWidth() ? 2 : 1;
+    if (rows != getHeight()) resize(getWidth(), rows);
+    place();
+    hideTime_ = XLoopTimer::currentStepTime + duration;
+    setHidden(false);
+}
+
+void CMessage::place() {
+    const int y = placement_ == Placement::Top ? canvasY_ : canvasY_ + canvasHeight_ - getHeight();
+    moveTo(canvasX_, y);
+}
+
+bool CMessage::input(const XCommand& /*command*/) { return false; }
+
+void CMessage::update() {
+    if (hideTime_ != 0 && XLoopTimer::currentStepTime >= hideTime_) {
+        hideTime_ = 0;
+        setHidden(true);
+    }
+}
+
+void CMessage::draw() {
+    if (isHidden()) return;
+    fillBack(CSkinList::color(SKIN_BACK));
+    clearGlyphs();
+    setForeColor(CSkinList::color(SKIN_TEXT));
+    printWrapped(getWidth() / 2, 0, getWidth(), getHeight(), ALIGN_CENTER, text_);
+}

@@ -1,0 +1,49 @@
+// CMessage: a message line over the canvas view that shows one short feedback text for a while.
+// Two exist: the main line on the canvas's top row, through which every part of the program reports
+// ("Saved " + path, "Skin: Dark"), and a second one on its bottom row whose texts stay 5 s.
+// Owned by the root console. Coordinates: base cells; it is as wide as the canvas view and one row
+// high, two while its text is wider than the line.
+// Timing: the main loop's simulated clock; a text hides itself once the clock reaches the time it
+// was shown plus messageDuration (Velmora.cfg). With messageDuration 0 nothing is shown.
+// Errors: none. Threading: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Console.h"
+
+class CMessage : public Console {
+public:
+    enum class Placement { Top, Bottom };
+    static constexpr std::uint32_t kBottomDuration = 5000;  // ms
+
+    // Sits on the top or bottom row of the canvas view at (canvasX, canvasY) of canvasWidth by
+    // canvasHeight cells; the top line becomes the main message line.
+    CMessage(XConsole* owner, int canvasX, int canvasY, int canvasWidth, int canvasHeight,
+             Placement placement);
+    ~CMessage() override;
+
+    // The main message line, or nullptr before it exists.
+    static CMessage* instance();
+    // Shows text on the main line, if there is one.
+    static void post(const std::string& text);
+
+    void show(const std::string& text);
+    const std::string& text() const { return text_; }
+    std::uint32_t hideTime() const { return hideTime_; }  // 0 while nothing is pending
+
+    bool input(const XCommand& command) override;
+    void update() override;
+    void draw() override;
+
+private:
+    void place();
+
+    Placement placement_;
+    int canvasX_;
+    int canvasY_;
+    int canvasHeight_;
+    std::string text_;
+    std::uint32_t hideTime_ = 0;
+};

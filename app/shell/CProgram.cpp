@@ -1,0 +1,154 @@
+#include "app/shell/CProgram.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "app/shell/CCommands.h"
+#include "app/shell/CMessage.h"
+#include "app/shell/CSkinList.h"
+#include "app/shell/CommandTable.h"
+#include "app/shell/Config.h"
+#include "app/shell/Version.h"
+#include "engine/JLog.h"
+#include "engine/XEngine.h"
+
+namespace {
+CProgram* gProgram = nullptr;
+}
+
+CProgram::CProgram(XConsole* root)
+    : Console(root, Config::instance().canvasWidth + kSidebarWidth, Config::instance().canvasHeight, 0, 0, 0,
+              false, 10),
+      exit_([](int code) { std::exit(code); }) {
+    gProgram = this;
+    VOK::log().taskStart("Creating CProgram", "CProgram()");
+    VOK::log().info("Initializing input domains and commands");
+    if (XCommandMgr* mgr = XCommandMgr::instance()) registerProgramCommands(*mgr);
+    VOK::log().info("Loading inline colors");
+    for (XColor& c : XConsole::inlineColors) c = colorBlack;
+    VOK::log().taskEnd();
+}
+
+CProgram::~CProgram() {
+    if (gProgram == this) gProgram = nullptr;
+}
+
+CProgram* CProgram::instance() { return gProgram; }
+
+void CProgram::setConsoles(const Consoles& consoles) {
+    consoles_ = consoles;
+    if (consoles_.paint != nullptr) consoles_.paint->setHidden(!paintMode_);
+    if (consoles_.browse != nullptr) consoles_.browse->setHidden(paintMode_);
+}
+
+bool CProgram::input(const XCommand& command) {
+    if (isHidden()) return false;
+    if (Console::input(command)) return true;
+    if (command.id == Cmd::quit) {
+        // Without a confirmation dialog there is nothing to ask; the quit goes ahead.
+        exit_(0);
+        return true;
+    }
+    if (helpOpen()) return false;
+    return handleProgramCommand(command.id);
+}
+
+bool CProgram::handleProgramCommand(int id) {
+    Config& config = Config::instance();
+    switch (id) {
+        case Cmd::swap_mode:
+            toggleMode();
+            return true;
+        case Cmd::next_skin:
+            nextSkin();
+            return true;
+        case Cmd::help:
+            // Reached when no info panel took it first, as in browse mode: help stays one key away.
+            toggleHelpOverlay();
+            return true;
+        case Cmd::tog_fps: {
+            XFrameRate& rate = VOK::engine().frameRate();
+            rate.showRate = !rate.showRate;
+            if (!rate.showRate) VOK::engine().restoreCaption();
+            return true;
+        }
+        case Cmd::tog_fps_cap:
+            VOK::engine().frameRate().toggleCap();
+            return true;
+        case Cmd::tog_oval_meth: {
+            const bool wasFromCenter = config.ovalFromCenter;
+            config.ovalFromCenter = !wasFromCenter;
+            CMessage::post(std::string("Ovals now drawn from ") + (wasFromCenter ? "corner" : "center"));
+            return true;
+        }
+        case Cmd::font_prev:
+            VOK::engine().prevFontSet();
+            return true;
+        case Cmd::font_next:
+            VOK::engine().nextFontSet();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CProgram::nextSkin() {
+    CSkinList& skins = CSkinList::instance();
+    const CSkin& skin = skins.next();
+    Config::instance().startSkin = skin.name;
+    CMessage::post("Skin: " + skin.name);
+}
+
+void CProgram::toggleMode() {
+    paintMode_ = !paintMode_;
+    if (consoles_.paint != nullptr) consoles_.paint->setHidden(!paintMode_);
+    if (consoles_.browse != nullptr) consoles_.browse->setHidden(paintMode_);
+}
+
+bool CProgram::helpOpen() const { return consoles_.help != nullptr && !consoles_.help->isHidden(); }
+
+void CProgram::showModeConsoles(bool show) {
+    XConsole* mode = paintMode_ ? consoles_.paint : consoles_.browse;
+    if (mode != nullptr) mode->setHidden(!show);
+    if (consoles_.canvas != nullptr) consoles_.canvas->setHidden(!show);
+}
+
+void CProgram::toggleHelpOverlay() {
+    XCommandMgr* mgr = XCommandMgr::instance();
+    if (consoles_.help == nullptr || mgr == nullptr) return;
+    if (!helpOpen()) {
+        mgr->pushState();
+        mgr->disableAll(true);
+        mgr->enableDomain(DOMAIN_HELP, true);
+        showModeConsoles(false);
+        consoles_.help->setHidden(false);
+    } else {
+        mgr->popState();
+        showModeConsoles(true);
+        consoles_.help->setHidden(true);
+    }
+}
+
+void CProgram::draw() {
+    if (isHidden()) return;
+    const int h = getHeight();
+    makeTransparent();
+    const XColor& back = CSkinList::color(SKIN_BACK);
+    for (int y : {0, h - 2, h - 1}) {
+        for (int x = 0; x < kSidebarWidth; ++x) putGlyph(x, y, ' ', colorBlack, back, BLEND_SET);
+    }
+    setForeColor(CSkinList::color(SKIN_LAYERS));
+    if (paintMode_) {
+        if (images_.currentUnsaved && images_.currentUnsaved()) print(0, 0, "*");
+    } else if (const int n = unsavedCount(); n != 0) {
+        print(0, 0, std::to_string(n));
+    }
+    const XColor& frame = CSkinList::color(SKIN_TEXT);
+    putGlyph(4, 0, '[', frame);
+    putGlyph(10, 0, '|', frame);
+    putGlyph(17, 0, ']', frame);
+    setForeColor(CSkinList::color(SKIN_FRAME));
+    print(0, h - 2, std::string(kProductName) + " " + kVersionText);
+    print(0, h - 1, kCreditsText);
+    Console::draw();
+}

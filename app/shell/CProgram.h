@@ -1,0 +1,68 @@
+// CProgram: the program's top console. It covers the whole window above the panels (z-level 10) and
+// is transparent except for the left panel's frame rows, which it draws. It defines every command
+// domain and command, switches between paint and browse mode, opens and closes the help overlay with
+// the matching command-domain changes, and handles the program-wide commands it owns (skin cycling,
+// frame-rate and oval toggles, font-set stepping, quit).
+// Ownership: a child of the root console, created once at start-up; it borrows the other top-level
+// consoles (setConsoles), which the root owns, and the image library's answers (setImages).
+// Coordinates: base cells; the window is canvasWidth + 18 by canvasHeight cells.
+// Errors: refusals of the command manager are logged while the commands are registered; the
+// commands themselves report through the message line.
+// Threading: main thread only.
+#pragma once
+
+#include <functional>
+
+#include "engine/Console.h"
+
+class CCommands;
+
+class CProgram : public Console {
+public:
+    static constexpr int kSidebarWidth = 18;
+
+    // Registers domains 0-9 and their commands with the engine's command manager.
+    explicit CProgram(XConsole* root);
+    ~CProgram() override;
+
+    // The program console, or nullptr before it exists.
+    static CProgram* instance();
+
+    // The top-level consoles the controller shows and hides; any of them may still be absent.
+    struct Consoles {
+        XConsole* paint = nullptr;   // the sidebar panels of paint mode
+        XConsole* browse = nullptr;  // the image browser of browse mode
+        XConsole* canvas = nullptr;  // the canvas view
+        CCommands* help = nullptr;   // the help overlay
+    };
+    void setConsoles(const Consoles& consoles);
+
+    // What the image library answers; without it no image has unsaved changes.
+    struct Images {
+        std::function<int()> unsavedCount;     // open images with unsaved changes
+        std::function<bool()> currentUnsaved;  // the edited image has unsaved changes
+    };
+    void setImages(Images images) { images_ = std::move(images); }
+    // How a quit ends the process (std::exit by default; tests record the code).
+    void setExit(std::function<void(int)> exitFn) { exit_ = std::move(exitFn); }
+
+    bool input(const XCommand& command) override;
+    void draw() override;
+
+    bool paintMode() const { return paintMode_; }
+    void toggleMode();
+    bool helpOpen() const;
+    void toggleHelpOverlay();
+    // The next skin in list order becomes current and the configured start skin.
+    void nextSkin();
+
+private:
+    bool handleProgramCommand(int id);
+    void showModeConsoles(bool show);
+    int unsavedCount() const { return images_.unsavedCount ? images_.unsavedCount() : 0; }
+
+    bool paintMode_ = true;  // true: paint mode, false: browse mode
+    Consoles consoles_;
+    Images images_;
+    std::function<void(int)> exit_;
+};

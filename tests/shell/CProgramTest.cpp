@@ -1,0 +1,286 @@
+// The program controller driven through the real frame loop: SDL key events go through the engine's
+// command manager into the console tree, and the test looks at modes, overlays, messages and cells.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shell/CCommands.h"
+#include "app/shell/CMessage.h"
+#include "app/shell/CProgram.h"
+#include "app/shell/CSkinList.h"
+#include "app/shell/CommandTable.h"
+#include "app/shell/Config.h"
+#include "app/shell/HelpTable.h"
+#include "app/shell/PanelFrame.h"
+#include "engine/XLoopTimer.h"
+#include "tests/shell/ProgramWindow.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+std::string skinLine(const std::string& name) {
+    std::string line = "\"" + name + "\"";
+    for (int i = 0; i < CSkin::kSlotCount; ++i) line += " {" + std::to_string(i * 10) + ",0,0}";
+    return line + "\n";
+}
+
+// The glyphs of one console row as text (printable ASCII as itself, anything else as its number).
+std::string rowText(const XConsole& c, int y, int from = 0, int to = -1) {
+    std::string s;
+    if (to < 0) to = c.getWidth();
+    for (int x = from; x < to; ++x) {
+        const int g = c.getGlyph(x, y);
+        s += (g >= 32 && g < 127) ? std::string(1, static_cast<char>(g)) : "<" + std::to_string(g) + ">";
+    }
+    return s;
+}
+
+class ProgramTest : public EngineFixture {
+protected:
+    Options options() const override { return programWindow(); }
+
+    void SetUp() override {
+        saved_ = Config::instance();
+        EngineFixture::SetUp();
+        useSkins({"Dark", "Light", "Amber"});
+        XConsole& r = root();
+        const int w = r.getWidth();
+        const int h = r.getHeight();
+        program_ = new CProgram(&r);
+        paint_ = new Console(&r, CProgram::kSidebarWidth, h - 1, 0, 1);
+        browse_ = new Console(&r, CProgram::kSidebarWidth, h - 1, 0, 1);
+        canvas_ = new Console(&r, w - CProgram::kSidebarWidth, h, CProgram::kSidebarWidth, 0);
+        help_ = new CCommands(&r, w, h, [this] { program_->toggleHelpOverlay(); });
+        help_->setRows(helpTable());
+        message_ = new CMessage(&r, CProgram::kSidebarWidth, 0, w - CProgram::kSidebarWidth, h,
+                                CMessage::Placement::Top);
+        program_->setConsoles({paint_, browse_, canvas_, help_});
+        program_->setExit([this](int code) { quitCode_ = code; });
+        runFrames(1);
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        CSkinList::instance().clear();
+        Config::instance() = saved_;
+    }
+
+    void useSkins(const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& n : names) text += skinLine(n);
+        std::istringstream in(text);
+        ASSERT_TRUE(CSkinList::instance().readSkins(in));
+    }
+
+    Config saved_;
+    CProgram* program_ = nullptr;
+    Console* paint_ = nullptr;
+    Console* browse_ = nullptr;
+    Console* canvas_ = nullptr;
+    CCommands* help_ = nullptr;
+    CMessage* message_ = nullptr;
+    std::optional<int> quitCode_;
+};
+
+TEST_F(ProgramTest, RegistersEveryDomainWithTheDialogDomainsOff) {
+    XCommandMgr& mgr = *engine().commandMgr();
+    ASSERT_EQ(mgr.domainCount(), kProgramDomainCount);
+    for (int d = 0; d < kProgramDomainCount; ++d)
+        EXPECT_EQ(mgr.isDomainEnabled(d), kDomainEnabledAtStart[d]) << d;
+    for (const std::string& e : messages(JLog::ERROR)) {
+        EXPECT_EQ(e.find("CProgram()"), std::string::npos) << e;
+        EXPECT_EQ(e.find("XCommandMgr::addCommand()"), std::string::npos) << e;
+    }
+    EXPECT_TRUE(logged("Initializing input domains and commands"));
+    EXPECT_EQ(XConsole::inlineColors[3], colorBlack);
+}
+
+TEST_F(ProgramTest, TabTogglesPaintAndBrowse) {
+    ASSERT_TRUE(program_->paintMode());
+    tapKey(SDLK_TAB);
+    EXPECT_FALSE(program_->paintMode());
+    EXPECT_TRUE(paint_->isHidden());
+    EXPECT_FALSE(browse_->isHidden());
+    tapKey(SDLK_TAB);
+    EXPECT_TRUE(program_->paintMode());
+    EXPECT_FALSE(paint_->isHidden());
+    EXPECT_TRUE(browse_->isHidden());
+}
+
+struct CloseCase {
+    const char* name;
+    SDL_Keycode key;
+    Uint16 mods;
+};
+using tabletest::caseName;
+using tabletest::PrintTo;
+
+class HelpOverlay : public ProgramTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(HelpOverlay, OpensOnF1AndClosesOnTheNextPressOnly) {
+    tapKey(SDLK_F1);
+    ASSERT_TRUE(program_->helpOpen()) << "the opening press must not close it again";
+    EXPECT_TRUE(paint_->isHidden());
+    EXPECT_TRUE(canvas_->isHidden());
+    XCommandMgr& mgr = *engine().commandMgr();
+    EXPECT_EQ(mgr.stateDepth(), 1u);
+    EXPECT_FALSE(mgr.isDomainEnabled(DOMAIN_PROGRAM));
+    EXPECT_TRUE(mgr.isDomainEnabled(DOMAIN_HELP));
+
+    tapKey(GetParam().key, GetParam().mods);
+    EXPECT_FALSE(program_->helpOpen());
+    EXPECT_FALSE(paint_->isHidden());
+    EXPECT_FALSE(canvas_->isHidden());
+    EXPECT_EQ(mgr.stateDepth(), 0u);
+    for (int d = 0; d < kProgramDomainCount; ++d)
+        EXPECT_EQ(mgr.isDomainEnabled(d), kDomainEnabledAtStart[d]) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HelpOverlay,
+                         ::testing::Values(CloseCase{"F1", SDLK_F1, KMOD_NONE},
+                                           CloseCase{"QuestionMark", SDLK_SLASH, KMOD_SHIFT},
+                                           CloseCase{"Escape", SDLK_ESCAPE, KMOD_NONE}),
+                         caseName<CloseCase>);
+
+TEST_F(ProgramTest, HelpOpensInBrowseModeAndHidesTheBrowser) {
+    tapKey(SDLK_TAB);
+    tapKey(SDLK_SLASH, KMOD_SHIFT);
+    ASSERT_TRUE(program_->helpOpen());
+    EXPECT_TRUE(browse_->isHidden());
+    EXPECT_TRUE(paint_->isHidden());
+    mouseButton(40, 40, SDL_BUTTON_LEFT, true);
+    mouseButton(40, 40, SDL_BUTTON_LEFT, false);
+    runFrames(1);
+    EXPECT_FALSE(program_->helpOpen());
+    EXPECT_FALSE(browse_->isHidden());
+    EXPECT_TRUE(paint_->isHidden());
+}
+
+TEST_F(ProgramTest, ProgramKeysDoNothingWhileHelpIsOpen) {
+    tapKey(SDLK_F1);
+    tapKey(SDLK_TAB);
+    tapKey(SDLK_F4);
+    EXPECT_TRUE(program_->paintMode());
+    EXPECT_EQ(CSkinList::instance().currentIndex(), 0);
+}
+
+TEST_F(ProgramTest, F4CyclesSkinsIntoTheConfigurationAndWraps) {
+    ASSERT_TRUE(CSkinList::instance().setCurrent(2));
+    tapKey(SDLK_F4);
+    EXPECT_EQ(CSkinList::instance().currentIndex(), 0);
+    EXPECT_EQ(Config::instance().startSkin, "Dark");
+    EXPECT_EQ(message_->text(), "Skin: Dark");
+    EXPECT_FALSE(message_->isHidden());
+}
+
+TEST_F(ProgramTest, F4WithOneSkinKeepsItAndShowsItsName) {
+    CSkinList::instance().clear();
+    useSkins({"High Contrast"});
+    tapKey(SDLK_F4);
+    EXPECT_EQ(CSkinList::instance().currentIndex(), 0);
+    EXPECT_EQ(message_->text(), "Skin: High Contrast");
+    EXPECT_NE(rowText(*message_, 0).find("Skin: High Contrast"), std::string::npos);
+}
+
+TEST_F(ProgramTest, MessagesHideAfterTheirDurationAndNeverShowWithZero) {
+    Config::instance().messageDuration = 500;
+    tapKey(SDLK_F4);
+    ASSERT_FALSE(message_->isHidden());
+    runFrames(10, 100);
+    EXPECT_TRUE(message_->isHidden());
+
+    Config::instance().messageDuration = 0;
+    tapKey(SDLK_F4);
+    EXPECT_TRUE(message_->isHidden());
+    EXPECT_EQ(message_->text(), "Skin: Light");  // the text of the last message actually shown
+}
+
+TEST_F(ProgramTest, AWideMessageWrapsOntoASecondRow) {
+    std::string text;
+    while (static_cast<int>(text.size()) <= message_->getWidth()) text += "word ";
+    text += "last";
+    message_->show(text);
+    runFrames(1);
+    EXPECT_EQ(message_->getHeight(), 2);
+    EXPECT_NE(rowText(*message_, 1).find("last"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AltOFlipsTheOvalMethodWithItsMessage) {
+    Config::instance().ovalFromCenter = true;
+    tapKey(SDLK_o, KMOD_ALT);
+    EXPECT_FALSE(Config::instance().ovalFromCenter);
+    EXPECT_EQ(message_->text(), "Ovals now drawn from corner");
+    tapKey(SDLK_o, KMOD_ALT);
+    EXPECT_TRUE(Config::instance().ovalFromCenter);
+    EXPECT_EQ(message_->text(), "Ovals now drawn from center");
+}
+
+TEST_F(ProgramTest, FrameRateKeysToggleDisplayAndCap) {
+    XFrameRate& rate = engine().frameRate();
+    const bool shown = rate.showRate;
+    const int cap = rate.cap;
+    tapKey(SDLK_F5);
+    EXPECT_NE(rate.showRate, shown);
+    tapKey(SDLK_F5, KMOD_CTRL);
+    EXPECT_NE(rate.cap, cap);
+    tapKey(SDLK_F5, KMOD_CTRL);
+    EXPECT_EQ(rate.cap, cap);
+}
+
+TEST_F(ProgramTest, AltF4QuitsWithCodeZero) {
+    tapKey(SDLK_F4, KMOD_ALT);
+    EXPECT_EQ(quitCode_, 0);
+}
+
+TEST_F(ProgramTest, DrawsTheLeftPanelFrameRows) {
+    const int h = program_->getHeight();
+    EXPECT_EQ(rowText(*program_, 0, 4, 18), "[     |      ]");
+    EXPECT_EQ(rowText(*program_, h - 2, 0, 13), "Velmora v1.70");
+    EXPECT_EQ(program_->getFore(4, 0), CSkinList::color(SKIN_TEXT));
+    EXPECT_EQ(program_->getBack(0, h - 1), CSkinList::color(SKIN_BACK));
+    EXPECT_EQ(program_->getBack(30, 5), colorKey);  // transparent over the canvas
+
+    program_->setImages({[] { return 3; }, [] { return true; }});
+    runFrames(1);
+    EXPECT_EQ(rowText(*program_, 0, 0, 4), "*   ");
+    tapKey(SDLK_TAB);
+    EXPECT_EQ(rowText(*program_, 0, 0, 4), "3   ");
+    EXPECT_EQ(program_->getFore(0, 0), CSkinList::color(SKIN_LAYERS));
+}
+
+TEST_F(ProgramTest, HelpOverlayShowsTheWholeTableAboveTheManualHint) {
+    tapKey(SDLK_F1);
+    const int h = help_->getHeight();
+    const int middle = help_->getWidth() / 2;
+    EXPECT_NE(rowText(*help_, 0).find("Velmora v1.70"), std::string::npos);
+    EXPECT_NE(rowText(*help_, h - 1).find(CCommands::kManualHint), std::string::npos);
+    // 58 rows fit the 57 rows above the hint once one leading spacer gives way.
+    EXPECT_EQ(rowText(*help_, h - 2, middle + 2, middle + 9), "Options");
+    EXPECT_EQ(rowText(*help_, h - 2, middle - 3, middle - 1), "F3");
+    EXPECT_EQ(rowText(*help_, 3, middle + 2, middle + 6), "Font");
+    EXPECT_EQ(help_->getFore(middle + 2, 3), CSkinList::color(SKIN_HEADING));
+    EXPECT_EQ(help_->getGlyph(middle, 3), 179);
+    EXPECT_EQ(help_->getGlyph(middle, h - 4), 179);
+    EXPECT_NE(help_->getGlyph(middle, h - 3), 179);
+}
+
+TEST_F(ProgramTest, PanelFramesInBothLineSets) {
+    Console panel(&root(), 10, 3, 0, 0);
+    drawPanelFrame(panel, "Info", 2);
+    EXPECT_EQ(rowText(panel, 0), "<218><180>Info<195><196><196><191>");
+    EXPECT_EQ(rowText(panel, 1), "<179>        <179>");
+    EXPECT_EQ(rowText(panel, 2), "<192><196><196><196><196><180>  <195><217>");
+    EXPECT_EQ(panel.getFore(2, 0), CSkinList::color(SKIN_TITLE));
+    EXPECT_EQ(panel.getFore(0, 0), CSkinList::color(SKIN_FRAME));
+
+    drawPanelFrame(panel, "", 0, SKIN_TITLE, SKIN_FRAME, PanelLines::Double);
+    EXPECT_EQ(rowText(panel, 0), "<201><205><205><205><205><205><205><205><205><187>");
+    EXPECT_EQ(rowText(panel, 2), "<200><205><205><205><205><205><205><205><205><188>");
+    drawPanelFrame(panel, "A long title", 0, SKIN_TITLE, SKIN_FRAME, PanelLines::Double);
+    EXPECT_EQ(rowText(panel, 0), "<201><185>A long<204><187>");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The program object on a running headless engine: what initialize() builds and logs, and the hooks
+// it installs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/CCommands.h"
+#include "app/shell/CMessage.h"
+#include "app/shell/CProgram.h"
+#include "app/shell/CSkinList.h"
+#include "app/shell/Config.h"
+#include "app/shell/VP.h"
+#include "tests/shell/ProgramWindow.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+class VPTest : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o = programWindow();
+        o.fixtureFonts = true;  // two font sets to step between
+        return o;
+    }
+    void SetUp() override {
+        saved_ = Config::instance();
+        EngineFixture::SetUp();
+        std::ifstream skins(std::string(VELMORA_SOURCE_DIR) + "/data/skins.zt");
+        ASSERT_TRUE(CSkinList::instance().readSkins(skins));
+        vp_ = std::make_unique<VP>();
+        ASSERT_TRUE(vp_->initialize());
+        runFrames(1);
+    }
+    void TearDown() override {
+        vp_.reset();
+        EngineFixture::TearDown();
+        Config::instance() = saved_;
+    }
+
+    Config saved_;
+    std::unique_ptr<VP> vp_;
+};
+
+TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
+    const std::vector<std::string> expected = {"Initializing program | VP::initialize()",
+                                               "Mapping font glyphs",
+                                               "Creating game consoles",
+                                               "Creating CProgram | CProgram()",
+                                               "Initializing input domains and commands",
+                                               "Loading inline colors",
+                                               "Creating top-level consoles",
+                                               "...CCommands",
+                                               "...CMessage",
+                                               "...CMessage 2"};
+    std::vector<std::string> info;
+    for (const std::string& m : messages(JLog::INFO)) {
+        if (!m.empty()) info.push_back(m);  // task ends carry no text
+    }
+    auto at = std::find(info.begin(), info.end(), expected.front());
+    ASSERT_NE(at, info.end());
+    std::vector<std::string> got(at, at + std::min<std::ptrdiff_t>(info.end() - at, expected.size()));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(CProgram::instance(), vp_->program());
+    EXPECT_EQ(CMessage::instance(), vp_->message());
+    EXPECT_EQ(vp_->help()->rows().size(), 58u);
+}
+
+TEST_F(VPTest, F1OpensTheHelpOverlayAndAWindowCloseClosesItAndQuits) {
+    tapKey(SDLK_F1);
+    ASSERT_TRUE(vp_->program()->helpOpen());
+    pushQuit();
+    runFrames(1);
+    EXPECT_FALSE(vp_->program()->helpOpen());
+    EXPECT_EQ(engine().commandMgr()->stateDepth(), 0u);
+    EXPECT_EQ(exitCode(), 0);
+}
+
+TEST_F(VPTest, AFontSetChangeBecomesTheStartFontAndIsShown) {
+    const std::string before = engine().fonts().currentSet()->name;
+    engine().nextFontSet();
+    ASSERT_NE(engine().fonts().currentSet()->name, before);
+    const std::string name = engine().fonts().currentSet()->name;
+    EXPECT_EQ(Config::instance().startFont, name);
+    EXPECT_EQ(vp_->message()->text(), "Font set: " + name);
+}
+
+TEST_F(VPTest, DestroyingTheProgramObjectClearsTheSkins) {
+    ASSERT_GT(CSkinList::instance().count(), 0);
+    vp_.reset();
+    EXPECT_EQ(CSkinList::instance().count(), 0);
+    EXPECT_EQ(VP::instance(), nullptr);
+}
+
+}  // namespace
