@@ -111,7 +111,8 @@ void CColors::swapPositions(const XPoint& cell) {
     const PanelLinks& links = PanelLinks::instance();
     for (bool fore : {true, false}) {
         const XPoint& selection = fore ? foreSelection : backSelection;
-        if (isSet(selection) && (selection == mark || selection == cell)) links.setBrush(fore, colorAt(selection));
+        if (isSet(selection) && (selection == mark || selection == cell))
+            links.setBrush(fore, colorAt(selection));
     }
 }
 
@@ -159,7 +160,9 @@ bool CColors::input(const XCommand& command) {
     if (isHidden()) return false;
     CArt* art = PanelLinks::instance().editedArt();
     switch (command.id) {
-        case Cmd::pal_organize: list.currentPalette().organize(); return true;
+        case Cmd::pal_organize:
+            list.currentPalette().organize();
+            return true;
         case Cmd::pal_extract:
             newPalette();
             if (art != nullptr) list.currentPalette().extractColors(*art);
@@ -167,9 +170,14 @@ bool CColors::input(const XCommand& command) {
         case Cmd::pal_purge:
             if (art != nullptr) list.currentPalette().purge(*art);
             return true;
-        case Cmd::pal_set_swap: swapSourcePalette = list.current; return true;
-        case Cmd::pal_swap: swapPalettes(); return true;
-        default: break;
+        case Cmd::pal_set_swap:
+            swapSourcePalette = list.current;
+            return true;
+        case Cmd::pal_swap:
+            swapPalettes();
+            return true;
+        default:
+            break;
     }
     if (!command.isMouse()) return false;
     const XPoint cell = screenToLocal({command.x, command.y});
@@ -184,10 +192,17 @@ bool CColors::input(const XCommand& command) {
             clickEntry(cell, fore, command.id == Cmd::pal_swap_rep1 || command.id == Cmd::pal_swap_rep2);
             return true;
         }
-        case Cmd::pal_swap_pos: swapPositions(cell); return true;
-        case Cmd::pal_swap_col: swapColors(cell); return true;
-        case Cmd::pal_copy_col: copyColor(cell); return true;
-        default: return false;
+        case Cmd::pal_swap_pos:
+            swapPositions(cell);
+            return true;
+        case Cmd::pal_swap_col:
+            swapColors(cell);
+            return true;
+        case Cmd::pal_copy_col:
+            copyColor(cell);
+            return true;
+        default:
+            return false;
     }
 }
 

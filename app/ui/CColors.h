@@ -28,7 +28,9 @@ public:
     // Renames the current palette and makes it the configured start palette.
     void renameCurrentPalette(const std::string& text);
     XColor colorAt(const XPoint& cell) const { return list.currentPalette().colorAt(cell); }
-    void setColorAt(const XPoint& cell, const XColor& color) { list.currentPalette().setColorAt(cell, color); }
+    void setColorAt(const XPoint& cell, const XColor& color) {
+        list.currentPalette().setColorAt(cell, color);
+    }
     XPoint findColor(const XColor& color) const { return list.currentPalette().findColor(color); }
     bool containsColor(const XColor& color) const { return list.currentPalette().containsColor(color); }
 
@@ -40,8 +42,12 @@ public:
     // Saves the current palette, asking for a name first when it has none.
     void saveCurrentPalette();
 
-    std::optional<XColor> previousColor(const XColor& color) const { return list.currentPalette().previousColor(color); }
-    std::optional<XColor> nextColor(const XColor& color) const { return list.currentPalette().nextColor(color); }
+    std::optional<XColor> previousColor(const XColor& color) const {
+        return list.currentPalette().previousColor(color);
+    }
+    std::optional<XColor> nextColor(const XColor& color) const {
+        return list.currentPalette().nextColor(color);
+    }
     // True and the entry's colour while the pointer is over the grid.
     bool hoveredColor(XColor& color) const;
     // Marks the entry of a brush colour set elsewhere; no change when the colour is not in the palette.

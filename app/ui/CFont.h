@@ -28,6 +28,6 @@ public:
     void draw() override;
 
 private:
-    CGlyphs* glyphs_;   // child
+    CGlyphs* glyphs_;    // child
     CGlyphID* glyphId_;  // child
 };

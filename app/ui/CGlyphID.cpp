@@ -7,7 +7,8 @@
 #include "app/ui/CGlyphs.h"
 #include "app/ui/PanelLinks.h"
 
-CGlyphID::CGlyphID(XConsole* fontPanel, const CGlyphs& glyphs) : Console(fontPanel, 1, 1, 0, 0, 0, true), glyphs_(glyphs) {}
+CGlyphID::CGlyphID(XConsole* fontPanel, const CGlyphs& glyphs)
+    : Console(fontPanel, 1, 1, 0, 0, 0, true), glyphs_(glyphs) {}
 
 void CGlyphID::refresh(std::uint32_t now) {
     const unsigned duration = Config::instance().glyphHoverIdDuration;

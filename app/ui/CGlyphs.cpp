@@ -120,20 +120,37 @@ bool CGlyphs::input(const XCommand& command) {
     if (isHidden()) return false;
     const int rows = glyphRows();
     switch (command.id) {
-        case Cmd::glyph_n: moveRow(-1); return true;
-        case Cmd::glyph_s: moveRow(1); return true;
+        case Cmd::glyph_n:
+            moveRow(-1);
+            return true;
+        case Cmd::glyph_s:
+            moveRow(1);
+            return true;
         // Left and right stay available to whatever else listens to them.
-        case Cmd::glyph_w: moveColumn(-1); return false;
-        case Cmd::glyph_e: moveColumn(1); return false;
+        case Cmd::glyph_w:
+            moveColumn(-1);
+            return false;
+        case Cmd::glyph_e:
+            moveColumn(1);
+            return false;
         case Cmd::glyph_used:
             Config::instance().highlightUsedGlyphs = !Config::instance().highlightUsedGlyphs;
             nextUsedRefresh = 0;
             return true;
-        case Cmd::glyph_pgup: scrollBy(-std::min(kSize, scroll)); return true;
-        case Cmd::glyph_pgdn: scrollBy(std::min(kSize, rows - kSize - scroll)); return true;
-        case Cmd::glyph_start: scrollTo(0); return true;
-        case Cmd::glyph_end: scrollTo(rows - kSize); return true;
-        default: break;
+        case Cmd::glyph_pgup:
+            scrollBy(-std::min(kSize, scroll));
+            return true;
+        case Cmd::glyph_pgdn:
+            scrollBy(std::min(kSize, rows - kSize - scroll));
+            return true;
+        case Cmd::glyph_start:
+            scrollTo(0);
+            return true;
+        case Cmd::glyph_end:
+            scrollTo(rows - kSize);
+            return true;
+        default:
+            break;
     }
     if (!command.isMouse()) return false;
     const XPoint cell = screenToLocal({command.x, command.y});
@@ -150,10 +167,17 @@ bool CGlyphs::input(const XCommand& command) {
                 }
             }
             return true;
-        case Cmd::pal_swap_col: replacementStep(kSize * (scroll + cell.y) + cell.x); return true;
-        case Cmd::layer_prev: scrollBy(std::min(step, rows - kSize - scroll)); return true;
-        case Cmd::layer_next: scrollBy(-std::min(step, scroll)); return true;
-        default: return false;
+        case Cmd::pal_swap_col:
+            replacementStep(kSize * (scroll + cell.y) + cell.x);
+            return true;
+        case Cmd::layer_prev:
+            scrollBy(std::min(step, rows - kSize - scroll));
+            return true;
+        case Cmd::layer_next:
+            scrollBy(-std::min(step, scroll));
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -178,7 +202,8 @@ void CGlyphs::draw() {
     if (isHidden()) return;
     fillBack(CSkinList::color(SKIN_BACK));
     for (int x = 0; x < kSize; ++x) {
-        for (int y = 0; y < kSize; ++y) putGlyph(x, y, kSize * (scroll + y) + x, CSkinList::color(SKIN_GLYPH_MATRIX));
+        for (int y = 0; y < kSize; ++y)
+            putGlyph(x, y, kSize * (scroll + y) + x, CSkinList::color(SKIN_GLYPH_MATRIX));
     }
     // A cross through the selection; while it is scrolled out of view only its column stays marked.
     const bool shown = selectionCell.y >= 0 && selectionCell.y < kSize;
@@ -192,7 +217,8 @@ void CGlyphs::draw() {
         for (int x = 0; x < kSize; ++x) {
             for (int y = 0; y < kSize; ++y) {
                 const std::size_t glyph = static_cast<std::size_t>(kSize * (scroll + y) + x);
-                if (glyph < usedGlyphs.size() && usedGlyphs[glyph]) setFore(x, y, CSkinList::color(SKIN_GLYPH_USED));
+                if (glyph < usedGlyphs.size() && usedGlyphs[glyph])
+                    setFore(x, y, CSkinList::color(SKIN_GLYPH_USED));
             }
         }
     }

@@ -35,12 +35,12 @@ public:
     void draw() override;
 
     // Fields, in their documented order.
-    int scroll = 0;                  // first glyph row shown
-    int selected = 32;               // the brush glyph
-    XPoint selectionCell{0, 2};      // matrix cell of the selected glyph
-    std::vector<bool> usedGlyphs;    // glyphs that occur in the edited image
+    int scroll = 0;                     // first glyph row shown
+    int selected = 32;                  // the brush glyph
+    XPoint selectionCell{0, 2};         // matrix cell of the selected glyph
+    std::vector<bool> usedGlyphs;       // glyphs that occur in the edited image
     std::uint32_t nextUsedRefresh = 0;  // engine clock, ms
-    int swapSource = -1;             // first glyph of a pending replacement; -1 none
+    int swapSource = -1;                // first glyph of a pending replacement; -1 none
 
 private:
     // Selecting by matrix cell, then scrolling the selection into view.

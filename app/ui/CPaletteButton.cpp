@@ -23,16 +23,25 @@ CPaletteButton::CPaletteButton(XConsole* panel, CColors& colors, int buttonIndex
 
 void CPaletteButton::act() {
     switch (index) {
-        case NEXT: colors_.nextPalette(); break;
-        case PREVIOUS: colors_.previousPalette(); break;
-        case NEW: colors_.newPalette(); break;
-        default: colors_.saveCurrentPalette(); break;
+        case NEXT:
+            colors_.nextPalette();
+            break;
+        case PREVIOUS:
+            colors_.previousPalette();
+            break;
+        case NEW:
+            colors_.newPalette();
+            break;
+        default:
+            colors_.saveCurrentPalette();
+            break;
     }
 }
 
 bool CPaletteButton::input(const XCommand& command) {
     if (isHidden()) return false;
-    if ((command.id == Cmd::palette_next && index == NEXT) || (command.id == Cmd::palette_less && index == PREVIOUS) ||
+    if ((command.id == Cmd::palette_next && index == NEXT) ||
+        (command.id == Cmd::palette_less && index == PREVIOUS) ||
         (command.id == Cmd::lmb && command.isMouse() && containsScreenPoint({command.x, command.y}))) {
         act();
         return true;

@@ -17,8 +17,7 @@ constexpr int kRows = 60;  // every child is this many rows high; the window cli
 
 }  // namespace
 
-CPicker::CPicker(XConsole* root)
-    : Console(root, root->getWidth(), root->getHeight(), 0, 0, 0, true) {
+CPicker::CPicker(XConsole* root) : Console(root, root->getWidth(), root->getHeight(), 0, 0, 0, true) {
     const int w = getWidth();
     matrix_ = new CColorMatrix(*this, std::max(1, w - kMatrixMargin), kRows);
     slider_ = new CSlider(*this, w - kMatrixMargin, kRows);
@@ -123,7 +122,8 @@ bool CPicker::input(const XCommand& command) {
         case Cmd::lmb_released:
             matrix_->dragging = slider_->dragging = false;
             return true;
-        default: break;
+        default:
+            break;
     }
     // While a field is typed into, clicks on the buttons and the other fields do nothing.
     if (editing) return command.isMouse();

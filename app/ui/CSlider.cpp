@@ -5,7 +5,8 @@
 #include "app/ui/CPicker.h"
 #include "app/ui/PanelLinks.h"
 
-CSlider::CSlider(CPicker& picker, int x, int height) : Console(&picker, kWidth, height, x, 0), picker_(picker) {}
+CSlider::CSlider(CPicker& picker, int x, int height)
+    : Console(&picker, kWidth, height, x, 0), picker_(picker) {}
 
 bool CSlider::input(const XCommand& command) {
     if (isHidden() || command.id != Cmd::lmb || !command.isMouse()) return false;
@@ -34,5 +35,7 @@ void CSlider::draw() {
         setBack(3, y, c, BLEND_SET);
     }
     const int row = picker_.model.sliderMarker(h);
-    for (int x : {1, 4}) putGlyph(x, row, '-', CSkinList::color(SKIN_HIGHLIGHT_FORE), CSkinList::color(SKIN_HIGHLIGHT_BACK), BLEND_SET);
+    for (int x : {1, 4})
+        putGlyph(x, row, '-', CSkinList::color(SKIN_HIGHLIGHT_FORE), CSkinList::color(SKIN_HIGHLIGHT_BACK),
+                 BLEND_SET);
 }

@@ -19,22 +19,22 @@ struct PanelLinks {
     // The process-wide links.
     static PanelLinks& instance();
 
-    std::function<CArt*()> art;                                  // the edited image
-    std::function<XColor(bool fore)> brushColor;                 // the apply panel's brush colours
+    std::function<CArt*()> art;                   // the edited image
+    std::function<XColor(bool fore)> brushColor;  // the apply panel's brush colours
     std::function<void(bool fore, const XColor& color)> setBrushColor;
-    std::function<bool(bool fore)> appliesColor;                 // the apply panel's fore / back toggles
-    std::function<void(int glyph)> glyphSelected;                // the apply panel's glyph display
-    std::function<bool()> optionsOpen;                           // the options menu is shown
+    std::function<bool(bool fore)> appliesColor;                      // the apply panel's fore / back toggles
+    std::function<void(int glyph)> glyphSelected;                     // the apply panel's glyph display
+    std::function<bool()> optionsOpen;                                // the options menu is shown
     std::function<void(const std::string& text)> optionsShowPalette;  // its palette entry, while open
     std::function<void(const std::string& text)> optionsShowFont;     // its font entry, while open
-    std::function<void()> optionsShowBackground;                 // its default image background entry
+    std::function<void()> optionsShowBackground;                      // its default image background entry
     // Opens the colour picker: a palette entry (cell) or a brush colour (cell (-1,-1)), fore or back,
     // recolouring the image on confirmation (replace), and who asked (origin 43 brush/palette, 4 options).
     std::function<void(const XPoint& cell, bool fore, bool replace, int origin)> openPicker;
-    std::function<void()> askPaletteName;                        // the file-name dialog in palette mode
-    std::function<XColor(const XPoint& cell)> paletteColor;      // the current palette's entries
+    std::function<void()> askPaletteName;                    // the file-name dialog in palette mode
+    std::function<XColor(const XPoint& cell)> paletteColor;  // the current palette's entries
     std::function<void(const XPoint& cell, const XColor& color)> setPaletteColor;
-    std::function<XPoint()> pointerCell;                         // base cell under the pointer
+    std::function<XPoint()> pointerCell;  // base cell under the pointer
 
     // The answers with their fallbacks.
     CArt* editedArt() const { return art ? art() : nullptr; }
