@@ -9,6 +9,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/HelpTable.h"
+#include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
 
@@ -16,7 +17,11 @@ namespace {
 VP* gProgramObject = nullptr;
 }  // namespace
 
-VP::VP() { gProgramObject = this; }
+VP::VP() {
+    gProgramObject = this;
+    // The engine's buttons draw with the current skin of the program.
+    CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
+}
 
 VP::~VP() {
     if (gProgramObject == this) gProgramObject = nullptr;
@@ -25,6 +30,7 @@ VP::~VP() {
         engine->setFontSetChangedHook({});
         engine->setQuitHook({});
     }
+    CTextButton::setSkinSource({});
     CSkinList::instance().clear();
 }
 

@@ -14,6 +14,7 @@
 #include "app/shell/CSkinList.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
+#include "engine/CTextButton.h"
 #include "tests/shell/ProgramWindow.h"
 #include "tests/support/EngineFixture.h"
 
@@ -106,6 +107,12 @@ TEST_F(VPTest, DestroyingTheProgramObjectClearsTheSkins) {
     vp_.reset();
     EXPECT_EQ(CSkinList::instance().count(), 0);
     EXPECT_EQ(VP::instance(), nullptr);
+}
+
+TEST_F(VPTest, EngineButtonsDrawWithTheCurrentSkin) {
+    for (int slot : {0, 3, 4, 5, 6}) EXPECT_EQ(CTextButton::skinColor(slot), CSkinList::color(slot)) << slot;
+    CSkinList::instance().next();
+    EXPECT_EQ(CTextButton::skinColor(6), CSkinList::color(6));
 }
 
 }  // namespace
