@@ -6,6 +6,7 @@
 #include "app/shell/CCommands.h"
 #include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
+#include "app/shell/CModeButton.h"
 #include "app/shell/CSkinList.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
@@ -53,6 +54,14 @@ void CProgram::setConsoles(const Consoles& consoles) {
             },
             [this] { toggleConfirmDialog(consoles_.confirm->mode()); });
     }
+}
+
+void CProgram::createModeButtons() {
+    if (paintButton_ != nullptr) return;
+    paintButton_ = new CButtonPaint(this);
+    browseButton_ = new CButtonBrowse(this);
+    paintButton_->setOn(paintMode_);
+    browseButton_->setOn(!paintMode_);
 }
 
 bool CProgram::input(const XCommand& command) {
@@ -114,6 +123,8 @@ void CProgram::nextSkin() {
 
 void CProgram::toggleMode() {
     paintMode_ = !paintMode_;
+    if (paintButton_ != nullptr) paintButton_->setOn(paintMode_);
+    if (browseButton_ != nullptr) browseButton_->setOn(!paintMode_);
     if (consoles_.paint != nullptr) consoles_.paint->setHidden(!paintMode_);
     if (consoles_.browse != nullptr) consoles_.browse->setHidden(paintMode_);
 }
@@ -155,6 +166,8 @@ void CProgram::toggleConfirmDialog(int mode) {
 bool CProgram::helpOpen() const { return consoles_.help != nullptr && !consoles_.help->isHidden(); }
 
 void CProgram::showModeConsoles(bool show) {
+    if (paintButton_ != nullptr) paintButton_->setHidden(!show);
+    if (browseButton_ != nullptr) browseButton_->setHidden(!show);
     XConsole* mode = paintMode_ ? consoles_.paint : consoles_.browse;
     if (mode != nullptr) mode->setHidden(!show);
     if (consoles_.canvas != nullptr) consoles_.canvas->setHidden(!show);

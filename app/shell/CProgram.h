@@ -15,6 +15,8 @@
 
 #include "engine/Console.h"
 
+class CButtonBrowse;
+class CButtonPaint;
 class CCommands;
 class CConfirm;
 
@@ -38,6 +40,8 @@ public:
         CConfirm* confirm = nullptr;  // the "Are you sure?" dialog
     };
     void setConsoles(const Consoles& consoles);
+    // The PAINT and BROWSE buttons of row 0, made once the top-level consoles exist.
+    void createModeButtons();
 
     // What the image library answers; without it no image has unsaved changes.
     struct Images {
@@ -73,7 +77,9 @@ private:
     void showModeConsoles(bool show);
     int unsavedCount() const { return images_.unsavedCount ? images_.unsavedCount() : 0; }
 
-    bool paintMode_ = true;  // true: paint mode, false: browse mode
+    bool paintMode_ = true;                  // true: paint mode, false: browse mode
+    CButtonPaint* paintButton_ = nullptr;    // child console
+    CButtonBrowse* browseButton_ = nullptr;  // child console
     Consoles consoles_;
     Images images_;
     std::function<void(int)> exit_;

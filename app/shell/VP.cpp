@@ -9,6 +9,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/HelpTable.h"
+#include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
 
@@ -25,6 +26,7 @@ VP::~VP() {
         engine->setFontSetChangedHook({});
         engine->setQuitHook({});
     }
+    CTextButton::setSkinSource({});
     CSkinList::instance().clear();
 }
 
@@ -59,7 +61,9 @@ bool VP::initialize() {
     consoles.help = help_;
     consoles.confirm = confirm_;
     program_->setConsoles(consoles);
+    program_->createModeButtons();
     program_->makeTransparent();
+    CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
 
     XEngine& engine = VOK::engine();
     engine.setFontSetChangedHook([](bool) {
