@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/browser/CImages.h"
+#include "app/browser/CPathButton.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
@@ -10,6 +12,7 @@
 #include "app/shell/CSkinList.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
+#include "app/shell/ImageLibrary.h"
 #include "app/shell/Version.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
@@ -72,7 +75,7 @@ bool CProgram::input(const XCommand& command) {
         return true;
     }
     if (helpOpen()) return false;
-    return handleProgramCommand(command.id);
+    return handleProgramCommand(command.id) || handleImageCommand(command.id);
 }
 
 bool CProgram::handleProgramCommand(int id) {
@@ -112,6 +115,42 @@ bool CProgram::handleProgramCommand(int id) {
         default:
             return false;
     }
+}
+
+bool CProgram::handleImageCommand(int id) {
+    ImageLibrary* library = ImageLibrary::instance();
+    if (library == nullptr) return false;
+    CImages& images = library->images();
+    switch (id) {
+        case Cmd::new_image:
+            images.newImage(nullptr);
+            return true;
+        case Cmd::latest_image:
+            images.latestImage();
+            return true;
+        case Cmd::prev_image:
+            stepImage(-1);
+            return true;
+        case Cmd::next_image:
+            stepImage(1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CProgram::stepImage(int step) {
+    CImages& images = ImageLibrary::instance()->images();
+    for (int i = images.currentEntry + step; i >= 0 && i < images.entryCount(); i += step) {
+        if (images.entryAt(i)->isFolder()) continue;
+        images.openEntry(images.entryAt(i));
+        break;
+    }
+    CMessage::post("Showing " + images.current()->imageName());
+}
+
+void CProgram::confirmReload() {
+    if (!confirmOpen()) toggleConfirmDialog(CConfirm::RELOAD);
 }
 
 void CProgram::nextSkin() {

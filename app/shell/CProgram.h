@@ -65,6 +65,8 @@ public:
     void toggleHelpOverlay();
     bool confirmOpen() const;
     void toggleConfirmDialog(int mode);
+    // The image browser's reload request while images are unsaved: asks first.
+    void confirmReload();
     // A quit from the keyboard or the window: with unsaved images (and confirmUnsavedChanges on) it
     // opens the confirmation dialog and returns true (refused); otherwise it returns false.
     bool refuseQuit();
@@ -73,6 +75,9 @@ public:
 
 private:
     bool handleProgramCommand(int id);
+    bool handleImageCommand(int id);
+    // Opens the nearest image entry before (step -1) or after (+1) the edited one and names it.
+    void stepImage(int step);
     static void openDomains(XCommandMgr& mgr, int domain);
     void showModeConsoles(bool show);
     int unsavedCount() const { return images_.unsavedCount ? images_.unsavedCount() : 0; }
