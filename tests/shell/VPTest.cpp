@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/CImages.h"
+#include "app/browser/CPathButton.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
 #include "app/shell/Config.h"
+#include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
 #include "engine/CTextButton.h"
 #include "tests/shell/ProgramWindow.h"
@@ -54,6 +57,7 @@ TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
                                                "Initializing input domains and commands",
                                                "Loading inline colors",
                                                "Creating top-level consoles",
+                                               "...CBrowse",
                                                "...CConfirm",
                                                "...CCommands",
                                                "...CMessage",
@@ -91,6 +95,17 @@ TEST_F(VPTest, AWindowCloseWithUnsavedImagesOpensTheConfirmationOnce) {
     EXPECT_FALSE(exitCode().has_value());
     EXPECT_TRUE(vp_->program()->confirmOpen());
     EXPECT_EQ(engine().commandMgr()->stateDepth(), 1u);
+}
+
+TEST_F(VPTest, TabShowsTheImageBrowserAndImageStepsNameTheImage) {
+    CBrowse& browse = vp_->library()->browse();
+    EXPECT_TRUE(browse.isHidden());
+    tapKey(SDLK_TAB);
+    EXPECT_FALSE(browse.isHidden());
+    tapKey(SDLK_DOWN, KMOD_CTRL);
+    EXPECT_EQ(vp_->message()->text(), "Showing " + vp_->library()->images().current()->imageName());
+    tapKey(SDLK_TAB);
+    EXPECT_TRUE(browse.isHidden());
 }
 
 TEST_F(VPTest, AFontSetChangeBecomesTheStartFontAndIsShown) {
