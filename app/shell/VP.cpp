@@ -9,11 +9,14 @@
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/HelpTable.h"
+#include "app/shell/ImageLibrary.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
 
 namespace {
 VP* gProgramObject = nullptr;
+// The browse container sits below the mode buttons of the left panel.
+constexpr int kBrowseTop = 3;
 }  // namespace
 
 VP::VP() { gProgramObject = this; }
@@ -26,6 +29,7 @@ VP::~VP() {
         engine->setQuitHook({});
     }
     CSkinList::instance().clear();
+    delete library_;
 }
 
 VP* VP::instance() { return gProgramObject; }
@@ -45,6 +49,9 @@ bool VP::initialize() {
     const int canvasWidth = w - CProgram::kSidebarWidth;
 
     log.info("Creating top-level consoles");
+    log.info("...CBrowse");
+    library_ = new ImageLibrary(&root, 0, kBrowseTop);  // the browse container belongs to the root
+    library_->host().confirmReload = [this] { program_->toggleConfirmDialog(CConfirm::RELOAD); };
     log.info("...CConfirm");
     confirm_ = new CConfirm(&root, canvasX, canvasWidth, h);
     log.info("...CCommands");
@@ -58,6 +65,9 @@ bool VP::initialize() {
     CProgram::Consoles consoles;
     consoles.help = help_;
     consoles.confirm = confirm_;
+    consoles.browse = &library_->browse();
+    program_->setImages({[this] { return library_->images().unsavedCount(); },
+                         [this] { return library_->images().currentHasUnsavedChanges(); }});
     program_->setConsoles(consoles);
     program_->makeTransparent();
 

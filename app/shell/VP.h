@@ -11,6 +11,7 @@
 
 class CCommands;
 class CConfirm;
+class ImageLibrary;
 class CMessage;
 class CProgram;
 
@@ -32,6 +33,7 @@ public:
     CProgram* program() const { return program_; }
     CCommands* help() const { return help_; }
     CConfirm* confirm() const { return confirm_; }
+    ImageLibrary* library() const { return library_; }
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
 
@@ -43,6 +45,7 @@ private:
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
     CConfirm* confirm_ = nullptr;
+    ImageLibrary* library_ = nullptr;  // owned; its browse container belongs to the root
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
 };

@@ -53,6 +53,7 @@ TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
                                                "Initializing input domains and commands",
                                                "Loading inline colors",
                                                "Creating top-level consoles",
+                                               "...CBrowse",
                                                "...CConfirm",
                                                "...CCommands",
                                                "...CMessage",
