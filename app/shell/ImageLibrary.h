@@ -30,6 +30,12 @@ public:
     BrowserSettings& settings() { return settings_; }
     DocumentSettings& documentSettings() { return documentSettings_; }
 
+    // The program's reload of image files: the browse container is built again at its place among its
+    // parent's children (a fresh scan), the edited image becomes blank, and the collapsed folders,
+    // the scroll position, the current and the previous entry come back by path. Shows
+    // "Loaded N images (+d)".
+    void reload();
+
     // The edited image the panel swaps with; the canvas sets it once it exists.
     void setArt(CArt* art);
     CArt* art() const { return art_; }

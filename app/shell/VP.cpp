@@ -17,6 +17,8 @@
 
 namespace {
 VP* gProgramObject = nullptr;
+// The browse container sits below the mode buttons of the left panel.
+constexpr int kBrowseTop = 3;
 }  // namespace
 
 VP::VP() {
@@ -56,7 +58,7 @@ bool VP::initialize() {
     log.info("Creating top-level consoles");
     log.info("...CBrowse");
     ownsLibrary_ = ImageLibrary::instance() == nullptr;
-    library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, 1) : ImageLibrary::instance();
+    library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, kBrowseTop) : ImageLibrary::instance();
     BrowserHost& host = library_->host();
     host.confirmReload = [this] { program_->confirmReload(); };
     log.info("...CConfirm");

@@ -214,15 +214,18 @@ TEST_F(Library, LongNamesShortenedAndShownBeside) {
     for (int x = 1; x < 16; ++x) row += static_cast<char>(e->getGlyph(x, 0));
     EXPECT_EQ(row, "abcdefghi...rst");
 
-    e->gainHoverFocus();
-    runFrames(1);
+    mouseMove((e->getPosition().x + 3) * engine().glyphWidth(), e->getPosition().y * engine().glyphHeight() + 2);
+    runFrames(2);
+    ASSERT_TRUE(e->hovered);
     row.clear();
     for (int x = 1; x < 16; ++x) row += static_cast<char>(e->getGlyph(x, 0));
     EXPECT_EQ(row, "abcdefghijklmno");
     ASSERT_FALSE(p.hoverLongName()->isHidden());
     EXPECT_EQ(p.hoverLongName()->text(), "pqrst");
     EXPECT_EQ(p.hoverLongName()->getOffset(), (XPoint{e->getOffset().x + 16, e->getOffset().y}));
-    e->loseHoverFocus();
+    mouseMove(2, 0);  // onto the frame
+    runFrames(2);
+    EXPECT_FALSE(e->hovered);
     EXPECT_TRUE(p.hoverLongName()->isHidden());
 
     click(e);

@@ -1,0 +1,203 @@
+// Start-up of the real executable over an image library of 500 images (80 x 50 cells, three layers)
+// beside zlib alone decompressing the same files, in the same run.
+// The library scan reads every image once; its cost is the start-up with the library minus the
+// start-up with an empty library. Counters: scan_ms (that difference), zlib_ms (gzread of all 500
+// files into memory) and ratio = scan_ms / zlib_ms; the goal is a ratio of at most 1.5.
+// BM_ReadLibraryImages reads the same files with the image reader in process, which separates the
+// reader's cost from the rest of the scan (listing, entries).
+// Each run is a batch export of a name that is not in the library: the scan happens, nothing is
+// written. Runs use SDL's dummy video driver unless the environment chooses one.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/document/ImageCells.h"
+#include "app/document/VlFormat.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kImages = 500;
+constexpr int kWidth = 80;
+constexpr int kHeight = 50;
+constexpr int kLayers = 3;
+
+// Art-like layers: runs of one glyph and colour with some noise, transparent holes in upper layers.
+std::vector<ImageLayer> makeImage(std::mt19937& rng) {
+    std::vector<ImageLayer> layers;
+    std::uniform_int_distribution<int> any(0, 255);
+    for (int l = 0; l < kLayers; ++l) {
+        ImageLayer layer(kWidth, kHeight, blankImageCell());
+        XCell run = imageCell(any(rng), XColor(any(rng), any(rng), any(rng)), XColor(any(rng), any(rng), any(rng)));
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (any(rng) < 40) {
+                    run = imageCell(any(rng), XColor(any(rng), any(rng), any(rng)),
+                                    XColor(any(rng), any(rng), any(rng)));
+                }
+                layer(x, y) = (l > 0 && any(rng) < 90) ? blankImageCell() : run;
+            }
+        }
+        layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
+struct Workspace {
+    fs::path full;
+    fs::path empty;
+    std::vector<std::string> files;
+
+    Workspace() {
+        const fs::path root = fs::temp_directory_path() / ("velmora_bench_library_" + std::to_string(getpid()));
+        full = root / "full";
+        empty = root / "empty";
+        for (const fs::path& dir : {full, empty}) {
+            fs::create_directories(dir / "images");
+            for (const char* data : {"data", "vok"}) {
+                fs::copy(fs::path(VELMORA_SOURCE_DIR) / data, dir / data, fs::copy_options::recursive);
+            }
+        }
+        std::mt19937 rng(1234);
+        for (int i = 0; i < kImages; ++i) {
+            // A few folders, as a real library has.
+            const fs::path path = full / "images" / ("set" + std::to_string(i % 5)) / ("image" + std::to_string(i) + ".vl");
+            fs::create_directories(path.parent_path());
+            writeVlFile(path.string(), makeImage(rng), "bench");
+            files.push_back(path.string());
+        }
+    }
+    ~Workspace() {
+        std::error_code ignored;
+        fs::remove_all(full.parent_path(), ignored);
+    }
+};
+
+Workspace& workspace() {
+    static Workspace w;
+    return w;
+}
+
+// Runs the executable in dir; milliseconds of wall time until it ended.
+double runOnce(const fs::path& dir) {
+    const std::string base = "-basedir:" + dir.string();
+    const char* argv[] = {VELMORA_EXE, base.c_str(), "-export:__not_in_library__", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(dir);
+    const int spawned = posix_spawn(&pid, VELMORA_EXE, &actions, nullptr, const_cast<char**>(argv), environ);
+    fs::current_path(cwd);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double zlibOnce(const std::vector<std::string>& files, std::vector<std::uint8_t>& buffer) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& f : files) {
+        gzFile in = gzopen(f.c_str(), "rb");
+        if (in == nullptr) return -1;
+        gzbuffer(in, 128 * 1024);
+        std::size_t used = 0;
+        for (;;) {
+            if (buffer.size() - used < 65536) buffer.resize(buffer.size() + 262144);
+            const int n = gzread(in, buffer.data() + used, static_cast<unsigned>(buffer.size() - used));
+            if (n <= 0) break;
+            used += static_cast<std::size_t>(n);
+        }
+        gzclose(in);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double best(int runs, const std::function<double()>& once) {
+    double b = 1e300;
+    for (int i = 0; i < runs; ++i) b = std::min(b, once());
+    return b;
+}
+
+void BM_StartupEmptyLibrary(benchmark::State& state) {
+    Workspace& w = workspace();
+    for (auto _ : state) {
+        if (runOnce(w.empty) < 0) state.SkipWithError("the executable failed");
+    }
+}
+
+void BM_ZlibDecompressLibrary(benchmark::State& state) {
+    Workspace& w = workspace();
+    std::vector<std::uint8_t> buffer;
+    for (auto _ : state) zlibOnce(w.files, buffer);
+    state.counters["files"] = kImages;
+}
+
+// The reader alone, in process, on the same files: what of the scan is the reading of the images.
+void BM_ReadLibraryImages(benchmark::State& state) {
+    Workspace& w = workspace();
+    for (auto _ : state) {
+        for (const std::string& f : w.files) {
+            VlReadResult read;
+            if (!readVlFile(f, 256, read, "bench")) state.SkipWithError("read failed");
+            benchmark::DoNotOptimize(read.layers.data());
+        }
+    }
+}
+
+void BM_StartupWithLibrary(benchmark::State& state) {
+    Workspace& w = workspace();
+    for (auto _ : state) {
+        if (runOnce(w.full) < 0) state.SkipWithError("the executable failed");
+    }
+    // The comparison, measured here in the same run: best of several of each.
+    std::vector<std::uint8_t> buffer;
+    const double full = best(5, [&] { return runOnce(w.full); });
+    const double empty = best(5, [&] { return runOnce(w.empty); });
+    const double zlib = best(5, [&] { return zlibOnce(w.files, buffer); });
+    state.counters["startup_ms"] = full;
+    state.counters["empty_ms"] = empty;
+    state.counters["scan_ms"] = full - empty;
+    state.counters["zlib_ms"] = zlib;
+    state.counters["ratio"] = (full - empty) / zlib;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ZlibDecompressLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLibraryImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupEmptyLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithLibrary)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
