@@ -4,6 +4,7 @@
 
 #include "engine/JLog.h"
 #include "engine/KeyMap.h"
+#include "engine/XConsole.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void XCommandMgr::popState() {
     stack_.pop_back();
 }
 
-void XCommandMgr::forgetTextInput(const XCharSink* input) {
+void XCommandMgr::forgetTextInput(const XConsole* input) {
     if (activeTextInput_ == input) activeTextInput_ = nullptr;
     for (auto& s : stack_)
         if (s.textInput == input) s.textInput = nullptr;

@@ -59,12 +59,7 @@ enum XSpecialChar : int {
     CHAR_TAB = 135,
 };
 
-// Whatever receives typed characters: the text input fields.
-class XCharSink {
-public:
-    virtual ~XCharSink() = default;
-    virtual void inputChar(int code, int charClass) = 0;
-};
+class XConsole;
 
 class XCommandMgr {
 public:
@@ -92,10 +87,10 @@ public:
     void popState();
     std::size_t stateDepth() const { return stack_.size(); }
 
-    void setActiveTextInput(XCharSink* input) { activeTextInput_ = input; }
-    XCharSink* activeTextInput() const { return activeTextInput_; }
+    void setActiveTextInput(XConsole* input) { activeTextInput_ = input; }
+    XConsole* activeTextInput() const { return activeTextInput_; }
     // A field going away: it stops being active and no saved state will bring it back.
-    void forgetTextInput(const XCharSink* input);
+    void forgetTextInput(const XConsole* input);
     void setTextInputMode(bool on) { textInputMode_ = on; }
     bool textInputMode() const { return textInputMode_; }
 
@@ -132,7 +127,7 @@ private:
     };
     struct SavedState {
         std::vector<bool> enabled;
-        XCharSink* textInput = nullptr;
+        XConsole* textInput = nullptr;
     };
     struct Descriptor {
         bool isKey;
@@ -151,7 +146,7 @@ private:
     std::vector<Domain> domains_;
     bool anyJustEnabled_ = false;
     std::vector<SavedState> stack_;
-    XCharSink* activeTextInput_ = nullptr;
+    XConsole* activeTextInput_ = nullptr;
     bool textInputMode_ = false;
     bool shift_ = false;
     bool ctrl_ = false;

@@ -41,6 +41,9 @@ XEngine::~XEngine() {
     if (XCommandMgr::instance() == commands_.get()) XCommandMgr::setInstance(nullptr);
     if (XAudio::instance() == audio_.get()) XAudio::setInstance(nullptr);
     if (XSystemClipboard::instance() == clipboard_.get()) XSystemClipboard::setInstance(nullptr);
+    if (XCursor::instance() == cursor_.get()) XCursor::setInstance(nullptr);
+    XConsole::setDestroyListener({});
+    cursor_.reset();
     clipboard_.reset();
     audio_.reset();
     commands_.reset();
@@ -126,20 +129,27 @@ void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int f
     commands_ = std::make_unique<XCommandMgr>();
     XCommandMgr::setInstance(commands_.get());
     commands_->setKeyboardState(SDL_GetKeyboardState(nullptr));
-    commands_->setGeometrySource([this] {
-        return XCellGeometry{offsetX_, offsetY_, fonts_.glyphWidth(), fonts_.glyphHeight()};
-    });
+    commands_->setGeometrySource([this] { return cellGeometry(); });
     commands_->setCommandTarget([this](const XCommand& c) { return root_ != nullptr && root_->input(c); });
 
     log.info("Initializing audio");
     audio_ = std::make_unique<XAudio>();
     XAudio::setInstance(audio_.get());
+    cursor_ = std::make_unique<XCursor>();
+    XCursor::setInstance(cursor_.get());
+    cursor_->setWindow(window_);
+    cursor_->setGeometrySource([this] { return cellGeometry(); });
+    cursor_->setFullRedraw([this] { renderAll_ = true; });
     clipboard_ = std::make_unique<XSystemClipboard>(window_);
     XSystemClipboard::setInstance(clipboard_.get());
 
     log.info("Creating console");
     root_ = std::make_unique<XRoot>(widthCells, heightCells);
     root_->setEngineCommandHandler([this](const XCommand& c) { return handleEngineCommand(c); });
+    cursor_->setRoot(root_.get());
+    XConsole::setDestroyListener([this](XConsole* c) {
+        if (cursor_ != nullptr) cursor_->dropHoverFocus(c);
+    });
     addEngineCommands();
     JLog::setFatalDisplay([this](const std::string& text) { showFatal(text); });
     log.taskEnd();
@@ -252,6 +262,8 @@ void XEngine::redrawAll() {
     if (root_ == nullptr || screen_ == nullptr) return;
     dirty_.clear();
     renderer_.renderChanged(*root_, screen_, fullscreenOffset(), true, dirty_);
+    // The pixels saved under the software cursor belong to the picture just replaced.
+    if (cursor_ != nullptr) cursor_->forgetBackground();
     SDL_UpdateWindowSurface(window_);
 }
 
@@ -393,6 +405,7 @@ void XEngine::present(const std::vector<SDL_Rect>& dirty) {
 void XEngine::runFrame() {
     if (root_ == nullptr) return;
     stepsLastFrame_ = loopTimer_.advance(clock_(), [this] { root_->update(); });
+    if (cursor_ != nullptr) cursor_->erase(screen_);
     if (beforeRender_) beforeRender_(screen_);
     frameRate_.tick(clock_, sleep_, [this](const std::string& caption) {
         if (window_ != nullptr) SDL_SetWindowTitle(window_, caption.c_str());
@@ -401,7 +414,9 @@ void XEngine::runFrame() {
     root_->compose();
     dirty_.clear();
     // Everything is drawn during the first second: the window may not have shown the first frames.
-    renderer_.renderChanged(*root_, screen_, fullscreenOffset(), XLoopTimer::currentStepTime < 1001, dirty_);
+    const bool all = XLoopTimer::currentStepTime < 1001 || std::exchange(renderAll_, false);
+    renderer_.renderChanged(*root_, screen_, fullscreenOffset(), all, dirty_);
+    if (cursor_ != nullptr) cursor_->draw(screen_, XLoopTimer::currentStepTime, dirty_);
     if (afterRender_) afterRender_(screen_, dirty_);
     present(dirty_);
     if (audio_ != nullptr) audio_->update(clock_());
@@ -417,6 +432,7 @@ void XEngine::dispatch(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_ENTER:
                 case SDL_WINDOWEVENT_LEAVE:
+                    if (cursor_ != nullptr) cursor_->handleEvent(e);
                     if (focus_) focus_(0, e.window.event == SDL_WINDOWEVENT_ENTER);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -446,6 +462,7 @@ void XEngine::dispatch(const SDL_Event& e) {
         case SDL_MOUSEWHEEL:
         case SDL_TEXTINPUT:
             if (commands_ != nullptr) commands_->processEvent(e, clock_());
+            if (cursor_ != nullptr) cursor_->handleEvent(e);
             if (eventHandler_) eventHandler_(e);
             break;
         case SDL_QUIT:

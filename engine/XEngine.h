@@ -4,9 +4,10 @@
 // VOK::runFrame(); the program's loop calls it forever, tests call it one frame at a time with their
 // own clock (setClock) and sleep (setSleep).
 // Input: dispatch() is the one place events go: key, button, wheel and motion events to the command
-// manager (which delivers commands to the root console), then every input event to the listener set
-// with setEventHandler (the software cursor). Window focus changes go to the focus hook, a quit request
-// to the quit hook.
+// manager (which delivers commands to the root console), then to the cursor (pointer position, hover
+// focus), then to the listener set with setEventHandler. The cursor also learns when the mouse enters
+// or leaves the window; window focus changes go to the focus hook, a quit request to the quit hook.
+// The software cursor is erased before and drawn after the root's rendering of each frame.
 // Ownership: owns the window, the root console (and through it the tree), the fonts and the renderer.
 // Errors: start-up and video mode failures are FATAL through the log; a missing icon is an ERROR.
 // Threading: main thread only.
@@ -24,6 +25,7 @@
 #include "engine/XAudio.h"
 #include "engine/XColor.h"
 #include "engine/XCommandMgr.h"
+#include "engine/XCursor.h"
 #include "engine/XFonts.h"
 #include "engine/XFrameRate.h"
 #include "engine/XGlyphLayout.h"
@@ -98,7 +100,7 @@ public:
     }
     // Hands one event to the engine as if a frame had taken it from the queue.
     void dispatch(const SDL_Event& e);
-    // Around the root's rendering each frame (the software cursor erases and draws itself there).
+    // Around the root's rendering each frame (after the cursor's erase, before its draw).
     void setFrameHooks(std::function<void(SDL_Surface*)> beforeRender,
                        std::function<void(SDL_Surface*, std::vector<SDL_Rect>&)> afterRender) {
         beforeRender_ = std::move(beforeRender);
@@ -114,6 +116,7 @@ public:
     std::uint32_t now() const { return clock_(); }
     XRoot* root() const { return root_.get(); }
     XCommandMgr* commandMgr() const { return commands_.get(); }
+    XCursor* cursor() const { return cursor_.get(); }
     XFonts& fonts() { return fonts_; }
     SDL_Window* window() const { return window_; }
     SDL_Surface* screen() const { return screen_; }
@@ -129,6 +132,10 @@ public:
     int stepsLastFrame() const { return stepsLastFrame_; }
     int glyphWidth() const { return fonts_.glyphWidth(); }
     int glyphHeight() const { return fonts_.glyphHeight(); }
+    // Full-screen offset and glyph size: how window pixels map to base cells.
+    XCellGeometry cellGeometry() const {
+        return XCellGeometry{offsetX_, offsetY_, fonts_.glyphWidth(), fonts_.glyphHeight()};
+    }
 
 private:
     void present(const std::vector<SDL_Rect>& dirty);
@@ -145,6 +152,7 @@ private:
     XFonts fonts_;
     std::unique_ptr<XCommandMgr> commands_;
     std::unique_ptr<XAudio> audio_;
+    std::unique_ptr<XCursor> cursor_;
     std::unique_ptr<XSystemClipboard> clipboard_;
     std::unique_ptr<XRoot> root_;
     XRenderer renderer_;
@@ -157,6 +165,7 @@ private:
     std::string iconTitle_;
     int stepsLastFrame_ = 0;
     std::vector<SDL_Rect> dirty_;
+    bool renderAll_ = false;  // the next frame draws every cell (the software cursor asks every 5 s)
 
     std::function<void(bool)> fontSetChanged_;
     std::function<void(int, bool)> focus_;

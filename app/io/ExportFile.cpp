@@ -1,15 +1,14 @@
 #include "app/io/ExportFile.h"
 
 #include "engine/JLog.h"
+#include "engine/TextData.h"
 
 std::string exportBaseName(const std::string& imagePath, const std::string& imageName, const std::string& rootPath,
                            bool exportsToBase) {
     if (exportsToBase) return rootPath + "/" + imageName;
-    const auto dot = imagePath.find_last_of('.');
-    const auto slash = imagePath.find_last_of('/');
-    // A dot inside a folder name is not an extension.
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return imagePath;
-    return imagePath.substr(0, dot);
+    std::string base = imagePath;
+    replaceExtension(base, "");
+    return base;
 }
 
 bool openExportFile(std::ofstream& out, const std::string& fileName, const std::string& context) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/shell/CCommands.h"
+#include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CSkinList.h"
 #include "app/shell/CommandTable.h"
@@ -19,7 +20,8 @@ CProgram* gProgram = nullptr;
 CProgram::CProgram(XConsole* root)
     : Console(root, Config::instance().canvasWidth + kSidebarWidth, Config::instance().canvasHeight, 0, 0, 0,
               false, 10),
-      exit_([](int code) { std::exit(code); }) {
+      exit_([](int code) { std::exit(code); }),
+      exitNow_([](int code) { std::_Exit(code); }) {
     gProgram = this;
     VOK::log().taskStart("Creating CProgram", "CProgram()");
     VOK::log().info("Initializing input domains and commands");
@@ -39,14 +41,25 @@ void CProgram::setConsoles(const Consoles& consoles) {
     consoles_ = consoles;
     if (consoles_.paint != nullptr) consoles_.paint->setHidden(!paintMode_);
     if (consoles_.browse != nullptr) consoles_.browse->setHidden(paintMode_);
+    if (consoles_.confirm != nullptr) {
+        consoles_.confirm->setActions(
+            [this](CConfirm::Mode mode) {
+                // Confirming an exit leaves at once: nothing is saved, not even the configuration.
+                if (mode == CConfirm::EXIT) {
+                    exitNow_(0);
+                    return;
+                }
+                toggleConfirmDialog(mode);
+            },
+            [this] { toggleConfirmDialog(consoles_.confirm->mode()); });
+    }
 }
 
 bool CProgram::input(const XCommand& command) {
     if (isHidden()) return false;
     if (Console::input(command)) return true;
     if (command.id == Cmd::quit) {
-        // Without a confirmation dialog there is nothing to ask; the quit goes ahead.
-        exit_(0);
+        if (!refuseQuit()) exit_(0);
         return true;
     }
     if (helpOpen()) return false;
@@ -105,6 +118,40 @@ void CProgram::toggleMode() {
     if (consoles_.browse != nullptr) consoles_.browse->setHidden(paintMode_);
 }
 
+bool CProgram::refuseQuit() {
+    // Without a confirmation dialog there is nothing to ask, and the quit goes ahead.
+    if (consoles_.confirm == nullptr || !Config::instance().confirmUnsavedChanges || unsavedCount() == 0) {
+        return false;
+    }
+    if (!confirmOpen()) toggleConfirmDialog(CConfirm::EXIT);
+    return true;
+}
+
+bool CProgram::confirmOpen() const { return consoles_.confirm != nullptr && !consoles_.confirm->isHidden(); }
+
+// Opening a dialog saves the command state and leaves only domain 0 and the dialog's own domain on;
+// closing it restores the saved state exactly.
+void CProgram::openDomains(XCommandMgr& mgr, int domain) {
+    mgr.pushState();
+    mgr.disableAll(true);
+    mgr.enableDomain(domain, true);
+}
+
+void CProgram::toggleConfirmDialog(int mode) {
+    XCommandMgr* mgr = XCommandMgr::instance();
+    if (consoles_.confirm == nullptr || mgr == nullptr) return;
+    if (!confirmOpen()) {
+        openDomains(*mgr, DOMAIN_CONFIRM);
+        consoles_.confirm->start(mode == CConfirm::RELOAD ? CConfirm::RELOAD : CConfirm::EXIT,
+                                 unsavedCount());
+        consoles_.confirm->setHidden(false);
+    } else {
+        mgr->popState();
+        mgr->setActiveTextInput(nullptr);
+        consoles_.confirm->setHidden(true);
+    }
+}
+
 bool CProgram::helpOpen() const { return consoles_.help != nullptr && !consoles_.help->isHidden(); }
 
 void CProgram::showModeConsoles(bool show) {
@@ -117,9 +164,7 @@ void CProgram::toggleHelpOverlay() {
     XCommandMgr* mgr = XCommandMgr::instance();
     if (consoles_.help == nullptr || mgr == nullptr) return;
     if (!helpOpen()) {
-        mgr->pushState();
-        mgr->disableAll(true);
-        mgr->enableDomain(DOMAIN_HELP, true);
+        openDomains(*mgr, DOMAIN_HELP);
         showModeConsoles(false);
         consoles_.help->setHidden(false);
     } else {

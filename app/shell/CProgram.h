@@ -16,6 +16,7 @@
 #include "engine/Console.h"
 
 class CCommands;
+class CConfirm;
 
 class CProgram : public Console {
 public:
@@ -30,10 +31,11 @@ public:
 
     // The top-level consoles the controller shows and hides; any of them may still be absent.
     struct Consoles {
-        XConsole* paint = nullptr;   // the sidebar panels of paint mode
-        XConsole* browse = nullptr;  // the image browser of browse mode
-        XConsole* canvas = nullptr;  // the canvas view
-        CCommands* help = nullptr;   // the help overlay
+        XConsole* paint = nullptr;    // the sidebar panels of paint mode
+        XConsole* browse = nullptr;   // the image browser of browse mode
+        XConsole* canvas = nullptr;   // the canvas view
+        CCommands* help = nullptr;    // the help overlay
+        CConfirm* confirm = nullptr;  // the "Are you sure?" dialog
     };
     void setConsoles(const Consoles& consoles);
 
@@ -43,8 +45,12 @@ public:
         std::function<bool()> currentUnsaved;  // the edited image has unsaved changes
     };
     void setImages(Images images) { images_ = std::move(images); }
-    // How a quit ends the process (std::exit by default; tests record the code).
-    void setExit(std::function<void(int)> exitFn) { exit_ = std::move(exitFn); }
+    // How a quit ends the process: exitFn runs the orderly exit (std::exit), exitNowFn the confirmed
+    // exit that saves nothing (std::_Exit). Tests record the codes instead.
+    void setExit(std::function<void(int)> exitFn, std::function<void(int)> exitNowFn = {}) {
+        exit_ = std::move(exitFn);
+        if (exitNowFn) exitNow_ = std::move(exitNowFn);
+    }
 
     bool input(const XCommand& command) override;
     void draw() override;
@@ -53,11 +59,17 @@ public:
     void toggleMode();
     bool helpOpen() const;
     void toggleHelpOverlay();
+    bool confirmOpen() const;
+    void toggleConfirmDialog(int mode);
+    // A quit from the keyboard or the window: with unsaved images (and confirmUnsavedChanges on) it
+    // opens the confirmation dialog and returns true (refused); otherwise it returns false.
+    bool refuseQuit();
     // The next skin in list order becomes current and the configured start skin.
     void nextSkin();
 
 private:
     bool handleProgramCommand(int id);
+    static void openDomains(XCommandMgr& mgr, int domain);
     void showModeConsoles(bool show);
     int unsavedCount() const { return images_.unsavedCount ? images_.unsavedCount() : 0; }
 
@@ -65,4 +77,5 @@ private:
     Consoles consoles_;
     Images images_;
     std::function<void(int)> exit_;
+    std::function<void(int)> exitNow_;
 };

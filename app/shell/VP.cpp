@@ -1,27 +1,19 @@
 #include "app/shell/VP.h"
 
-#include <vector>
-
 #include "app/shell/CCommands.h"
+#include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
+#include "app/shell/GlyphMapping.h"
 #include "app/shell/HelpTable.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
-#include "engine/XGlyphLayout.h"
 
 namespace {
 VP* gProgramObject = nullptr;
-
-// The six code ranges of the alternate art layout: first code, last code, starting sheet cell.
-struct CodeRange {
-    int first, last, column, row;
-};
-constexpr CodeRange kKestrineRanges[] = {{128, 139, 0, 4},  {140, 151, 12, 4}, {152, 169, 0, 5},
-                                         {170, 174, 18, 5}, {175, 177, 11, 1}, {178, 179, 30, 2}};
 }  // namespace
 
 VP::VP() { gProgramObject = this; }
@@ -38,23 +30,11 @@ VP::~VP() {
 
 VP* VP::instance() { return gProgramObject; }
 
-void VP::mapGlyphs() {
-    std::vector<XGlyphLayout>& layouts = XGlyphLayout::layouts();
-    if (layouts.size() < 2) return;
-    layouts[0].mapCodes(0, 255, 0, 0);
-    XGlyphLayout& art = layouts[1];
-    if (CommandLine::instance().kestrine) {
-        for (const CodeRange& r : kKestrineRanges) art.mapCodes(r.first, r.last, r.column, r.row);
-    } else {
-        art.mapCodes(0, 16 * art.rows - 1, 0, 0);
-    }
-}
-
 bool VP::initialize() {
     JLog& log = VOK::log();
     log.taskStart("Initializing program", "VP::initialize()");
     log.info("Mapping font glyphs");
-    mapGlyphs();
+    mapFontGlyphs(CommandLine::instance().kestrine);
 
     log.info("Creating game consoles");
     XRoot& root = VOK::root();
@@ -65,6 +45,8 @@ bool VP::initialize() {
     const int canvasWidth = w - CProgram::kSidebarWidth;
 
     log.info("Creating top-level consoles");
+    log.info("...CConfirm");
+    confirm_ = new CConfirm(&root, canvasX, canvasWidth, h);
     log.info("...CCommands");
     help_ = new CCommands(&root, w, h, [this] { program_->toggleHelpOverlay(); });
     help_->setRows(helpTable());
@@ -75,6 +57,7 @@ bool VP::initialize() {
 
     CProgram::Consoles consoles;
     consoles.help = help_;
+    consoles.confirm = confirm_;
     program_->setConsoles(consoles);
     program_->makeTransparent();
 
@@ -92,6 +75,18 @@ bool VP::initialize() {
 }
 
 bool VP::quitRequested() {
-    if (program_ != nullptr && program_->helpOpen()) program_->toggleHelpOverlay();
-    return false;
+    if (program_ == nullptr) return false;
+    if (program_->helpOpen()) program_->toggleHelpOverlay();
+    return program_->refuseQuit();
 }
+
+void runProgram(bool newConfig) {
+    CSkinList& skins = CSkinList::instance();
+    skins.loadSkins();
+    skins.selectStartSkin(Config::instance().startSkin);
+    (new VP)->initialize();
+    if (newConfig) CMessage::post(VP::kFirstRunHint);
+    VOK::mainLoop();
+}
+
+void destroyProgramObject() { delete VP::instance(); }

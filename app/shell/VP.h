@@ -7,7 +7,10 @@
 // Threading: main thread only.
 #pragma once
 
+#include <string>
+
 class CCommands;
+class CConfirm;
 class CMessage;
 class CProgram;
 
@@ -21,22 +24,33 @@ public:
     // The program object, or nullptr while none exists.
     static VP* instance();
 
+    static constexpr const char* kFirstRunHint = "Press F3 to open the options menu";
+
     // Needs the running engine and the loaded skins.
     bool initialize();
 
     CProgram* program() const { return program_; }
     CCommands* help() const { return help_; }
+    CConfirm* confirm() const { return confirm_; }
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
 
-    // The quit hook: closes the help overlay; true when the quit is refused.
+    // The quit hook: closes the help overlay, then asks first when images are unsaved; true when the
+    // quit is refused.
     bool quitRequested();
 
 private:
-    void mapGlyphs();
-
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
+    CConfirm* confirm_ = nullptr;
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
 };
+
+// The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,
+// create the program object and initialise it, show the first-run hint when a default configuration
+// was just written, and enter the main loop, which never returns.
+[[noreturn]] void runProgram(bool newConfig);
+
+// The exit routine's last step: destroys the program object if it exists (clearing the skin list).
+void destroyProgramObject();

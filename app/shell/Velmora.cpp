@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/net/NetLayer.h"
+#include "app/shell/BatchActions.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "engine/CrashReport.h"
@@ -102,6 +103,9 @@ int velmoraMain(int argc, char** argv) {
     // 10. The selected glyph must exist in the art layout.
     if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
 
+    // A batch run needs no window: without a reachable display it uses an off-screen video driver.
+    chooseBatchVideoDriver(commandLine);
+
     // 11. The engine: font sets, video mode, root console. The icon has no colour key.
     const std::vector<XGlyphLayout> layouts{
         XGlyphLayout(XGlyphLayout::_STANDARD, startup.interfaceLayout.columns, startup.interfaceLayout.rows),
@@ -123,6 +127,9 @@ int velmoraMain(int argc, char** argv) {
 
     // 15. Frame-rate cap.
     engine.frameRate().setCap(config.fpsCap);
+
+    // 19. Batch actions of the command line.
+    if (runBatchActions(commandLine)) return 0;
     return 0;
 }
 

@@ -243,4 +243,29 @@ TEST_F(VlFormat, IgnoresDataAfterTheLastLayer) {
     EXPECT_EQ(read.layers.size(), 2u);
 }
 
+// Random damage anywhere in a file: the reader either refuses it or returns a consistent image.
+TEST_F(VlFormat, SurvivesRandomDamage) {
+    std::mt19937 random(20261221);
+    const auto raw = encodeVl(patternImage(4, 3, 2));
+    const std::string path = dir / "damaged.vl";
+    ASSERT_TRUE(writeVlFile(path, patternImage(4, 3, 2), "Test::write()"));
+    const auto packed = readBytes(path);
+    for (int round = 0; round < 1000; ++round) {
+        auto bytes = round % 2 == 0 ? raw : packed;
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n) {
+            bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        }
+        writeBytes(path, bytes, bytes.size());
+        VlReadResult read;
+        if (!readVlFile(path, 256, read, "Test::read()")) continue;
+        ASSERT_GE(read.layers.size(), 1u);
+        ASSERT_LE(read.layers.size(), 9u);
+        for (const ImageLayer& layer : read.layers) {
+            ASSERT_TRUE(layer.sameSize(read.layers[0]));
+            ASSERT_EQ(layer.size(), static_cast<std::size_t>(layer.width()) * layer.height());
+            for (std::size_t i = 0; i < layer.size(); ++i) ASSERT_LT(layer.at(i).glyph, 256);
+        }
+    }
+}
+
 }  // namespace

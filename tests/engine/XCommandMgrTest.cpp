@@ -4,14 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Console.h"
 #include "engine/KeyMap.h"
 #include "engine/XCommandMgr.h"
+#include "tests/support/Glyph8x12Fixture.h"
 #include "tests/support/ScopedLog.h"
 
 namespace {
 
 // Records every character the manager hands to the active field.
-struct RecordingField : XCharSink {
+struct RecordingField : Console {
+    RecordingField() : Console(nullptr, 1, 1, 0, 0) {}
     std::vector<std::pair<int, int>> chars;
     void inputChar(int code, int charClass) override { chars.emplace_back(code, charClass); }
 };
@@ -476,6 +479,64 @@ TEST_F(CommandMgrTest, OnlyTheLastPressedKeyRepeatsAndModifiersDoNot) {
     key(SDLK_x, false);  // releasing another key keeps y repeating
     mgr_.update(560);
     EXPECT_EQ(firedIds(), (std::vector<int>{1, 2, 2, 2}));
+}
+
+// ---- through the engine's frames ----
+
+// Records the commands the tree offers it, with the engine's clock at delivery.
+class CommandProbe : public Console {
+public:
+    explicit CommandProbe(XConsole* owner) : Console(owner, 1, 1, 0, 0) {}
+    bool input(const XCommand& c) override {
+        got.push_back(c);
+        times.push_back(XEngine::instance()->now());
+        return false;
+    }
+    std::vector<XCommand> got;
+    std::vector<std::uint32_t> times;
+};
+
+class CommandMgrEngineTest : public Glyph8x12Fixture {
+protected:
+    void SetUp() override {
+        Glyph8x12Fixture::SetUp();
+        mgr_ = engine().commandMgr();
+        probe_ = new CommandProbe(&root());
+        while (mgr_->domainCount() < 3) mgr_->addDomain();
+    }
+    XCommandMgr* mgr_ = nullptr;
+    CommandProbe* probe_ = nullptr;
+};
+
+TEST_F(CommandMgrEngineTest, OneClickFiresInEveryEnabledDomainInOrderWithTheCell) {
+    mgr_->addCommand(1, m(101, 1));
+    mgr_->addCommand(2, m(102, 1));
+    mgr_->enableDomain(1, true);
+    mgr_->enableDomain(2, true);
+    mouseButton(31, 35, SDL_BUTTON_LEFT, true);
+    runFrames(1);
+    ASSERT_EQ(probe_->got.size(), 2u);
+    EXPECT_EQ(probe_->got[0].id, 101);
+    EXPECT_EQ(probe_->got[1].id, 102);
+    EXPECT_EQ(probe_->got[0].x, 3);
+    EXPECT_EQ(probe_->got[0].y, 2);
+}
+
+TEST_F(CommandMgrEngineTest, HeldKeyFiresAtPressAfter500msThenEvery30ms) {
+    engine().frameRate().setCap(0);
+    mgr_->addCommand(1, k(201, VOKK_DOWN));
+    mgr_->enableDomain(1, true);
+    runFrames(1, 1);
+    pressKey(SDLK_DOWN);
+    runFrames(1, 1);
+    const std::uint32_t pressed = now();
+    runFrames(600, 1);
+    std::vector<std::uint32_t> offsets;
+    for (std::uint32_t t : probe_->times) offsets.push_back(t - pressed);
+    EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 500, 530, 560, 590}));
+    releaseKey(SDLK_DOWN);
+    runFrames(100, 1);
+    EXPECT_EQ(probe_->times.size(), 5u);
 }
 
 }  // namespace

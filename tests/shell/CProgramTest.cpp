@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/CCommands.h"
+#include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
@@ -58,8 +59,9 @@ protected:
         help_->setRows(helpTable());
         message_ = new CMessage(&r, CProgram::kSidebarWidth, 0, w - CProgram::kSidebarWidth, h,
                                 CMessage::Placement::Top);
-        program_->setConsoles({paint_, browse_, canvas_, help_});
-        program_->setExit([this](int code) { quitCode_ = code; });
+        confirm_ = new CConfirm(&r, CProgram::kSidebarWidth, w - CProgram::kSidebarWidth, h);
+        program_->setConsoles({paint_, browse_, canvas_, help_, confirm_});
+        program_->setExit([this](int code) { quitCode_ = code; }, [this](int code) { quitNowCode_ = code; });
         runFrames(1);
     }
     void TearDown() override {
@@ -82,7 +84,9 @@ protected:
     Console* canvas_ = nullptr;
     CCommands* help_ = nullptr;
     CMessage* message_ = nullptr;
+    CConfirm* confirm_ = nullptr;
     std::optional<int> quitCode_;
+    std::optional<int> quitNowCode_;
 };
 
 TEST_F(ProgramTest, RegistersEveryDomainWithTheDialogDomainsOff) {
@@ -232,6 +236,45 @@ TEST_F(ProgramTest, FrameRateKeysToggleDisplayAndCap) {
 
 TEST_F(ProgramTest, AltF4QuitsWithCodeZero) {
     tapKey(SDLK_F4, KMOD_ALT);
+    EXPECT_EQ(quitCode_, 0);
+}
+
+TEST_F(ProgramTest, AltF4WithAnUnsavedImageAsksBeforeQuitting) {
+    Config::instance().confirmUnsavedChanges = true;
+    program_->setImages({[] { return 1; }, [] { return true; }});
+    tapKey(SDLK_F4, KMOD_ALT);
+    EXPECT_FALSE(quitCode_.has_value());
+    ASSERT_TRUE(program_->confirmOpen());
+    EXPECT_EQ(confirm_->text(), "Exit with 1 unsaved image?");
+    EXPECT_EQ(rowText(*confirm_, 0, 2, 15), "Are you sure?");
+    EXPECT_EQ(rowText(*confirm_, 2, 2, 28), "Exit with 1 unsaved image?");
+    XCommandMgr& mgr = *engine().commandMgr();
+    EXPECT_TRUE(mgr.isDomainEnabled(DOMAIN_CONFIRM));
+    EXPECT_FALSE(mgr.isDomainEnabled(DOMAIN_PROGRAM));
+
+    tapKey(SDLK_ESCAPE);
+    EXPECT_FALSE(program_->confirmOpen());
+    EXPECT_EQ(mgr.stateDepth(), 0u);
+    EXPECT_TRUE(mgr.isDomainEnabled(DOMAIN_PROGRAM));
+
+    tapKey(SDLK_F4, KMOD_ALT);
+    tapKey(SDLK_RETURN);
+    EXPECT_EQ(quitNowCode_, 0);
+    EXPECT_FALSE(quitCode_.has_value());
+}
+
+TEST_F(ProgramTest, TheConfirmationNamesAtMostNineImages) {
+    Config::instance().confirmUnsavedChanges = true;
+    program_->setImages({[] { return 12; }, [] { return true; }});
+    tapKey(SDLK_F4, KMOD_ALT);
+    EXPECT_EQ(confirm_->text(), "Exit with 9 unsaved images?");
+}
+
+TEST_F(ProgramTest, WithoutConfirmationUnsavedImagesDoNotStopAQuit) {
+    Config::instance().confirmUnsavedChanges = false;
+    program_->setImages({[] { return 2; }, [] { return true; }});
+    tapKey(SDLK_F4, KMOD_ALT);
+    EXPECT_FALSE(program_->confirmOpen());
     EXPECT_EQ(quitCode_, 0);
 }
 

@@ -53,6 +53,7 @@ TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
                                                "Initializing input domains and commands",
                                                "Loading inline colors",
                                                "Creating top-level consoles",
+                                               "...CConfirm",
                                                "...CCommands",
                                                "...CMessage",
                                                "...CMessage 2"};
@@ -77,6 +78,18 @@ TEST_F(VPTest, F1OpensTheHelpOverlayAndAWindowCloseClosesItAndQuits) {
     EXPECT_FALSE(vp_->program()->helpOpen());
     EXPECT_EQ(engine().commandMgr()->stateDepth(), 0u);
     EXPECT_EQ(exitCode(), 0);
+}
+
+TEST_F(VPTest, AWindowCloseWithUnsavedImagesOpensTheConfirmationOnce) {
+    Config::instance().confirmUnsavedChanges = true;
+    vp_->program()->setImages({[] { return 2; }, [] { return true; }});
+    pushQuit();
+    runFrames(1);
+    pushQuit();
+    runFrames(1);
+    EXPECT_FALSE(exitCode().has_value());
+    EXPECT_TRUE(vp_->program()->confirmOpen());
+    EXPECT_EQ(engine().commandMgr()->stateDepth(), 1u);
 }
 
 TEST_F(VPTest, AFontSetChangeBecomesTheStartFontAndIsShown) {

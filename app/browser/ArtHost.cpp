@@ -1,0 +1,67 @@
+#include "app/browser/ArtHost.h"
+
+#include "app/io/ExportFile.h"
+#include "app/io/PngExport.h"
+
+void composeForExport(CArt& art) {
+    art.composeLayers();
+    XCell uncovered;
+    uncovered.fontSlot = art.getFontSlot();
+    uncovered.setGlyph(32);
+    uncovered.fore = colorBlack;
+    uncovered.back = colorBlack;
+    for (int x = 0; x < art.getWidth(); ++x) {
+        for (int y = 0; y < art.getHeight(); ++y) {
+            if (isTransparent(art.getCell(x, y))) art.putCell(x, y, uncovered);
+        }
+    }
+}
+
+void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSettings& settings,
+             const DocumentSettings& documentSettings, std::function<std::string()> rootPath) {
+    host.swapImages = [art](ImageEntry& old, ImageEntry& next) {
+        if (CArt* a = art()) a->swap(old, next);
+    };
+    host.saveImage = [art](ImageEntry& current, bool quiet) {
+        CArt* a = art();
+        return a != nullptr && a->save(current, quiet);
+    };
+    host.copyEditedImage = [art](ImageEntry& copy) {
+        CArt* a = art();
+        if (a == nullptr) return;
+        copy.parkedLayers.clear();
+        for (int i = 0; i < a->layerCount(); ++i) {
+            copy.parkedLayers.push_back(a->layer(i)->cells);
+            copy.parkedHidden[static_cast<std::size_t>(i)] = a->isLayerHidden(i);
+        }
+        copy.parkedActiveLayer = a->activeLayer;
+    };
+    host.editedHistory = [art]() -> const UndoHistory* {
+        CArt* a = art();
+        return a != nullptr ? &a->history() : nullptr;
+    };
+    host.artOffset = [art] {
+        CArt* a = art();
+        return a != nullptr ? a->getOffset() : XPoint{0, 0};
+    };
+    host.moveArt = [art](XPoint at) {
+        if (CArt* a = art()) a->moveTo(at.x, at.y);
+    };
+    host.blankImageSize = [art, &documentSettings] {
+        CArt* a = art();
+        if (a == nullptr || a->getParent() == nullptr) {
+            return XPoint{documentSettings.defaultImageWidth, documentSettings.defaultImageHeight};
+        }
+        return CArt::defaultImageSize(*a->getParent(), documentSettings);
+    };
+    host.activateLayer = [art](int layer) {
+        if (CArt* a = art()) a->activateLayer(layer);
+    };
+    host.exportPng = [art, &settings, rootPath, &host](const ImageEntry& current) {
+        CArt* a = art();
+        if (a == nullptr) return;
+        composeForExport(*a);
+        const std::string base = exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
+        exportPng(*a, base, host.showMessage);
+    };
+}

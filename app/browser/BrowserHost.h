@@ -1,0 +1,44 @@
+// BrowserHost: what the image library needs from the program around it: the edited image (swapping a
+// parked image in, saving, copying, exporting, its canvas offset) and the interface (message line,
+// file-name dialog, confirmation, reload, skin colours, hover). The program binds every hook once both
+// sides exist; a hook left empty does nothing (batch runs have no dialogs).
+// Borrowed by the library for its whole life. Threading: main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/document/ImageEntry.h"
+#include "app/document/UndoHistory.h"
+#include "engine/XColor.h"
+#include "engine/XPoint.h"
+
+struct BrowserHost {
+    // The edited image.
+    std::function<void(ImageEntry& old, ImageEntry& next)> swapImages;  // CArt::swap
+    std::function<bool(ImageEntry& current, bool quiet)> saveImage;     // writes the edited image
+    std::function<void(ImageEntry& copy)> copyEditedImage;              // parks a copy of every layer in `copy`
+    std::function<const UndoHistory*()> editedHistory;                  // the edited image's history
+    std::function<XPoint()> artOffset;                                  // canvas offset of the edited image
+    std::function<void(XPoint)> moveArt;
+    std::function<XPoint()> blankImageSize;                             // size of a new image in cells
+    std::function<void(const ImageEntry& current)> exportPng;           // composes and exports the edited image
+    std::function<void(int layer)> activateLayer;                       // 0-based, as the layers panel does
+    // ANSI art import of one ".ans" file into the entry's parked image; none: ANSI files are not listed.
+    std::function<bool(ImageEntry& entry)> importAnsi;
+
+    // The interface.
+    std::function<void(const std::string& text)> showMessage;
+    std::function<void(const std::string& text, bool byDuplication)> openFilenameDialog;
+    std::function<void()> closeFilenameDialog;
+    // Closes the overlays and opens the confirmation dialog whose confirmation reloads the library.
+    std::function<void()> confirmReload;
+    std::function<void()> reload;                 // the program's reload of image files
+    std::function<XColor(int slot)> skinColor;    // current skin, slots 0-23
+    std::function<void()> refreshHover;           // re-reads the pointer after entries moved
+
+    void message(const std::string& text) const {
+        if (showMessage) showMessage(text);
+    }
+    XColor skin(int slot) const { return skinColor ? skinColor(slot) : (slot == 0 ? colorBlack : colorWhite); }
+};

@@ -1,0 +1,26 @@
+#include "app/browser/CPageButton.h"
+
+#include "app/browser/CImages.h"
+#include "app/shell/CommandTable.h"
+
+namespace {
+constexpr int kUpGlyph = 24;
+constexpr int kDownGlyph = 25;
+}  // namespace
+
+CPageButton::CPageButton(CImages* panel, bool down, int x, int y)
+    : Console(panel, 1, 1, x, y, 0, true), pageDown(down), panel_(panel) {}
+
+bool CPageButton::input(const XCommand& command) {
+    if (!isVisible()) return false;
+    const bool key = command.id == (pageDown ? Cmd::browse_pgdn : Cmd::browse_pgup);
+    if (command.id != Cmd::lmb && !key) return false;
+    const int page = panel_->listRows();
+    panel_->scrollBy(pageDown ? page : -page);
+    return true;
+}
+
+void CPageButton::draw() {
+    const BrowserHost& host = panel_->host();
+    putGlyph(0, 0, pageDown ? kDownGlyph : kUpGlyph, host.skin(3), host.skin(0), BLEND_SET);
+}

@@ -1,0 +1,113 @@
+#include "app/browser/CPathButton.h"
+
+#include "app/browser/CImageLongname.h"
+#include "app/browser/CImages.h"
+#include "app/browser/LibraryNames.h"
+#include "app/shell/CommandTable.h"
+#include "engine/JLog.h"
+
+namespace {
+
+enum Slot : int { kPanel = 0, kCurrent = 4, kImage = 5, kHover = 6, kFolder = 21, kUnsaved = 22, kOutOfRange = 23 };
+constexpr int kCollapsedGlyph = 43;  // "+"
+// A long name away from the pointer: its start, "...", and its last three characters.
+constexpr std::size_t kTailLength = 3;
+
+}  // namespace
+
+CPathButton::CPathButton(CImages* panel, std::string path, int rowDepth, const DocumentSettings& settings,
+                         bool withHistory)
+    : Console(panel, kWidth, 1, 1, 1, 0, true), entry(std::move(path), settings, withHistory), depth(rowDepth),
+      panel_(panel) {}
+
+void CPathButton::setFilename(const std::string& name) {
+    entry.imagePath = folderPath() + name + "." + kImageExtension;
+    entry.imageName = name;
+}
+
+std::string CPathButton::longNameRest() const {
+    const std::size_t from = isFolder() ? static_cast<std::size_t>(std::max(0, 16 - 2 * depth)) : 15;
+    return from < entry.imageName.size() ? entry.imageName.substr(from) : std::string();
+}
+
+void CPathButton::toggleFolderCollapse() {
+    if (!isFolder()) {
+        VOK::log().error(entry.imagePath + " is not a folder", "CPathButton::toggleFolderCollapse()");
+        return;
+    }
+    collapsed = !collapsed;
+    panel_->applyCollapse();
+    panel_->layoutEntries();
+}
+
+bool CPathButton::gainHoverFocus() {
+    hovered = true;
+    if (!nameFits()) panel_->hoverLongName()->showFor(this, longNameRest());
+    return true;
+}
+
+void CPathButton::loseHoverFocus() {
+    hovered = false;
+    if (panel_->hoverLongName()->entry() == this) panel_->hoverLongName()->hide();
+}
+
+bool CPathButton::input(const XCommand& command) {
+    if (!isVisible()) return false;
+    switch (command.id) {
+        case Cmd::lmb:
+            if (isFolder()) {
+                toggleFolderCollapse();
+            } else {
+                panel_->openEntry(this);
+            }
+            return true;
+        case Cmd::shift_rmb:
+            if (isFolder()) panel_->exportFolder(this);
+            return true;
+        case Cmd::browse_plus_dupe:
+            if (isFolder()) {
+                panel_->newImage(this);
+            } else {
+                panel_->duplicateAndName(this);
+            }
+            return true;
+        case Cmd::browse_rename:
+            if (!isFolder()) panel_->renameImage(this);
+            return true;
+        case Cmd::browse_delete:
+            // May destroy this entry: nothing of it is touched afterwards.
+            if (!isFolder()) panel_->deleteWithMessage(this);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CPathButton::draw() {
+    const BrowserHost& host = panel_->host();
+    const XColor back = host.skin(hovered ? kHover : kPanel);
+    const XColor text = host.skin(isFolder() ? kFolder : (selected ? kCurrent : kImage));
+    fillBack(back);
+    clearGlyphs();
+    const int column = isFolder() ? depth + 1 : 1;
+    const std::string& name = entry.imageName;
+    std::string shown = name;
+    if (!nameFits()) {
+        if (hovered || selected) {
+            shown = name.substr(0, 15);
+        } else {
+            const std::size_t head = static_cast<std::size_t>(std::max(0, kWidth - column - 6));
+            shown = name.substr(0, head) + "..." + name.substr(name.size() - kTailLength);
+        }
+    }
+    setForeColor(text);
+    print(column, 0, shown);
+    if (entry.outOfRangeGlyphs) {
+        putGlyph(0, 0, '*', host.skin(kOutOfRange));
+    } else if (panel_->hasUnsavedChanges(this)) {
+        putGlyph(0, 0, '*', host.skin(kUnsaved));
+    }
+    if (isFolder() && collapsed && depth < kWidth) {
+        putGlyph(depth, 0, kCollapsedGlyph, colorBlack, host.skin(kFolder), BLEND_SET);
+    }
+}

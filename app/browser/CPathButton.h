@@ -1,0 +1,57 @@
+// CPathButton: one entry of the image browser, a folder or an image file, drawn as a 16-cell row of the
+// panel. Owns the entry's image-model side (ImageEntry: path, name, the parked image and its history).
+// Holds its place in the folder tree (depth) and the collapse state; the panel (CImages) places it.
+// Coordinates: one row of 16 cells in the panel's cells.
+// Errors: toggling a non-folder is an ERROR with context "CPathButton::toggleFolderCollapse()".
+// Threading: main thread only.
+#pragma once
+
+#include <string>
+
+#include "app/document/DocumentSettings.h"
+#include "app/document/ImageEntry.h"
+#include "engine/Console.h"
+
+class CImages;
+
+class CPathButton : public Console {
+public:
+    static constexpr int kWidth = 16;
+    // Names shorter than this fit in the row.
+    static constexpr std::size_t kFitLength = 16;
+
+    // A hidden row of the panel; it takes its place with the panel's next layout.
+    CPathButton(CImages* panel, std::string path, int depth, const DocumentSettings& settings,
+                bool withHistory = true);
+
+    // Reads the image file into the parked image; folders need nothing.
+    bool init() { return entry.init(); }
+    bool isFolder() const { return entry.isFolder(); }
+    const std::string& imagePath() const { return entry.imagePath; }
+    const std::string& imageName() const { return entry.imageName; }
+    std::string folderPath() const { return entry.folderPath(); }
+    // imagePath := folderPath() + name + ".vl", imageName := name.
+    void setFilename(const std::string& name);
+    bool nameFits() const { return entry.imageName.size() < kFitLength; }
+    // The part of a long name the long-name console shows beside the row.
+    std::string longNameRest() const;
+    // Folders only: flips the collapse state and lays the panel out again.
+    void toggleFolderCollapse();
+
+    bool gainHoverFocus() override;
+    void loseHoverFocus() override;
+    bool input(const XCommand& command) override;
+    void update() override {}
+    void draw() override;
+
+    ImageEntry entry;
+    int depth;                      // 0 start-up entry; 1 base folder images and subfolders; +1 per level
+    bool collapsed = false;         // folders: the images directly inside are left out of the list
+    bool hiddenByCollapse = false;  // left out of the list because its folder is collapsed
+    bool hovered = false;           // the pointer is over the row
+    bool selected = false;          // the current entry
+    bool onDisk = false;            // the image has a file of its own: read by the scan or written since
+
+private:
+    CImages* panel_;
+};

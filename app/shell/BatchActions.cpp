@@ -1,0 +1,98 @@
+#include "app/shell/BatchActions.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/browser/CImages.h"
+#include "app/browser/CPathButton.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "app/shell/ImageLibrary.h"
+#include "engine/JLog.h"
+#include "engine/XEngine.h"
+
+namespace {
+
+bool envSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// Whether SDL can open this video driver here; it is shut down again at once.
+bool driverWorks(const char* driver) {
+    if (SDL_VideoInit(driver) != 0) return false;
+    SDL_VideoQuit();
+    return true;
+}
+
+std::string cutAtLastVl(const std::string& path) {
+    const auto at = path.rfind(".vl");
+    return at == std::string::npos ? path : path.substr(0, at);
+}
+
+// The library, with an edited image to swap with even when no canvas was built.
+CImages& library() {
+    ImageLibrary* lib = ImageLibrary::instance();
+    if (lib == nullptr) lib = new ImageLibrary(&VOK::root(), 0, 3);  // lives until process exit
+    lib->ensureArt();
+    return lib->images();
+}
+
+}  // namespace
+
+bool isBatchRun(const CommandLine& commandLine) {
+    return commandLine.exportAll || !commandLine.createName.empty() || !commandLine.exportPath.empty() ||
+           !commandLine.txtSource.empty() || !commandLine.pngSource.empty();
+}
+
+void chooseBatchVideoDriver(const CommandLine& commandLine) {
+    if (!isBatchRun(commandLine) || envSet("SDL_VIDEODRIVER")) return;
+    if (envSet("WAYLAND_DISPLAY") && driverWorks("wayland")) return;
+    if (envSet("DISPLAY") && driverWorks("x11")) return;
+    for (const char* driver : {"offscreen", "dummy"}) {
+        if (driverWorks(driver)) {
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            VOK::log().info(std::string("No display reachable, using the ") + driver + " video driver");
+            return;
+        }
+    }
+}
+
+bool runBatchActions(CommandLine& commandLine) {
+    JLog& log = VOK::log();
+    const std::string base = Config::instance().baseImagePath + "/";
+    if (commandLine.exportAll) {
+        CImages& images = library();
+        log.info("Outputting all top-level .vl images to PNG...");
+        log.info("Found " + std::to_string(images.imageCount()) + " images:");
+        images.exportAllImages();
+        log.info("PNG conversion complete!");
+        return true;
+    }
+    if (!commandLine.createName.empty()) {
+        const std::string path = base + commandLine.createName;
+        log.info("Attempting to create " + path + "...");
+        library().createCliImage(path);
+        return true;
+    }
+    if (!commandLine.openPath.empty()) {
+        const std::string path = base + commandLine.openPath;
+        log.info("Opening " + path + "...");
+        CImages& images = library();
+        if (!images.openCliImage(path)) {
+            log.info("Attempting to create " + path + "...");
+            commandLine.createName = cutAtLastVl(path);
+            images.createCliImage(commandLine.createName);
+            images.openCliImage(path);
+        }
+    }
+    if (!commandLine.exportPath.empty()) {
+        const std::string path = base + commandLine.exportPath;
+        log.info("Attempting to export " + path + "...");
+        library().exportCliImage(path);
+        return true;
+    }
+    return false;
+}

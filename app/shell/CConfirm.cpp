@@ -1,0 +1,45 @@
+#include "app/shell/CConfirm.h"
+
+#include <algorithm>
+
+#include "app/shell/CSkinList.h"
+#include "app/shell/CommandTable.h"
+#include "app/shell/PanelFrame.h"
+
+CConfirm::CConfirm(XConsole* owner, int canvasX, int canvasWidth, int windowHeight)
+    : Console(owner, kWidth, kHeight, canvasX + (canvasWidth - kWidth) / 2, (windowHeight - kHeight) / 2, 0,
+              true, 20) {}
+
+void CConfirm::start(Mode mode, int unsavedImages) {
+    mode_ = mode;
+    unsaved_ = std::min(9, unsavedImages);
+}
+
+std::string CConfirm::text() const {
+    return std::string(mode_ == EXIT ? "Exit with " : "Reload with ") + std::to_string(unsaved_) +
+           " unsaved image" + (unsaved_ == 1 ? "?" : "s?");
+}
+
+bool CConfirm::input(const XCommand& command) {
+    if (isHidden()) return false;
+    if (Console::input(command)) return true;
+    if (command.id == Cmd::confirm_ok) {
+        if (confirm_) confirm_(mode_);
+        return true;
+    }
+    if (command.id == Cmd::esc) {
+        if (cancel_) cancel_();
+        return true;
+    }
+    return false;
+}
+
+void CConfirm::draw() {
+    if (isHidden()) return;
+    fillBack(CSkinList::color(SKIN_BACK));
+    clearGlyphs();
+    drawPanelFrame(*this, "Are you sure?", 0, SKIN_TITLE, SKIN_FRAME, PanelLines::Double);
+    setForeColor(CSkinList::color(SKIN_TEXT));
+    print(2, 2, text());
+    Console::draw();
+}

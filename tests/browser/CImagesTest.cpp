@@ -1,0 +1,235 @@
+#include "app/browser/CImages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/browser/CImageLongname.h"
+#include "app/browser/CPageButton.h"
+#include "app/browser/CPathButton.h"
+#include "tests/browser/BrowserTestSupport.h"
+
+namespace fs = std::filesystem;
+using browsertest::BrowserUi;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class Library : public BrowserUi {};
+
+TEST_F(Library, ListsFoldersAfterImagesWithDepthAndStartupEntry) {
+    writeImage("images/a.vl");
+    writeImage("images/b.vl");
+    writeImage("images/sub/c.vl");
+    CImages& p = scan();
+    // Within a folder the names come in the listing's order; images come before subfolders.
+    ASSERT_EQ(p.entryCount(), 5);
+    EXPECT_EQ(p.entryAt(0)->imageName(), "unnamed");
+    EXPECT_EQ(p.entryAt(0)->depth, 0);
+    const Names listed{p.entryAt(1)->imageName(), p.entryAt(2)->imageName()};
+    EXPECT_TRUE((listed == Names{"a", "b"}) || (listed == Names{"b", "a"}));
+    EXPECT_EQ(p.entryAt(3)->imagePath(), "images/sub/");
+    EXPECT_EQ(p.entryAt(3)->imageName(), "sub/");
+    EXPECT_EQ(p.entryAt(3)->depth, 1);
+    EXPECT_EQ(p.entryAt(4)->imagePath(), "images/sub/c.vl");
+    EXPECT_EQ(p.entryAt(4)->depth, 2);
+    EXPECT_EQ(p.currentEntry, 0);
+    EXPECT_EQ(p.previousEntry, -1);
+    EXPECT_EQ(p.imageCount(), 4);
+    EXPECT_EQ(p.rootPath, "images");
+    EXPECT_EQ(browsertest::firstGlyph(entry("c")->entry.parkedLayers), 65);
+}
+
+TEST_F(Library, IgnoredFoldersAtEveryLevelAndDepthLimit) {
+    settings.ignorePath = {"old"};
+    writeImage("images/old/x.vl");
+    writeImage("images/sub/old/y.vl");
+    writeImage("images/sub/keep.vl");
+    writeImage("images/1/2/3/four.vl");
+    writeImage("images/1/2/3/4/five.vl");
+    writeImage("images/1/2/3/4/5/six.vl");
+    scan();
+    const Names n = names();
+    EXPECT_EQ(indexOfName("x"), -1);
+    EXPECT_EQ(indexOfName("y"), -1);
+    EXPECT_EQ(indexOfName("old/"), -1);
+    EXPECT_NE(indexOfName("keep"), -1);
+    EXPECT_NE(indexOfName("four"), -1);
+    // The folder at the fifth level is listed, nothing inside it.
+    EXPECT_NE(indexOfName("4/"), -1);
+    EXPECT_EQ(indexOfName("five"), -1);
+    EXPECT_EQ(indexOfName("5/"), -1);
+    EXPECT_EQ(indexOfName("six"), -1);
+}
+
+TEST_F(Library, InvalidBaseFolderFallsBackAndUnreadableFilesAreLeftOut) {
+    settings.baseImagePath = "missing";
+    writeImage("images/a.vl");
+    std::ofstream("images/broken.vl") << "not an image";
+    CImages& p = scan();
+    EXPECT_TRUE(logged("[baseImagePath] specifies an invalid directory, using default (images) | loadConfig()"));
+    EXPECT_EQ(settings.baseImagePath, "");
+    EXPECT_EQ(p.rootPath, "images");
+    EXPECT_EQ(names(), (Names{"unnamed", "a"}));
+}
+
+TEST_F(Library, EmptyOrMissingFolderHoldsOnlyTheStartupEntry) {
+    CImages& p = scan();
+    EXPECT_EQ(names(), Names{"unnamed"});
+    EXPECT_TRUE(p.pageUpButton()->isHidden());
+    EXPECT_TRUE(p.pageDownButton()->isHidden());
+}
+
+TEST_F(Library, ClicksOpenImagesAndToggleFolders) {
+    writeImage("images/a.vl", 70);
+    writeImage("images/sub/c.vl", 71);
+    writeImage("images/sub/deeper/d.vl", 72);
+    scan();
+    runFrames(1);
+    click(entry("a"));
+    EXPECT_EQ(currentName(), "a");
+    EXPECT_EQ(browsertest::firstGlyph(art.layers), 70);
+    EXPECT_TRUE(entry("a")->selected);
+    EXPECT_FALSE(entry("unnamed")->selected);
+    EXPECT_EQ(panel().previousEntry, 0);
+
+    // Collapsing sub/ hides only the images directly inside it.
+    click(entry("sub/"));
+    EXPECT_TRUE(entry("sub/")->collapsed);
+    EXPECT_EQ(shownNames(), (Names{"unnamed", "a", "sub/", "deeper/", "d"}));
+    click(entry("sub/"));
+    EXPECT_EQ(shownNames(), (Names{"unnamed", "a", "sub/", "c", "deeper/", "d"}));
+
+    // Ctrl+Left collapses every folder, Ctrl+Right expands them again.
+    key(SDLK_LEFT, KMOD_CTRL);
+    EXPECT_EQ(shownNames(), (Names{"unnamed", "a", "sub/", "deeper/"}));
+    key(SDLK_RIGHT, KMOD_CTRL);
+    EXPECT_EQ(shownNames(), (Names{"unnamed", "a", "sub/", "c", "deeper/", "d"}));
+
+    // The edited image's canvas offset is parked with it and comes back when it is opened again.
+    art.offset = {3, 4};
+    click(entry("c"));
+    EXPECT_EQ(art.offset, (XPoint{0, 0}));
+    click(entry("a"));
+    EXPECT_EQ(art.offset, (XPoint{3, 4}));
+}
+
+TEST_F(Library, ArrowKeysWalkImagesAndFolders) {
+    writeImage("images/a.vl");
+    writeImage("images/b.vl");
+    writeImage("images/s/c.vl");
+    writeImage("images/s/d.vl");
+    writeImage("images/t/e.vl");
+    scan();
+    key(SDLK_END);
+    EXPECT_EQ(currentName(), "e");
+    key(SDLK_DOWN);  // nothing after the last image
+    EXPECT_EQ(currentName(), "e");
+    key(SDLK_UP);  // skips the folder entry t/
+    EXPECT_EQ(panel().currentEntry, 5);
+    key(SDLK_LEFT);  // the first image of the group before the folder; the start-up entry belongs to it
+    EXPECT_EQ(currentName(), "unnamed");
+    key(SDLK_RIGHT);  // the first image after the next folder
+    EXPECT_EQ(panel().currentEntry, 4);
+    key(SDLK_LEFT);
+    EXPECT_EQ(currentName(), "unnamed");
+    key(SDLK_HOME);
+    EXPECT_EQ(currentName(), "unnamed");
+    key(SDLK_DOWN);
+    key(SDLK_UP);  // from the first image below the start-up entry back to it
+    EXPECT_EQ(currentName(), "unnamed");
+    key(SDLK_UP);
+    EXPECT_EQ(currentName(), "unnamed");
+    key(SDLK_3);
+    EXPECT_EQ(art.activatedLayers, std::vector<int>{2});
+}
+
+TEST_F(Library, SelectingInsideCollapsedFoldersExpandsThemAndScrollsIntoView) {
+    for (int i = 0; i < 12; ++i) writeImage("images/top" + std::to_string(i) + ".vl");
+    writeImage("images/s/inner/deep.vl");
+    scan();
+    entry("s/")->toggleFolderCollapse();
+    entry("inner/")->toggleFolderCollapse();
+    ASSERT_TRUE(entry("deep")->hiddenByCollapse);
+    key(SDLK_END);
+    EXPECT_EQ(currentName(), "deep");
+    EXPECT_FALSE(entry("s/")->collapsed);
+    EXPECT_FALSE(entry("inner/")->collapsed);
+    EXPECT_FALSE(entry("deep")->isHidden());
+    EXPECT_EQ(panel().lastShown(), indexOfName("deep"));
+}
+
+TEST_F(Library, PagesAndScrollsCountingOnlyListedEntries) {
+    for (int i = 0; i < 15; ++i) writeImage("images/a" + std::to_string(i) + ".vl");
+    for (int i = 0; i < 5; ++i) writeImage("images/f/b" + std::to_string(i) + ".vl");
+    for (int i = 0; i < 12; ++i) writeImage("images/g/c" + std::to_string(i) + ".vl");
+    CImages& p = scan();
+    ASSERT_EQ(p.entryCount(), 35);  // start-up entry, 15 + 5 + 12 images, 2 folders
+    EXPECT_TRUE(p.pageUpButton()->isHidden());
+    EXPECT_FALSE(p.pageDownButton()->isHidden());
+    EXPECT_EQ(shownNames().size(), 10u);
+
+    key(SDLK_PAGEDOWN);
+    EXPECT_EQ(p.firstShown, 10);
+    EXPECT_FALSE(p.pageUpButton()->isHidden());
+    click(entry("f/"));  // collapse f: its five images leave the list
+    ASSERT_TRUE(entry("f/")->collapsed);
+    key(SDLK_PAGEDOWN);
+    key(SDLK_PAGEDOWN);
+    EXPECT_TRUE(p.pageDownButton()->isHidden());
+    const int last = p.lastShown();
+    EXPECT_EQ(last, p.entryCount() - 1);
+    key(SDLK_PAGEDOWN);  // a hidden page button takes nothing
+    EXPECT_EQ(p.lastShown(), last);
+
+    // Back one page from there shows the ten listed entries before, skipping the collapsed ones.
+    const int before = p.firstShown;
+    key(SDLK_PAGEUP);
+    int listedBetween = 0;
+    for (int i = p.firstShown; i < before; ++i) listedBetween += p.entryAt(i)->hiddenByCollapse ? 0 : 1;
+    EXPECT_EQ(listedBetween, 10);
+    EXPECT_FALSE(p.entryAt(p.firstShown)->hiddenByCollapse);
+
+    // The page-up arrow is a button too.
+    clickCell(15, 0);
+    EXPECT_EQ(p.firstShown, 0);
+    EXPECT_TRUE(p.pageUpButton()->isHidden());
+
+    // The wheel scrolls by browserScrollRate entries.
+    settings.browserScrollRate = 4;
+    clickCell(5, 5, KMOD_NONE, SDL_BUTTON_X1);  // not bound: nothing
+    EXPECT_EQ(p.firstShown, 0);
+}
+
+TEST_F(Library, LongNamesShortenedAndShownBeside) {
+    writeImage("images/abcdefghijklmnopqrst.vl");
+    writeImage("images/short.vl");
+    CImages& p = scan();
+    runFrames(1);
+    CPathButton* e = entry("abcdefghijklmnopqrst");
+    // Away from the pointer: nine characters, "...", the last three, from column 1.
+    std::string row;
+    for (int x = 1; x < 16; ++x) row += static_cast<char>(e->getGlyph(x, 0));
+    EXPECT_EQ(row, "abcdefghi...rst");
+
+    e->gainHoverFocus();
+    runFrames(1);
+    row.clear();
+    for (int x = 1; x < 16; ++x) row += static_cast<char>(e->getGlyph(x, 0));
+    EXPECT_EQ(row, "abcdefghijklmno");
+    ASSERT_FALSE(p.hoverLongName()->isHidden());
+    EXPECT_EQ(p.hoverLongName()->text(), "pqrst");
+    EXPECT_EQ(p.hoverLongName()->getOffset(), (XPoint{e->getOffset().x + 16, e->getOffset().y}));
+    e->loseHoverFocus();
+    EXPECT_TRUE(p.hoverLongName()->isHidden());
+
+    click(e);
+    EXPECT_FALSE(p.currentLongName()->isHidden());
+    EXPECT_EQ(p.currentLongName()->text(), "pqrst");
+    click(entry("short"));
+    EXPECT_TRUE(p.currentLongName()->isHidden());
+}
+
+}  // namespace
