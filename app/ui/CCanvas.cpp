@@ -4,7 +4,9 @@
 
 #include "app/ui/CanvasView.h"
 #include "app/ui/LayerOperations.h"
+#include "engine/CTextButton.h"
 #include "engine/XCommandMgr.h"
+#include "engine/XCursor.h"
 #include "engine/XEngine.h"
 
 namespace {
@@ -40,6 +42,19 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
       ids_(ids),
       services_(std::move(services)),
       tools_(*this) {
+    // Without the program's own services the engine's cursor and the buttons' skin source serve.
+    if (!services_.pointerCell) {
+        services_.pointerCell = []() -> std::optional<XPoint> {
+            if (XCursor* cursor = XCursor::instance()) return cursor->cellPosition();
+            return std::nullopt;
+        };
+    }
+    if (!services_.setCursorVisible) {
+        services_.setCursorVisible = [](bool visible) {
+            if (XCursor* cursor = XCursor::instance()) cursor->setHidden(!visible);
+        };
+    }
+    if (!services_.skinColor) services_.skinColor = CTextButton::skinColor;
     art_ = new CArt(this, documentSettings, now);
 }
 
