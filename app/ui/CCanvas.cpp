@@ -4,9 +4,12 @@
 
 #include "app/ui/CanvasView.h"
 #include "app/ui/LayerOperations.h"
+#include "app/ui/ToolShapes.h"
 #include "engine/CTextButton.h"
 #include "engine/XCommandMgr.h"
 #include "engine/XCursor.h"
+#include "engine/XFonts.h"
+#include "engine/XSystemClipboard.h"
 #include "engine/XEngine.h"
 
 namespace {
@@ -123,7 +126,69 @@ bool CCanvas::input(const XCommand& command) {
     if (isHidden()) return false;
     if (handleCanvasCommand(command)) return true;
     if (Console::input(command)) return true;
-    return handleToolCommand(command);
+    return handleColorCommand(command) || handleToolCommand(command);
+}
+
+bool CCanvas::handleColorCommand(const XCommand& command) {
+    const int id = command.id;
+    const std::pair<int, int> modes[] = {{ids_.hsvH, 1}, {ids_.hsvS, 2}, {ids_.hsvV, 3}};
+    for (const auto& [modeId, mode] : modes) {
+        if (modeId >= 0 && id == modeId) {
+            art_->colorShiftMode = art_->colorShiftMode == mode ? 0 : mode;
+            return true;
+        }
+    }
+    if (id == ids_.pixelCoord && id >= 0) {
+        copyPixelCoord();
+        return true;
+    }
+    const bool foreCommand = id == ids_.fgdPrev || id == ids_.fgdNext;
+    const bool backCommand = id == ids_.bkgPrev || id == ids_.bkgNext;
+    if (id < 0 || (!foreCommand && !backCommand)) return false;
+    const auto cell = imageCellUnderPointer();
+    if (!cell) return false;
+    if (art_->isLayerLocked(art_->activeLayer)) {
+        showMessage("Layer " + std::to_string(art_->activeLayer + 1) + " locked");
+        return false;
+    }
+    const bool up = id == ids_.fgdNext || id == ids_.bkgNext;
+    XCell& target = art_->activeLayerConsole()->cells(cell->x, cell->y);
+    const XColor k = foreCommand ? target.fore : target.back;
+    std::optional<XColor> n;
+    const bool palette = art_->colorShiftMode == 0;
+    if (palette) {
+        if (services_.paletteStep) n = services_.paletteStep(k, up);
+        if (!n) return true;
+    } else {
+        n = shiftedColor(k, art_->colorShiftMode, up, settings_.shift);
+        if (*n == k) {
+            showMessage(foreCommand ? "Foreground unchanged" : "Background unchanged");
+            return true;
+        }
+    }
+    art_->history().actionChangedCell({*cell, target, art_->activeLayer});
+    (foreCommand ? target.fore : target.back) = *n;
+    (foreCommand ? brush_.fore : brush_.back) = *n;
+    if (services_.brushColorSet) services_.brushColorSet(foreCommand, palette);
+    art_->history().actionComplete();
+    return true;
+}
+
+void CCanvas::copyPixelCoord() {
+    const auto cell = imageCellUnderPointer();
+    if (!cell) {
+        showMessage("Cursor not hovering over art");
+        return;
+    }
+    const XFonts* fonts = XFonts::instance();
+    const std::string text =
+        pixelCoordText(*cell, fonts != nullptr ? fonts->glyphWidth() : 0, fonts != nullptr ? fonts->glyphHeight() : 0);
+    XSystemClipboard* clipboard = XSystemClipboard::instance();
+    if (clipboard != nullptr && clipboard->putText(text)) {
+        showMessage("Pixel coord copied to clipboard: " + text);
+    } else {
+        showMessage("Unable to load clipboard");
+    }
 }
 
 bool CCanvas::handleCanvasCommand(const XCommand& command) {
@@ -191,6 +256,8 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
 bool CCanvas::handleToolCommand(const XCommand& command) {
     const int id = command.id;
     PaintSettings& paint = settings_.paint;
+    // Flipped pastes mirror glyphs through the font set in use now.
+    if (const XFonts* fonts = XFonts::instance()) paint.mirrors.font = fonts->currentSet();
     const std::pair<int, int> modes[] = {{ids_.modeCell, ToolSelection::CELL}, {ids_.modeLine, ToolSelection::LINE},
                                          {ids_.modeRect, ToolSelection::RECT}, {ids_.modeOval, ToolSelection::OVAL},
                                          {ids_.modeFill, ToolSelection::FILL}, {ids_.modeText, ToolSelection::TEXT},
@@ -256,6 +323,10 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
         if (brush_.applyGlyph) brush_.glyph = picked.glyph;
         if (brush_.applyFore) brush_.fore = picked.fore;
         if (brush_.applyBack) brush_.back = picked.back;
+        if (services_.brushColorSet) {
+            if (brush_.applyFore) services_.brushColorSet(true, true);
+            if (brush_.applyBack) services_.brushColorSet(false, true);
+        }
         return true;
     }
     if (command.isKey() || dragMode_) return false;

@@ -19,6 +19,7 @@
 #include "app/document/CArt.h"
 #include "app/document/DocumentSettings.h"
 #include "app/ui/Brush.h"
+#include "app/ui/ColorShift.h"
 #include "app/ui/PaintTools.h"
 #include "engine/Console.h"
 #include "engine/XPoint.h"
@@ -34,6 +35,7 @@ struct CanvasCommandIds {
         modeCopy = -1, modePaste = -1, modeCut = -1;
     int undo = -1, redo = -1, togGrid = -1, togGridOver = -1, gridPlus = -1, gridMinus = -1, trans = -1,
         transX = -1, clipPlus = -1, clipMinus = -1;
+    int fgdPrev = -1, fgdNext = -1, bkgPrev = -1, bkgNext = -1, hsvH = -1, hsvS = -1, hsvV = -1, pixelCoord = -1;
 };
 
 struct CanvasSettings {
@@ -42,6 +44,7 @@ struct CanvasSettings {
     int canvasGridGlyph = 43;                    // "+"
     bool canvasGridOverlay = true;               // grid drawn over the image (else under it)
     bool explicitTransparentAlternate = false;   // second checkerboard colour set
+    ShiftIntervals shift;                        // shiftIntervalH / S / V
     PaintSettings paint;
 };
 
@@ -57,6 +60,10 @@ struct CanvasServices {
     std::function<std::pair<std::string, int>()> textEntryText;  // the entry's text and cursor column
     std::function<std::optional<int>()> hoveredGlyph;       // glyph panel hover (usage highlight)
     std::function<std::optional<XColor>()> hoveredColor;    // palette hover (usage highlight)
+    // The palette's colour before (next = false) or after k, or none (colour shift mode 0).
+    std::function<std::optional<XColor>(const XColor& k, bool next)> paletteStep;
+    // A brush colour was set from the image; mark: the palette marks it as the current fore / back.
+    std::function<void(bool fore, bool mark)> brushColorSet;
 };
 
 class CCanvas : public Console, private ToolHost {
@@ -100,6 +107,8 @@ private:
 
     bool handleCanvasCommand(const XCommand& command);
     bool handleToolCommand(const XCommand& command);
+    bool handleColorCommand(const XCommand& command);
+    void copyPixelCoord();
     std::optional<XPoint> canvasCellUnderPointer() const;
     std::optional<XPoint> imageCellAt(XPoint base) const;
     XColor skin(int slot) const;

@@ -17,24 +17,19 @@ int panelHeight(bool extended) { return extended ? 11 : 6; }
 
 }  // namespace
 
-CLayerButton::CLayerButton(XConsole* owner, CLayers& panel, Role r, XPoint at, int width, const std::string& label,
-                           bool toggle, int symbol)
-    : CTextButton(owner, at, width, 0, label, 0, toggle, false, symbol), role(r), panel_(panel) {}
-
-bool CLayerButton::input(const XCommand& command) {
-    if (isHidden() || command.id != panel_.lmbId() || !containsScreenPoint({command.x, command.y})) return false;
-    panel_.clicked(*this);
-    return true;
-}
-
 CLayer::CLayer(CLayers& panel, int index) : Console(&panel, kRowWidth, 1, 1, 0), index_(index) {
-    using Role = CLayerButton::Role;
-    select = new CLayerButton(this, panel, Role::Select, {0, 0}, 1, std::to_string(index + 1), true);
-    moveDown = new CLayerButton(this, panel, Role::MoveDown, {2, 0}, 1, "", false, 25);
-    moveUp = new CLayerButton(this, panel, Role::MoveUp, {4, 0}, 1, "", false, 24);
-    hide = new CLayerButton(this, panel, Role::Hide, {6, 0}, 4, "Hide", true);
-    lock = new CLayerButton(this, panel, Role::Lock, {11, 0}, 3, "Lck", true);
-    remove = new CLayerButton(this, panel, Role::Delete, {15, 0}, 1, "X", false);
+    using Role = LayerButtonRole;
+    const auto button = [this, &panel](Role role, int x, int width, const std::string& label, bool toggle,
+                                       int symbol = 32) {
+        return new CPanelButton(this, {x, 0}, width, label, toggle, symbol, panel.lmbId(),
+                                [this, &panel, role] { panel.clicked(role, this); });
+    };
+    select = button(Role::Select, 0, 1, std::to_string(index + 1), true);
+    moveDown = button(Role::MoveDown, 2, 1, "", false, 25);
+    moveUp = button(Role::MoveUp, 4, 1, "", false, 24);
+    hide = button(Role::Hide, 6, 4, "Hide", true);
+    lock = button(Role::Lock, 11, 3, "Lck", true);
+    remove = button(Role::Delete, 15, 1, "X", false);
 }
 
 void CLayer::setIndex(int i) {
@@ -49,8 +44,10 @@ CLayers::CLayers(XConsole* sidebar, CArt& art, const LayerCommandIds& ids, Frame
       ids_(ids),
       frame_(std::move(frame)),
       message_(std::move(message)) {
-    modeButton_ = new CLayerButton(this, *this, CLayerButton::Role::Mode, {14, getHeight() - 1}, 1, "E", true);
-    newButton_ = new CLayerButton(this, *this, CLayerButton::Role::New, {15, getHeight() - 1}, 1, "+", false);
+    modeButton_ = new CPanelButton(this, {14, getHeight() - 1}, 1, "E", true, 32, ids_.lmb,
+                                   [this] { clicked(LayerButtonRole::Mode, nullptr); });
+    newButton_ = new CPanelButton(this, {15, getHeight() - 1}, 1, "+", false, 32, ids_.lmb,
+                                  [this] { clicked(LayerButtonRole::New, nullptr); });
     rebuild();
 }
 
@@ -61,9 +58,8 @@ int CLayers::rowOf(const XConsole& row) const {
     VOK::log().fatal("layer not found", "CLayers::getLayerIndex()");
 }
 
-void CLayers::clicked(CLayerButton& button) {
-    const XConsole* owner = button.getParent();
-    pending_.push_back({button.role, owner == this ? -1 : rowOf(*owner)});
+void CLayers::clicked(LayerButtonRole role, const CLayer* row) {
+    pending_.push_back({role, row == nullptr ? -1 : rowOf(*row)});
 }
 
 bool CLayers::input(const XCommand& command) {
@@ -103,7 +99,7 @@ bool CLayers::input(const XCommand& command) {
 }
 
 void CLayers::run(const Pending& p) {
-    using Role = CLayerButton::Role;
+    using Role = LayerButtonRole;
     if (p.role == Role::Mode) {
         setExtended(!extended_);
         return;

@@ -15,7 +15,7 @@
 
 #include "app/document/CArt.h"
 #include "app/ui/LayerOperations.h"
-#include "engine/CTextButton.h"
+#include "app/ui/CPanelButton.h"
 #include "engine/Console.h"
 
 // Command identifiers the panel handles; the act/togH/togL ids are the first of nine consecutive ones.
@@ -27,21 +27,8 @@ struct LayerCommandIds {
 
 class CLayers;
 
-// One button of a row or of the panel's bottom row; a click is carried out by the panel once the
-// command has been delivered, since it may delete the very row the button sits on.
-class CLayerButton : public CTextButton {
-public:
-    enum class Role { Select, MoveDown, MoveUp, Hide, Lock, Delete, Mode, New };
-
-    CLayerButton(XConsole* owner, CLayers& panel, Role role, XPoint at, int width, const std::string& label,
-                 bool toggle, int symbol = 32);
-    bool input(const XCommand& command) override;
-
-    const Role role;
-
-private:
-    CLayers& panel_;
-};
+// What a button of the panel does.
+enum class LayerButtonRole { Select, MoveDown, MoveUp, Hide, Lock, Delete, Mode, New };
 
 // One row: the buttons of one layer.
 class CLayer : public Console {
@@ -50,12 +37,12 @@ public:
     void setIndex(int index);  // renumbers the select button
     int index() const { return index_; }
 
-    CLayerButton* select;
-    CLayerButton* moveDown;
-    CLayerButton* moveUp;
-    CLayerButton* hide;
-    CLayerButton* lock;
-    CLayerButton* remove;
+    CPanelButton* select;
+    CPanelButton* moveDown;
+    CPanelButton* moveUp;
+    CPanelButton* hide;
+    CPanelButton* lock;
+    CPanelButton* remove;
 
 private:
     int index_;
@@ -83,13 +70,14 @@ public:
     // The text the top frame shows at 3 cells from its right end, or "" for none.
     std::string activeMark() const;
 
-    // A click on a button; run after the command has been delivered.
-    void clicked(CLayerButton& button);
+    // A click on a button of a row (or of the panel: row none); carried out once the command has been
+    // delivered, since it may delete the very row the button sits on.
+    void clicked(LayerButtonRole role, const CLayer* row);
     int lmbId() const { return ids_.lmb; }
 
 private:
     struct Pending {
-        CLayerButton::Role role;
+        LayerButtonRole role;
         int row;
     };
     int rowOf(const XConsole& row) const;
@@ -105,7 +93,7 @@ private:
     std::function<void(bool)> infoPanelShown_;
     bool extended_ = false;
     std::vector<CLayer*> rows_;
-    CLayerButton* modeButton_ = nullptr;
-    CLayerButton* newButton_ = nullptr;
+    CPanelButton* modeButton_ = nullptr;
+    CPanelButton* newButton_ = nullptr;
     std::vector<Pending> pending_;
 };
