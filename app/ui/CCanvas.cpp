@@ -59,7 +59,26 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
     }
     if (!services_.skinColor) services_.skinColor = CTextButton::skinColor;
     art_ = new CArt(this, documentSettings, now);
+    textInput_ = new CTextInput(
+        this, 0, 0, 1, 0, true, false,
+        [this](bool cancelled) {
+            if (cancelled) {
+                textEscaped();
+            } else {
+                textEntered(textInput_->getText(), textInput_->getState() == CTextInput::STATE_CTRL_CONFIRMED);
+            }
+        },
+        [this](bool up) {
+            std::string entry = textInput_->getText();
+            if (up) {
+                if (!tools_.textHistory().previous(entry)) return;
+            } else {
+                tools_.textHistory().next(entry);
+            }
+            textInput_->setText(entry);
+        });
 }
+
 
 XColor CCanvas::skin(int slot) const { return services_.skinColor ? services_.skinColor(slot) : colorBlack; }
 
@@ -83,11 +102,21 @@ void CCanvas::releaseInput() {
 }
 
 void CCanvas::beginTextEntry() {
-    if (services_.textEntry) services_.textEntry(true);
+    textInput_->reset();
+    textInput_->activate();
+    if (XCommandMgr* mgr = XCommandMgr::instance()) {
+        mgr->setActiveTextInput(textInput_);
+        mgr->setTextInputMode(true);
+    }
 }
 
 void CCanvas::endTextEntry() {
-    if (services_.textEntry) services_.textEntry(false);
+    if (XCommandMgr* mgr = XCommandMgr::instance()) {
+        if (mgr->activeTextInput() == textInput_) mgr->setActiveTextInput(nullptr);
+        mgr->setTextInputMode(false);
+    }
+    textInput_->reset();
+    textInput_->state = CTextInput::STATE_IDLE;
 }
 
 std::optional<XPoint> CCanvas::canvasCellUnderPointer() const {
@@ -427,9 +456,8 @@ void CCanvas::composeArt() {
             for (int x = x0; x < x1; ++x) {
                 for (int y = y0; y < y1; ++y) preview.cells(x, y) = layer.cells(x, y);
             }
-            const auto entry = services_.textEntryText ? services_.textEntryText() : std::pair<std::string, int>{};
             const auto extras = tools_.preview(preview.cells, art, brush_, mouse, settings_.paint, modifierHeld(),
-                                               entry.first, entry.second, clockNow());
+                                               textInput_->getText(), textInput_->getCursor(), clockNow());
             if (extras.selectionFrame) {
                 const XRect f = *extras.selectionFrame;
                 art.selectionFrame->resize(f.width, f.height);

@@ -3,8 +3,8 @@
 // cancels on the image to the paint tools (every fixed step also the drag step), and composes the
 // image's visible part each frame: grid under or over, layers with the tool preview on the active one,
 // explicit transparency, the drag marker and the usage highlight.
-// Owns CArt (a subconsole) and the paint tools; everything of the program it needs — skin colours,
-// message line, mouse cursor, pointer position, text entry, the command identifiers and settings — is
+// Owns CArt and the Text tool's entry field (subconsoles) and the paint tools; everything of the program it needs — skin colours,
+// message line, mouse cursor, pointer position, the command identifiers and settings — is
 // handed in by the program, which builds the canvas (the interface never reaches up to the shell).
 // Coordinates: canvas cells, origin top-left; CArt's offset is the canvas cell of the image's (0,0).
 // Errors: none; commands that do not apply are passed on. Threading: main thread only.
@@ -21,6 +21,7 @@
 #include "app/ui/Brush.h"
 #include "app/ui/ColorShift.h"
 #include "app/ui/PaintTools.h"
+#include "engine/CTextInput.h"
 #include "engine/Console.h"
 #include "engine/XPoint.h"
 
@@ -56,8 +57,7 @@ struct CanvasServices {
     std::function<bool()> sidebarShown;                     // paint-mode panels shown
     std::function<bool()> browserShown;                     // the image browser shown
     std::function<void(int rows)> scrollBrowser;            // scroll the browser list by rows
-    std::function<void(bool active)> textEntry;             // Text tool entry on (cleared) / off
-    std::function<std::pair<std::string, int>()> textEntryText;  // the entry's text and cursor column
+
     std::function<std::optional<int>()> hoveredGlyph;       // glyph panel hover (usage highlight)
     std::function<std::optional<XColor>()> hoveredColor;    // palette hover (usage highlight)
     // The palette's colour before (next = false) or after k, or none (colour shift mode 0).
@@ -79,6 +79,7 @@ public:
     void draw() override;
 
     CArt& art() { return *art_; }
+    CTextInput& textInput() { return *textInput_; }
     PaintTools& tools() { return tools_; }
     Brush& brush() { return brush_; }
     CanvasSettings& settings() { return settings_; }
@@ -117,6 +118,7 @@ private:
     void putGrid(const XRect& visible);
 
     CArt* art_ = nullptr;
+    CTextInput* textInput_ = nullptr;  // the Text tool's entry: a hidden field, the preview shows its text
     CanvasCommandIds ids_;
     CanvasServices services_;
     CanvasSettings settings_;

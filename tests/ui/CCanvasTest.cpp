@@ -150,6 +150,41 @@ TEST_F(CanvasTest, ExplicitTransparencyShowsOnlyTheActiveLayerAsACheckerboard) {
     EXPECT_EQ(art().layer(0)->getCell(0, 0).glyph, 'a');  // the image itself never changed
 }
 
+TEST_F(CanvasTest, TextToolTypesIntoThePreviewAndCtrlEnterOnTheLastRowEnds) {
+    tapKey(SDLK_t);  // mode_text
+    click({7, 8});
+    for (SDL_Keycode k : {SDLK_a, SDLK_b, SDLK_c, SDLK_d}) tapKey(k);
+    EXPECT_EQ(art().getCell(8, 8).glyph, 'b');  // the preview shows the entry
+    EXPECT_EQ(rows()[8], "..........");
+    tapKey(SDLK_RETURN, KMOD_CTRL);
+    EXPECT_EQ(rows()[8], ".......abc");  // cut at the right edge
+    EXPECT_TRUE(art().isDragging());
+    EXPECT_EQ(art().lastDragCell, (XPoint{7, 9}));
+    tapKey(SDLK_x);
+    tapKey(SDLK_RETURN, KMOD_CTRL);  // the last row: written, and the entry ends
+    EXPECT_EQ(rows()[9], ".......x..");
+    EXPECT_FALSE(art().isDragging());
+    tapKey(SDLK_KP_6);  // key commands work again
+    EXPECT_EQ(offset().x, -1);
+    tapKey(SDLK_z);
+    EXPECT_EQ(rows()[9], "..........");
+    EXPECT_EQ(rows()[8], ".......abc");
+}
+
+TEST_F(CanvasTest, TextEscapeWritesNothingAndUpBrowsesTheHistory) {
+    tapKey(SDLK_t);
+    click({0, 0});
+    tapKey(SDLK_q);
+    tapKey(SDLK_RETURN);
+    click({0, 2});
+    tapKey(SDLK_UP);
+    EXPECT_EQ(canvas_->textInput().getText(), "q");
+    tapKey(SDLK_ESCAPE);
+    EXPECT_FALSE(art().isDragging());
+    EXPECT_EQ(rows()[0], "q.........");
+    EXPECT_EQ(rows()[2], "..........");
+}
+
 TEST_F(CanvasTest, CellPreviewFollowsThePointerWithoutTouchingTheLayer) {
     canvas_->brush().glyph = '#';
     pointAt({4, 2});
