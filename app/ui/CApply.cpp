@@ -8,15 +8,24 @@ constexpr int kSlotPanel = 0, kSlotGlyphOn = 6, kSlotMarkFore = 11;
 
 CApply::CApply(XConsole* sidebar, CCanvas& canvas, const ApplyCommandIds& ids, ApplyServices services,
                FrameDrawer frame)
-    : Console(sidebar, 9, 6, 9, 32), canvas_(canvas), ids_(ids), services_(std::move(services)), frame_(std::move(frame)) {
+    : Console(sidebar, 9, 6, 9, 32),
+      canvas_(canvas),
+      ids_(ids),
+      services_(std::move(services)),
+      frame_(std::move(frame)) {
     Brush& brush = canvas.brush();
-    glyph = new CPanelButton(this, {1, 1}, 7, "Glyph", true, 32, ids.lmb, [&brush] { brush.flip(Brush::Channel::Glyph); });
-    fore = new CPanelButton(this, {1, 2}, 6, "Fore", true, 32, ids.lmb, [&brush] { brush.flip(Brush::Channel::Fore); });
-    back = new CPanelButton(this, {1, 3}, 6, "Back", true, 32, ids.lmb, [&brush] { brush.flip(Brush::Channel::Back); });
-    brushFore = new CPanelButton(this, {7, 2}, 1, "", false, 32, ids.lmb, [this] { brushButton(true, false); }, ids.rmb,
-                                 [this] { brushButton(true, true); });
-    brushBack = new CPanelButton(this, {7, 3}, 1, "", false, 32, ids.lmb, [this] { brushButton(false, false); },
-                                 ids.rmb, [this] { brushButton(false, true); });
+    glyph = new CPanelButton(this, {1, 1}, 7, "Glyph", true, 32, ids.lmb,
+                             [&brush] { brush.flip(Brush::Channel::Glyph); });
+    fore = new CPanelButton(this, {1, 2}, 6, "Fore", true, 32, ids.lmb,
+                            [&brush] { brush.flip(Brush::Channel::Fore); });
+    back = new CPanelButton(this, {1, 3}, 6, "Back", true, 32, ids.lmb,
+                            [&brush] { brush.flip(Brush::Channel::Back); });
+    brushFore = new CPanelButton(
+        this, {7, 2}, 1, "", false, 32, ids.lmb, [this] { brushButton(true, false); }, ids.rmb,
+        [this] { brushButton(true, true); });
+    brushBack = new CPanelButton(
+        this, {7, 3}, 1, "", false, 32, ids.lmb, [this] { brushButton(false, false); }, ids.rmb,
+        [this] { brushButton(false, true); });
 }
 
 void CApply::brushButton(bool foreColour, bool right) {
@@ -38,16 +47,16 @@ bool CApply::input(const XCommand& command) {
     Brush& brush = canvas_.brush();
     const int id = command.id;
     using Channel = Brush::Channel;
-    const std::pair<int, Channel> flips[] = {{ids_.applyGlyph, Channel::Glyph}, {ids_.applyFgd, Channel::Fore},
-                                             {ids_.applyBkg, Channel::Back}};
+    const std::pair<int, Channel> flips[] = {
+        {ids_.applyGlyph, Channel::Glyph}, {ids_.applyFgd, Channel::Fore}, {ids_.applyBkg, Channel::Back}};
     for (const auto& [flipId, channel] : flips) {
         if (flipId >= 0 && id == flipId) {
             brush.flip(channel);
             return true;
         }
     }
-    const std::pair<int, Channel> onlies[] = {{ids_.applyOGlyph, Channel::Glyph}, {ids_.applyOFgd, Channel::Fore},
-                                              {ids_.applyOBkg, Channel::Back}};
+    const std::pair<int, Channel> onlies[] = {
+        {ids_.applyOGlyph, Channel::Glyph}, {ids_.applyOFgd, Channel::Fore}, {ids_.applyOBkg, Channel::Back}};
     for (const auto& [onlyId, channel] : onlies) {
         if (onlyId >= 0 && id == onlyId) {
             brush.setOnly(channel);
@@ -60,8 +69,8 @@ bool CApply::input(const XCommand& command) {
         return true;
     }
     const std::pair<int, bool*> channels[] = {
-        {ids_.channelFR, &brush.foreChannels.red},  {ids_.channelFG, &brush.foreChannels.green},
-        {ids_.channelFB, &brush.foreChannels.blue}, {ids_.channelBR, &brush.backChannels.red},
+        {ids_.channelFR, &brush.foreChannels.red},   {ids_.channelFG, &brush.foreChannels.green},
+        {ids_.channelFB, &brush.foreChannels.blue},  {ids_.channelBR, &brush.backChannels.red},
         {ids_.channelBG, &brush.backChannels.green}, {ids_.channelBB, &brush.backChannels.blue}};
     for (const auto& [channelId, component] : channels) {
         if (channelId >= 0 && id == channelId) {

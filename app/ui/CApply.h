@@ -22,11 +22,11 @@ struct ApplyCommandIds {
 
 struct ApplyServices {
     std::function<void(const std::string&)> message;
-    std::function<void(bool fore)> openPicker;     // the colour picker on a brush colour
-    std::function<void(bool fore)> addToPalette;   // right click: the brush colour into the palette
-    std::function<void()> brushSwapped;            // the palette moves its fore / back marks
-    std::function<bool()> ansiMode;                // brush buttons are inert in ANSI mode
-    std::function<bool()> selectedGlyphId;         // show "G" + number instead of "Glyph"
+    std::function<void(bool fore)> openPicker;    // the colour picker on a brush colour
+    std::function<void(bool fore)> addToPalette;  // right click: the brush colour into the palette
+    std::function<void()> brushSwapped;           // the palette moves its fore / back marks
+    std::function<bool()> ansiMode;               // brush buttons are inert in ANSI mode
+    std::function<bool()> selectedGlyphId;        // show "G" + number instead of "Glyph"
 };
 
 class CApply : public Console {

@@ -8,16 +8,17 @@
 #include "engine/CTextButton.h"
 #include "engine/XCommandMgr.h"
 #include "engine/XCursor.h"
+#include "engine/XEngine.h"
 #include "engine/XFonts.h"
 #include "engine/XSystemClipboard.h"
-#include "engine/XEngine.h"
 
 namespace {
 
 constexpr int kCanvasZLevel = 1;
 // Skin slots the canvas draws with.
-constexpr int kSlotCanvasFore = 8, kSlotCanvasBack = 9, kSlotGrid = 10, kSlotMarkFore = 11, kSlotMarkBack = 12,
-              kSlotCheckA = 13, kSlotCheckB = 14, kSlotCheckAltA = 15, kSlotCheckAltB = 16;
+constexpr int kSlotCanvasFore = 8, kSlotCanvasBack = 9, kSlotGrid = 10, kSlotMarkFore = 11,
+              kSlotMarkBack = 12, kSlotCheckA = 13, kSlotCheckB = 14, kSlotCheckAltA = 15,
+              kSlotCheckAltB = 16;
 constexpr std::uint32_t kHighlightPeriod = 1500;  // ms of the triangle wave of the usage highlight
 
 std::uint32_t clockNow() { return XEngine::instance() != nullptr ? XEngine::instance()->now() : 0; }
@@ -33,7 +34,9 @@ bool altHeld() {
 }
 
 XColor blend(const XColor& a, const XColor& b, float w) {
-    const auto mix = [w](int x, int y) { return static_cast<int>(static_cast<float>(x) + static_cast<float>(y - x) * w); };
+    const auto mix = [w](int x, int y) {
+        return static_cast<int>(static_cast<float>(x) + static_cast<float>(y - x) * w);
+    };
     return XColor(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
 }
 
@@ -65,7 +68,8 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
             if (cancelled) {
                 textEscaped();
             } else {
-                textEntered(textInput_->getText(), textInput_->getState() == CTextInput::STATE_CTRL_CONFIRMED);
+                textEntered(textInput_->getText(),
+                            textInput_->getState() == CTextInput::STATE_CTRL_CONFIRMED);
             }
         },
         [this](bool up) {
@@ -78,7 +82,6 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
             textInput_->setText(entry);
         });
 }
-
 
 XColor CCanvas::skin(int slot) const { return services_.skinColor ? services_.skinColor(slot) : colorBlack; }
 
@@ -210,8 +213,8 @@ void CCanvas::copyPixelCoord() {
         return;
     }
     const XFonts* fonts = XFonts::instance();
-    const std::string text =
-        pixelCoordText(*cell, fonts != nullptr ? fonts->glyphWidth() : 0, fonts != nullptr ? fonts->glyphHeight() : 0);
+    const std::string text = pixelCoordText(*cell, fonts != nullptr ? fonts->glyphWidth() : 0,
+                                            fonts != nullptr ? fonts->glyphHeight() : 0);
     XSystemClipboard* clipboard = XSystemClipboard::instance();
     if (clipboard != nullptr && clipboard->putText(text)) {
         showMessage("Pixel coord copied to clipboard: " + text);
@@ -248,10 +251,11 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
         return true;
     }
     const int rate = std::max(1, settings_.canvasScrollRate);
-    const std::pair<int, XPoint> moves[] = {
-        {ids_.canvasN, {0, 1}},   {ids_.canvasNe, {-1, 1}}, {ids_.canvasE, {-1, 0}},   {ids_.canvasSe, {-1, -1}},
-        {ids_.canvasS, {0, -1}},  {ids_.canvasSw, {1, -1}}, {ids_.canvasW, {1, 0}},    {ids_.canvasNw, {1, 1}},
-        {ids_.imagePlus, {0, -rate}}, {ids_.imageMinus, {0, rate}}};
+    const std::pair<int, XPoint> moves[] = {{ids_.canvasN, {0, 1}},       {ids_.canvasNe, {-1, 1}},
+                                            {ids_.canvasE, {-1, 0}},      {ids_.canvasSe, {-1, -1}},
+                                            {ids_.canvasS, {0, -1}},      {ids_.canvasSw, {1, -1}},
+                                            {ids_.canvasW, {1, 0}},       {ids_.canvasNw, {1, 1}},
+                                            {ids_.imagePlus, {0, -rate}}, {ids_.imageMinus, {0, rate}}};
     for (const auto& [moveId, delta] : moves) {
         if (moveId >= 0 && id == moveId) {
             moveImage(delta);
@@ -287,10 +291,11 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
     PaintSettings& paint = settings_.paint;
     // Flipped pastes mirror glyphs through the font set in use now.
     if (const XFonts* fonts = XFonts::instance()) paint.mirrors.font = fonts->currentSet();
-    const std::pair<int, int> modes[] = {{ids_.modeCell, ToolSelection::CELL}, {ids_.modeLine, ToolSelection::LINE},
-                                         {ids_.modeRect, ToolSelection::RECT}, {ids_.modeOval, ToolSelection::OVAL},
-                                         {ids_.modeFill, ToolSelection::FILL}, {ids_.modeText, ToolSelection::TEXT},
-                                         {ids_.modePaste, ToolSelection::PASTE}};
+    const std::pair<int, int> modes[] = {
+        {ids_.modeCell, ToolSelection::CELL},  {ids_.modeLine, ToolSelection::LINE},
+        {ids_.modeRect, ToolSelection::RECT},  {ids_.modeOval, ToolSelection::OVAL},
+        {ids_.modeFill, ToolSelection::FILL},  {ids_.modeText, ToolSelection::TEXT},
+        {ids_.modePaste, ToolSelection::PASTE}};
     for (const auto& [modeId, tool] : modes) {
         if (modeId >= 0 && id == modeId) {
             tools_.selectTool(*art_, tool, paint);
@@ -311,6 +316,10 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
     }
     if (id == ids_.togGrid) {
         grid_ = !grid_;
+        return true;
+    }
+    if (id == ids_.togRectDim) {
+        paint.showRectDimensions = !paint.showRectDimensions;
         return true;
     }
     if (id == ids_.togGridOver) {
@@ -436,7 +445,8 @@ void CCanvas::composeArt() {
     CArt& art = *art_;
     const XPoint o = art.getOffset();
     const int x0 = std::max(0, -o.x), y0 = std::max(0, -o.y);
-    const int x1 = std::min(art.getWidth(), getWidth() - o.x), y1 = std::min(art.getHeight(), getHeight() - o.y);
+    const int x1 = std::min(art.getWidth(), getWidth() - o.x),
+              y1 = std::min(art.getHeight(), getHeight() - o.y);
     if (x1 <= x0 || y1 <= y0) return;
     const XRect visible(x0, y0, x1 - x0, y1 - y0);
     const XCell blank = blankImageCell(colorBlack);
@@ -456,15 +466,16 @@ void CCanvas::composeArt() {
             for (int x = x0; x < x1; ++x) {
                 for (int y = y0; y < y1; ++y) preview.cells(x, y) = layer.cells(x, y);
             }
-            const auto extras = tools_.preview(preview.cells, art, brush_, mouse, settings_.paint, modifierHeld(),
-                                               textInput_->getText(), textInput_->getCursor(), clockNow());
+            const auto extras =
+                tools_.preview(preview.cells, art, brush_, mouse, settings_.paint, modifierHeld(),
+                               textInput_->getText(), textInput_->getCursor(), clockNow());
             if (extras.selectionFrame) {
                 const XRect f = *extras.selectionFrame;
                 art.selectionFrame->resize(f.width, f.height);
                 art.selectionFrame->moveTo(f.x, f.y);
                 art.selectionFrame->makeTransparent();
-                art.selectionFrame->drawFrame(skin(kSlotMarkFore), skin(kSlotMarkBack), 218, 191, 192, 217, 179, 179,
-                                              196, 196);
+                art.selectionFrame->drawFrame(skin(kSlotMarkFore), skin(kSlotMarkBack), 218, 191, 192, 217,
+                                              179, 179, 196, 196);
                 art.selectionFrame->setHidden(false);
             }
             if (extras.label) {
@@ -492,7 +503,8 @@ void CCanvas::composeArt() {
                     for (int y = y0; y < y1; ++y) {
                         XCell& c = preview.cells(x, y);
                         if (glyph) {
-                            c.fore = c.glyph == *glyph ? blend(namedColor(ColorName::gray, 5), colorWhite, w) : c.fore.scaled(0.2f);
+                            c.fore = c.glyph == *glyph ? blend(namedColor(ColorName::gray, 5), colorWhite, w)
+                                                       : c.fore.scaled(0.2f);
                             if (!isTransparent(c)) c.back = c.back.scaled(0.2f);
                         } else if (colour) {
                             if (c.fore == *colour) c.fore = blend(*colour, colorBlack, w);
@@ -505,7 +517,8 @@ void CCanvas::composeArt() {
         } else if (!art.explicitTransparency) {
             layer.blit(art.cells, x0, y0, visible);
             const int entry = art.activeLayer - i;
-            if (depthPreview && entry > 0 && !art.isLayerLocked(i) && entry < static_cast<int>(art.copyBuffer.size())) {
+            if (depthPreview && entry > 0 && !art.isLayerLocked(i) &&
+                entry < static_cast<int>(art.copyBuffer.size())) {
                 BrushTarget target{art.cells};
                 CopyBuffer::pasteEntry(*art.copyBuffer[entry], target, *mouse, brush_);
             }

@@ -106,8 +106,12 @@ void CLayers::run(const Pending& p) {
     }
     art_.history().beginAction();
     switch (p.role) {
-        case Role::New: ops_.newLayer(art_.layerCount(), true); break;
-        case Role::Select: ops_.activate(p.row, true, false); break;
+        case Role::New:
+            ops_.newLayer(art_.layerCount(), true);
+            break;
+        case Role::Select:
+            ops_.activate(p.row, true, false);
+            break;
         case Role::MoveDown:
         case Role::MoveUp: {
             const bool down = p.role == Role::MoveDown;
@@ -120,10 +124,17 @@ void CLayers::run(const Pending& p) {
             }
             break;
         }
-        case Role::Hide: ops_.toggleHide(p.row, true, false); break;
-        case Role::Lock: ops_.toggleLock(p.row, true); break;
-        case Role::Delete: ops_.deleteLayer(p.row, true); break;
-        default: break;
+        case Role::Hide:
+            ops_.toggleHide(p.row, true, false);
+            break;
+        case Role::Lock:
+            ops_.toggleLock(p.row, true);
+            break;
+        case Role::Delete:
+            ops_.deleteLayer(p.row, true);
+            break;
+        default:
+            break;
     }
     sync();
 }
@@ -159,7 +170,8 @@ void CLayers::sync() {
         removeSubconsole(rows_.back());
         rows_.pop_back();
     }
-    while (static_cast<int>(rows_.size()) < count) rows_.push_back(new CLayer(*this, static_cast<int>(rows_.size())));
+    while (static_cast<int>(rows_.size()) < count)
+        rows_.push_back(new CLayer(*this, static_cast<int>(rows_.size())));
     for (int i = 0; i < count; ++i) {
         CLayer& row = *rows_[static_cast<std::size_t>(i)];
         row.setIndex(i);

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/document/CArt.h"
-#include "app/ui/LayerOperations.h"
 #include "app/ui/CPanelButton.h"
+#include "app/ui/LayerOperations.h"
 #include "engine/Console.h"
 
 // Command identifiers the panel handles; the act/togH/togL ids are the first of nine consecutive ones.

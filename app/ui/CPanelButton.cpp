@@ -1,7 +1,7 @@
 #include "app/ui/CPanelButton.h"
 
-CPanelButton::CPanelButton(XConsole* owner, XPoint at, int width, const std::string& label, bool toggle, int symbol,
-                           int lmbId, Action onClick, int rmbId, Action onRight)
+CPanelButton::CPanelButton(XConsole* owner, XPoint at, int width, const std::string& label, bool toggle,
+                           int symbol, int lmbId, Action onClick, int rmbId, Action onRight)
     : CTextButton(owner, at, width, 0, label, 0, toggle, false, symbol),
       lmbId_(lmbId),
       rmbId_(rmbId),

@@ -8,8 +8,10 @@ constexpr int kShiftGlyphs[4] = {80, 72, 83, 86};  // P H S V
 CTools::CTools(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame)
     : Console(sidebar, 9, 8, 0, 32), canvas_(canvas), frame_(std::move(frame)) {
     CArt& art = canvas.art();
-    undo = new CPanelButton(this, {1, 1}, kButtonWidth, "Undo", false, 32, lmbId, [&art] { art.history().undo(art); });
-    redo = new CPanelButton(this, {1, 2}, kButtonWidth, "Redo", false, 32, lmbId, [&art] { art.history().redo(art); });
+    undo = new CPanelButton(this, {1, 1}, kButtonWidth, "Undo", false, 32, lmbId,
+                            [&art] { art.history().undo(art); });
+    redo = new CPanelButton(this, {1, 2}, kButtonWidth, "Redo", false, 32, lmbId,
+                            [&art] { art.history().redo(art); });
     shift = new CPanelButton(this, {1, 4}, kButtonWidth, "Shft", false, 32, lmbId,
                              [&art] { art.colorShiftMode = (art.colorShiftMode + 1) % 4; });
     rectDimensions = new CPanelButton(this, {1, 5}, kButtonWidth, "RDim", true, 32, lmbId, [this] {

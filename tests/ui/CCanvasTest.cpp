@@ -1,14 +1,13 @@
 // The canvas view through the real frame loop: SDL key and mouse events go through the command manager
 // with the program's bindings into the console tree; the test looks at the image's offset, its cells,
 // its undo history and the composed picture.
-#include "app/ui/CCanvas.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/ui/CCanvas.h"
 #include "tests/ui/CanvasFixture.h"
 
 namespace {
@@ -36,8 +35,8 @@ TEST_F(CanvasTest, RectDragWithTheMouseDrawsOnTheLayerAsOneUndoStep) {
     tapKey(SDLK_r);  // mode_rect
     canvas_->brush().glyph = 196;
     drag({2, 2}, {2, 5});
-    EXPECT_EQ(rows(), (Rows{"..........", "..........", "..7.......", "..|.......", "..|.......", "..L.......",
-                            "..........", "..........", "..........", ".........."}));
+    EXPECT_EQ(rows(), (Rows{"..........", "..........", "..7.......", "..|.......", "..|.......",
+                            "..L.......", "..........", "..........", "..........", ".........."}));
     tapKey(SDLK_z);  // undo
     EXPECT_EQ(rows(), Rows(10, ".........."));
     tapKey(SDLK_y);  // redo
@@ -94,7 +93,7 @@ TEST_F(CanvasTest, SpaceDragMovesTheImageAndKeepsClicksFromTheTools) {
     EXPECT_FALSE(canvas_->dragMode());
     EXPECT_TRUE(cursorVisible_);
     EXPECT_EQ(rows(), Rows(10, ".........."));  // the press belonged to the drag
-    tapKey(SDLK_KP_6);  // keys work again
+    tapKey(SDLK_KP_6);                          // keys work again
     EXPECT_EQ(offset(), (XPoint{1, 1}));
 }
 
@@ -183,6 +182,29 @@ TEST_F(CanvasTest, TextEscapeWritesNothingAndUpBrowsesTheHistory) {
     EXPECT_FALSE(art().isDragging());
     EXPECT_EQ(rows()[0], "q.........");
     EXPECT_EQ(rows()[2], "..........");
+}
+
+TEST_F(CanvasTest, RectDragShowsItsDimensionLabelBesideThePointerUntilTheDragEnds) {
+    tapKey(SDLK_r);
+    XConsole& label = *art().dimensionLabel;
+    pointAt({1, 1});
+    button(true);
+    pointAt({4, 3});
+    runFrames(1);
+    EXPECT_FALSE(label.isHidden());
+    EXPECT_EQ(label.getWidth(), 3);
+    EXPECT_EQ(label.getOffset(), (XPoint{5, 3}));  // right of the pointer: 4 + 3 < 10
+    EXPECT_EQ(label.getGlyph(0, 0), '4');
+    EXPECT_EQ(label.getGlyph(2, 0), '3');
+    button(false);
+    EXPECT_TRUE(label.isHidden());
+    tapKey(SDLK_d, KMOD_CTRL);  // tog_rectdim
+    pointAt({1, 1});
+    button(true);
+    pointAt({4, 3});
+    runFrames(1);
+    EXPECT_TRUE(label.isHidden());
+    button(false);
 }
 
 TEST_F(CanvasTest, CellPreviewFollowsThePointerWithoutTouchingTheLayer) {

@@ -1,7 +1,5 @@
 // The layers panel through the real frame loop: clicks on its buttons and the layer keys of the
 // program's bindings, checked on the image's layers, flags, active layer and one-step undo.
-#include "app/ui/CLayers.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,7 @@
 #include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/ui/CCanvas.h"
+#include "app/ui/CLayers.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/ui/PaintTestSupport.h"
 

@@ -54,6 +54,7 @@ inline CanvasCommandIds programIds() {
     ids.modeCut = Cmd::mode_cut;
     ids.undo = Cmd::undo;
     ids.redo = Cmd::redo;
+    ids.togRectDim = Cmd::tog_rectdim;
     ids.togGrid = Cmd::tog_grid;
     ids.togGridOver = Cmd::tog_grid_over;
     ids.gridPlus = Cmd::canvas_grid_plus;

@@ -99,7 +99,7 @@ TEST_F(PaintPanels, ApplyTogglesAndChannelMessages) {
     EXPECT_EQ(rows(), Rows(10, ".........."));
     clickOn(*apply_, 2, 1);  // the Glyph toggle
     EXPECT_TRUE(brush.applyGlyph);
-    tapKey(SDLK_g, KMOD_SHIFT | KMOD_ALT);          // channel_f_g
+    tapKey(SDLK_g, KMOD_SHIFT | KMOD_ALT);              // channel_f_g
     tapKey(SDLK_b, KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);  // channel_b_b
     EXPECT_EQ(messages_.back(), "Foreground applies GREEN // Background applies BLUE");
     clickOn(*apply_, 7, 2);  // the fore brush colour
@@ -111,7 +111,7 @@ TEST_F(PaintPanels, ShiftModeButtonAndValueShiftOfAWhiteCell) {
     EXPECT_EQ(art().colorShiftMode, 1);
     runFrames(1);
     EXPECT_EQ(tools_->shift->getGlyph(6, 0), 72);  // "H"
-    tapKey(SDLK_v, KMOD_SHIFT);  // canvas_v
+    tapKey(SDLK_v, KMOD_SHIFT);                    // canvas_v
     EXPECT_EQ(art().colorShiftMode, 3);
     art().layer(0)->cells(2, 2).fore = colorWhite;
     art().layer(0)->cells(3, 2).fore = XColor(100, 100, 100);
