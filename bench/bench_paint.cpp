@@ -1,15 +1,16 @@
 // Paint tools on a 1000 x 1000 layer, recorded for undo as the user's edits are: a flood fill of the
 // whole layer, its undo and its redo, a 1000-cell line, and a paste of a full-layer copy. Each reports
-// time per cell written (ns/cell, and the unrecorded fill of the Fill preview, shown with an SI prefix: "4.2n" is 4.2 ns).
+// time per cell written (ns/cell, and the unrecorded fill of the Fill preview, shown with an SI prefix:
+// "4.2n" is 4.2 ns).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "app/document/CArt.h"
-#include "engine/Console.h"
 #include "app/ui/CopyBuffer.h"
 #include "app/ui/FloodFill.h"
 #include "app/ui/ToolShapes.h"
+#include "engine/Console.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ BENCHMARK(BM_Line1000)->Unit(benchmark::kMicrosecond);
 void BM_PasteFullLayer(benchmark::State& state) {
     Scene scene;
     for (int x = 0; x < kSide; ++x) {
-        for (int y = 0; y < kSide; ++y) scene.cells()(x, y) = imageCell((x + y) % 200 + 33, {200, 100, 0}, {0, 0, 40});
+        for (int y = 0; y < kSide; ++y)
+            scene.cells()(x, y) = imageCell((x + y) % 200 + 33, {200, 100, 0}, {0, 0, 40});
     }
     CopyBuffer::copyLayers(*scene.image);
     for (auto _ : state) CopyBuffer::paste(*scene.image, {0, 0}, scene.brush);

@@ -23,9 +23,15 @@ std::string ChannelSet::names() const {
 
 void Brush::flip(Channel c) {
     switch (c) {
-        case Channel::Glyph: applyGlyph = !applyGlyph; break;
-        case Channel::Fore: applyFore = !applyFore; break;
-        case Channel::Back: applyBack = !applyBack; break;
+        case Channel::Glyph:
+            applyGlyph = !applyGlyph;
+            break;
+        case Channel::Fore:
+            applyFore = !applyFore;
+            break;
+        case Channel::Back:
+            applyBack = !applyBack;
+            break;
     }
 }
 

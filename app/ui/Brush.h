@@ -29,13 +29,13 @@ struct ChannelSet {
 };
 
 struct Brush {
-    std::int32_t glyph = 32;             // selected glyph of the glyph panel
-    XColor fore{255, 255, 255};          // brush fore colour (brushColorFgd)
-    XColor back{51, 51, 51};             // brush back colour (brushColorBkg)
-    bool applyGlyph = true;              // apply toggles, all on at start
+    std::int32_t glyph = 32;     // selected glyph of the glyph panel
+    XColor fore{255, 255, 255};  // brush fore colour (brushColorFgd)
+    XColor back{51, 51, 51};     // brush back colour (brushColorBkg)
+    bool applyGlyph = true;      // apply toggles, all on at start
     bool applyFore = true;
     bool applyBack = true;
-    ChannelSet foreChannels;             // channel filters, empty at start
+    ChannelSet foreChannels;  // channel filters, empty at start
     ChannelSet backChannels;
 
     enum class Channel { Glyph, Fore, Back };
@@ -53,7 +53,9 @@ struct BrushTarget {
     int layer = 0;                   // layer index recorded with each entry
     int recorded = 0;                // entries recorded through this target so far
 
-    bool contains(XPoint c) const { return c.x >= 0 && c.y >= 0 && c.x < grid.width() && c.y < grid.height(); }
+    bool contains(XPoint c) const {
+        return c.x >= 0 && c.y >= 0 && c.x < grid.width() && c.y < grid.height();
+    }
     // Closes the open cell action of the history, if this target opened or extended one.
     void closeAction();
 };

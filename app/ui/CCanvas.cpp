@@ -4,15 +4,21 @@
 
 #include "app/ui/CanvasView.h"
 #include "app/ui/LayerOperations.h"
+#include "app/ui/ToolShapes.h"
+#include "engine/CTextButton.h"
 #include "engine/XCommandMgr.h"
+#include "engine/XCursor.h"
 #include "engine/XEngine.h"
+#include "engine/XFonts.h"
+#include "engine/XSystemClipboard.h"
 
 namespace {
 
 constexpr int kCanvasZLevel = 1;
 // Skin slots the canvas draws with.
-constexpr int kSlotCanvasFore = 8, kSlotCanvasBack = 9, kSlotGrid = 10, kSlotMarkFore = 11, kSlotMarkBack = 12,
-              kSlotCheckA = 13, kSlotCheckB = 14, kSlotCheckAltA = 15, kSlotCheckAltB = 16;
+constexpr int kSlotCanvasFore = 8, kSlotCanvasBack = 9, kSlotGrid = 10, kSlotMarkFore = 11,
+              kSlotMarkBack = 12, kSlotCheckA = 13, kSlotCheckB = 14, kSlotCheckAltA = 15,
+              kSlotCheckAltB = 16;
 constexpr std::uint32_t kHighlightPeriod = 1500;  // ms of the triangle wave of the usage highlight
 
 std::uint32_t clockNow() { return XEngine::instance() != nullptr ? XEngine::instance()->now() : 0; }
@@ -28,7 +34,9 @@ bool altHeld() {
 }
 
 XColor blend(const XColor& a, const XColor& b, float w) {
-    const auto mix = [w](int x, int y) { return static_cast<int>(static_cast<float>(x) + static_cast<float>(y - x) * w); };
+    const auto mix = [w](int x, int y) {
+        return static_cast<int>(static_cast<float>(x) + static_cast<float>(y - x) * w);
+    };
     return XColor(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
 }
 
@@ -40,7 +48,39 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
       ids_(ids),
       services_(std::move(services)),
       tools_(*this) {
+    // Without the program's own services the engine's cursor and the buttons' skin source serve.
+    if (!services_.pointerCell) {
+        services_.pointerCell = []() -> std::optional<XPoint> {
+            if (XCursor* cursor = XCursor::instance()) return cursor->cellPosition();
+            return std::nullopt;
+        };
+    }
+    if (!services_.setCursorVisible) {
+        services_.setCursorVisible = [](bool visible) {
+            if (XCursor* cursor = XCursor::instance()) cursor->setHidden(!visible);
+        };
+    }
+    if (!services_.skinColor) services_.skinColor = CTextButton::skinColor;
     art_ = new CArt(this, documentSettings, now);
+    textInput_ = new CTextInput(
+        this, 0, 0, 1, 0, true, false,
+        [this](bool cancelled) {
+            if (cancelled) {
+                textEscaped();
+            } else {
+                textEntered(textInput_->getText(),
+                            textInput_->getState() == CTextInput::STATE_CTRL_CONFIRMED);
+            }
+        },
+        [this](bool up) {
+            std::string entry = textInput_->getText();
+            if (up) {
+                if (!tools_.textHistory().previous(entry)) return;
+            } else {
+                tools_.textHistory().next(entry);
+            }
+            textInput_->setText(entry);
+        });
 }
 
 XColor CCanvas::skin(int slot) const { return services_.skinColor ? services_.skinColor(slot) : colorBlack; }
@@ -65,11 +105,21 @@ void CCanvas::releaseInput() {
 }
 
 void CCanvas::beginTextEntry() {
-    if (services_.textEntry) services_.textEntry(true);
+    textInput_->reset();
+    textInput_->activate();
+    if (XCommandMgr* mgr = XCommandMgr::instance()) {
+        mgr->setActiveTextInput(textInput_);
+        mgr->setTextInputMode(true);
+    }
 }
 
 void CCanvas::endTextEntry() {
-    if (services_.textEntry) services_.textEntry(false);
+    if (XCommandMgr* mgr = XCommandMgr::instance()) {
+        if (mgr->activeTextInput() == textInput_) mgr->setActiveTextInput(nullptr);
+        mgr->setTextInputMode(false);
+    }
+    textInput_->reset();
+    textInput_->state = CTextInput::STATE_IDLE;
 }
 
 std::optional<XPoint> CCanvas::canvasCellUnderPointer() const {
@@ -108,7 +158,69 @@ bool CCanvas::input(const XCommand& command) {
     if (isHidden()) return false;
     if (handleCanvasCommand(command)) return true;
     if (Console::input(command)) return true;
-    return handleToolCommand(command);
+    return handleColorCommand(command) || handleToolCommand(command);
+}
+
+bool CCanvas::handleColorCommand(const XCommand& command) {
+    const int id = command.id;
+    const std::pair<int, int> modes[] = {{ids_.hsvH, 1}, {ids_.hsvS, 2}, {ids_.hsvV, 3}};
+    for (const auto& [modeId, mode] : modes) {
+        if (modeId >= 0 && id == modeId) {
+            art_->colorShiftMode = art_->colorShiftMode == mode ? 0 : mode;
+            return true;
+        }
+    }
+    if (id == ids_.pixelCoord && id >= 0) {
+        copyPixelCoord();
+        return true;
+    }
+    const bool foreCommand = id == ids_.fgdPrev || id == ids_.fgdNext;
+    const bool backCommand = id == ids_.bkgPrev || id == ids_.bkgNext;
+    if (id < 0 || (!foreCommand && !backCommand)) return false;
+    const auto cell = imageCellUnderPointer();
+    if (!cell) return false;
+    if (art_->isLayerLocked(art_->activeLayer)) {
+        showMessage("Layer " + std::to_string(art_->activeLayer + 1) + " locked");
+        return false;
+    }
+    const bool up = id == ids_.fgdNext || id == ids_.bkgNext;
+    XCell& target = art_->activeLayerConsole()->cells(cell->x, cell->y);
+    const XColor k = foreCommand ? target.fore : target.back;
+    std::optional<XColor> n;
+    const bool palette = art_->colorShiftMode == 0;
+    if (palette) {
+        if (services_.paletteStep) n = services_.paletteStep(k, up);
+        if (!n) return true;
+    } else {
+        n = shiftedColor(k, art_->colorShiftMode, up, settings_.shift);
+        if (*n == k) {
+            showMessage(foreCommand ? "Foreground unchanged" : "Background unchanged");
+            return true;
+        }
+    }
+    art_->history().actionChangedCell({*cell, target, art_->activeLayer});
+    (foreCommand ? target.fore : target.back) = *n;
+    (foreCommand ? brush_.fore : brush_.back) = *n;
+    if (services_.brushColorSet) services_.brushColorSet(foreCommand, palette);
+    art_->history().actionComplete();
+    return true;
+}
+
+void CCanvas::copyPixelCoord() {
+    const auto cell = imageCellUnderPointer();
+    if (!cell) {
+        showMessage("Cursor not hovering over art");
+        return;
+    }
+    const XFonts* fonts = XFonts::instance();
+    const std::string text = pixelCoordText(*cell, fonts != nullptr ? fonts->glyphWidth() : 0,
+                                            fonts != nullptr ? fonts->glyphHeight() : 0);
+    XSystemClipboard* clipboard = XSystemClipboard::instance();
+    if (clipboard != nullptr && clipboard->putText(text)) {
+        showMessage("Pixel coord copied to clipboard: " + text);
+    } else {
+        showMessage("Unable to load clipboard");
+    }
 }
 
 bool CCanvas::handleCanvasCommand(const XCommand& command) {
@@ -139,10 +251,11 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
         return true;
     }
     const int rate = std::max(1, settings_.canvasScrollRate);
-    const std::pair<int, XPoint> moves[] = {
-        {ids_.canvasN, {0, 1}},   {ids_.canvasNe, {-1, 1}}, {ids_.canvasE, {-1, 0}},   {ids_.canvasSe, {-1, -1}},
-        {ids_.canvasS, {0, -1}},  {ids_.canvasSw, {1, -1}}, {ids_.canvasW, {1, 0}},    {ids_.canvasNw, {1, 1}},
-        {ids_.imagePlus, {0, -rate}}, {ids_.imageMinus, {0, rate}}};
+    const std::pair<int, XPoint> moves[] = {{ids_.canvasN, {0, 1}},       {ids_.canvasNe, {-1, 1}},
+                                            {ids_.canvasE, {-1, 0}},      {ids_.canvasSe, {-1, -1}},
+                                            {ids_.canvasS, {0, -1}},      {ids_.canvasSw, {1, -1}},
+                                            {ids_.canvasW, {1, 0}},       {ids_.canvasNw, {1, 1}},
+                                            {ids_.imagePlus, {0, -rate}}, {ids_.imageMinus, {0, rate}}};
     for (const auto& [moveId, delta] : moves) {
         if (moveId >= 0 && id == moveId) {
             moveImage(delta);
@@ -176,10 +289,13 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
 bool CCanvas::handleToolCommand(const XCommand& command) {
     const int id = command.id;
     PaintSettings& paint = settings_.paint;
-    const std::pair<int, int> modes[] = {{ids_.modeCell, ToolSelection::CELL}, {ids_.modeLine, ToolSelection::LINE},
-                                         {ids_.modeRect, ToolSelection::RECT}, {ids_.modeOval, ToolSelection::OVAL},
-                                         {ids_.modeFill, ToolSelection::FILL}, {ids_.modeText, ToolSelection::TEXT},
-                                         {ids_.modePaste, ToolSelection::PASTE}};
+    // Flipped pastes mirror glyphs through the font set in use now.
+    if (const XFonts* fonts = XFonts::instance()) paint.mirrors.font = fonts->currentSet();
+    const std::pair<int, int> modes[] = {
+        {ids_.modeCell, ToolSelection::CELL},  {ids_.modeLine, ToolSelection::LINE},
+        {ids_.modeRect, ToolSelection::RECT},  {ids_.modeOval, ToolSelection::OVAL},
+        {ids_.modeFill, ToolSelection::FILL},  {ids_.modeText, ToolSelection::TEXT},
+        {ids_.modePaste, ToolSelection::PASTE}};
     for (const auto& [modeId, tool] : modes) {
         if (modeId >= 0 && id == modeId) {
             tools_.selectTool(*art_, tool, paint);
@@ -200,6 +316,10 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
     }
     if (id == ids_.togGrid) {
         grid_ = !grid_;
+        return true;
+    }
+    if (id == ids_.togRectDim) {
+        paint.showRectDimensions = !paint.showRectDimensions;
         return true;
     }
     if (id == ids_.togGridOver) {
@@ -241,6 +361,10 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
         if (brush_.applyGlyph) brush_.glyph = picked.glyph;
         if (brush_.applyFore) brush_.fore = picked.fore;
         if (brush_.applyBack) brush_.back = picked.back;
+        if (services_.brushColorSet) {
+            if (brush_.applyFore) services_.brushColorSet(true, true);
+            if (brush_.applyBack) services_.brushColorSet(false, true);
+        }
         return true;
     }
     if (command.isKey() || dragMode_) return false;
@@ -321,7 +445,8 @@ void CCanvas::composeArt() {
     CArt& art = *art_;
     const XPoint o = art.getOffset();
     const int x0 = std::max(0, -o.x), y0 = std::max(0, -o.y);
-    const int x1 = std::min(art.getWidth(), getWidth() - o.x), y1 = std::min(art.getHeight(), getHeight() - o.y);
+    const int x1 = std::min(art.getWidth(), getWidth() - o.x),
+              y1 = std::min(art.getHeight(), getHeight() - o.y);
     if (x1 <= x0 || y1 <= y0) return;
     const XRect visible(x0, y0, x1 - x0, y1 - y0);
     const XCell blank = blankImageCell(colorBlack);
@@ -341,16 +466,16 @@ void CCanvas::composeArt() {
             for (int x = x0; x < x1; ++x) {
                 for (int y = y0; y < y1; ++y) preview.cells(x, y) = layer.cells(x, y);
             }
-            const auto entry = services_.textEntryText ? services_.textEntryText() : std::pair<std::string, int>{};
-            const auto extras = tools_.preview(preview.cells, art, brush_, mouse, settings_.paint, modifierHeld(),
-                                               entry.first, entry.second, clockNow());
+            const auto extras =
+                tools_.preview(preview.cells, art, brush_, mouse, settings_.paint, modifierHeld(),
+                               textInput_->getText(), textInput_->getCursor(), clockNow());
             if (extras.selectionFrame) {
                 const XRect f = *extras.selectionFrame;
                 art.selectionFrame->resize(f.width, f.height);
                 art.selectionFrame->moveTo(f.x, f.y);
                 art.selectionFrame->makeTransparent();
-                art.selectionFrame->drawFrame(skin(kSlotMarkFore), skin(kSlotMarkBack), 218, 191, 192, 217, 179, 179,
-                                              196, 196);
+                art.selectionFrame->drawFrame(skin(kSlotMarkFore), skin(kSlotMarkBack), 218, 191, 192, 217,
+                                              179, 179, 196, 196);
                 art.selectionFrame->setHidden(false);
             }
             if (extras.label) {
@@ -378,7 +503,8 @@ void CCanvas::composeArt() {
                     for (int y = y0; y < y1; ++y) {
                         XCell& c = preview.cells(x, y);
                         if (glyph) {
-                            c.fore = c.glyph == *glyph ? blend(namedColor(ColorName::gray, 5), colorWhite, w) : c.fore.scaled(0.2f);
+                            c.fore = c.glyph == *glyph ? blend(namedColor(ColorName::gray, 5), colorWhite, w)
+                                                       : c.fore.scaled(0.2f);
                             if (!isTransparent(c)) c.back = c.back.scaled(0.2f);
                         } else if (colour) {
                             if (c.fore == *colour) c.fore = blend(*colour, colorBlack, w);
@@ -391,7 +517,8 @@ void CCanvas::composeArt() {
         } else if (!art.explicitTransparency) {
             layer.blit(art.cells, x0, y0, visible);
             const int entry = art.activeLayer - i;
-            if (depthPreview && entry > 0 && !art.isLayerLocked(i) && entry < static_cast<int>(art.copyBuffer.size())) {
+            if (depthPreview && entry > 0 && !art.isLayerLocked(i) &&
+                entry < static_cast<int>(art.copyBuffer.size())) {
                 BrushTarget target{art.cells};
                 CopyBuffer::pasteEntry(*art.copyBuffer[entry], target, *mouse, brush_);
             }

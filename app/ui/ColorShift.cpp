@@ -16,9 +16,15 @@ XColor shiftedColor(const XColor& k, int mode, bool up, const ShiftIntervals& in
     float h = 0, s = 0, v = 0;
     k.getHSV(h, s, v);
     switch (mode) {
-        case 1: h += up ? static_cast<float>(intervals.hue) : -static_cast<float>(intervals.hue); break;
-        case 2: s = stepped(s, static_cast<float>(intervals.saturation) / 100.0f, up); break;
-        default: v = stepped(v, static_cast<float>(intervals.value) / 100.0f, up); break;
+        case 1:
+            h += up ? static_cast<float>(intervals.hue) : -static_cast<float>(intervals.hue);
+            break;
+        case 2:
+            s = stepped(s, static_cast<float>(intervals.saturation) / 100.0f, up);
+            break;
+        default:
+            v = stepped(v, static_cast<float>(intervals.value) / 100.0f, up);
+            break;
     }
     return XColor::fromHSV(h, s, v);
 }

@@ -22,7 +22,8 @@ void prepare(CArt& art, int width, int height) {
         art.removeSubconsole(art.copyBuffer.back());
         art.copyBuffer.pop_back();
     }
-    while (art.copyBuffer.size() < n) art.copyBuffer.push_back(new Console(&art, width, height, 0, 0, kArtFontSlot, true));
+    while (art.copyBuffer.size() < n)
+        art.copyBuffer.push_back(new Console(&art, width, height, 0, 0, kArtFontSlot, true));
     for (XConsole* entry : art.copyBuffer) {
         if (entry->getWidth() != width || entry->getHeight() != height) entry->resize(width, height);
         entry->clearGlyphs();
@@ -52,9 +53,11 @@ std::string depthMessage(int depth) { return "Copy-paste Layer Depth: " + std::t
 
 }  // namespace
 
-void copy(CArt& art, XPoint s, XPoint e, bool cut, int flip, const Mirrors& mirrors, const XColor& layerOneBack) {
+void copy(CArt& art, XPoint s, XPoint e, bool cut, int flip, const Mirrors& mirrors,
+          const XColor& layerOneBack) {
     const XPoint lo{std::max(0, std::min(s.x, e.x)), std::max(0, std::min(s.y, e.y))};
-    const XPoint hi{std::min(art.getWidth() - 1, std::max(s.x, e.x)), std::min(art.getHeight() - 1, std::max(s.y, e.y))};
+    const XPoint hi{std::min(art.getWidth() - 1, std::max(s.x, e.x)),
+                    std::min(art.getHeight() - 1, std::max(s.y, e.y))};
     if (hi.x < lo.x || hi.y < lo.y) return;
     const int w = hi.x - lo.x + 1;
     const int h = hi.y - lo.y + 1;
@@ -89,7 +92,8 @@ std::string copyLayers(CArt& art) {
     const int active = art.activeLayer;
     prepare(art, art.getWidth(), art.getHeight());
     for (std::size_t k = 0; k < art.copyBuffer.size(); ++k) {
-        blitInto(*art.layer(active - static_cast<int>(k)), {0, 0}, art.getWidth(), art.getHeight(), *art.copyBuffer[k]);
+        blitInto(*art.layer(active - static_cast<int>(k)), {0, 0}, art.getWidth(), art.getHeight(),
+                 *art.copyBuffer[k]);
     }
     const int n = static_cast<int>(art.copyBuffer.size());
     if (n == 1) return "Layer " + std::to_string(active + 1) + " copied";
@@ -132,7 +136,9 @@ void applyFlip(CArt& art, int flip, bool cycling, const Mirrors& mirrors) {
                     flipV(*entry, mirrors);
                 }
                 break;
-            case FLIP_H: flipH(*entry, mirrors); break;
+            case FLIP_H:
+                flipH(*entry, mirrors);
+                break;
             case FLIP_V:
                 if (cycling) flipH(*entry, mirrors);
                 flipV(*entry, mirrors);
@@ -141,7 +147,8 @@ void applyFlip(CArt& art, int flip, bool cycling, const Mirrors& mirrors) {
                 if (!cycling) flipV(*entry, mirrors);
                 flipH(*entry, mirrors);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -29,7 +29,8 @@ struct Mirrors {
 // Copy (and with `cut`, clear) the rectangle s..e of the active layer and the layers below it, up to
 // the copy-layer depth; the buffer is then flipped to `flip`. Cut clears shown, unlocked layers to
 // transparent (layer 1 to `layerOneBack`) and closes the undo action when it recorded anything.
-void copy(CArt& art, XPoint s, XPoint e, bool cut, int flip, const Mirrors& mirrors, const XColor& layerOneBack);
+void copy(CArt& art, XPoint s, XPoint e, bool cut, int flip, const Mirrors& mirrors,
+          const XColor& layerOneBack);
 // Whole-layer copy (hidden layers included, unflipped); returns the message line text.
 std::string copyLayers(CArt& art);
 // Stamps the entries at q, entry k on the layer k places below the active one (hidden and locked layers

@@ -4,7 +4,8 @@
 #include <vector>
 
 void FloodFill::stampFor(int width, int height) {
-    if (visited_.width() == width && visited_.height() == height && stamp_ < std::numeric_limits<std::int32_t>::max()) {
+    if (visited_.width() == width && visited_.height() == height &&
+        stamp_ < std::numeric_limits<std::int32_t>::max()) {
         ++stamp_;
         return;
     }
@@ -20,7 +21,8 @@ bool FloodFill::fill(const Brush& brush, BrushTarget& target, XPoint f, bool eig
     const int width = target.grid.width();
     const int height = target.grid.height();
     stampFor(width, height);
-    static constexpr XPoint kSteps[8] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    static constexpr XPoint kSteps[8] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
+                                         {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     const int steps = eightWays ? 8 : 4;
 
     // One generation of cells at a time, each processed from its last cell to its first; the cells
@@ -35,7 +37,8 @@ bool FloodFill::fill(const Brush& brush, BrushTarget& target, XPoint f, bool eig
             wrote = true;
             for (int i = 0; i < steps; ++i) {
                 const XPoint n = *c + kSteps[i];
-                if (n.x < 0 || n.y < 0 || n.x >= width || n.y >= height || visited_(n.x, n.y) == stamp_) continue;
+                if (n.x < 0 || n.y < 0 || n.x >= width || n.y >= height || visited_(n.x, n.y) == stamp_)
+                    continue;
                 visited_(n.x, n.y) = stamp_;
                 next.push_back(n);
             }

@@ -27,7 +27,8 @@ bool LayerOperations::deleteLayer(int i, bool record) {
         // replay inserts.
         const XGrid<XCell>& grid = image_.layer(i)->cells;
         for (int x = 0; x < grid.width(); ++x) {
-            for (int y = 0; y < grid.height(); ++y) history.actionChangedCell({XPoint(x, y), grid(x, y), i}, true);
+            for (int y = 0; y < grid.height(); ++y)
+                history.actionChangedCell({XPoint(x, y), grid(x, y), i}, true);
         }
         if (history.isCellActionPending()) history.actionComplete();
         if (image_.isLayerHidden(i)) toggleHide(i, record, true);

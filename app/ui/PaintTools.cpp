@@ -54,7 +54,8 @@ bool PaintTools::press(CArt& image, const Brush& brush, XPoint cell) {
         case ToolSelection::FILL:
             if (!target.contains(cell)) break;
             image.fillOrigin = target.grid(cell.x, cell.y);
-            if (fill_.fill(brush, target, cell, selection_.option(ToolSelection::FILL) == 1)) closeAction(image);
+            if (fill_.fill(brush, target, cell, selection_.option(ToolSelection::FILL) == 1))
+                closeAction(image);
             break;
         case ToolSelection::TEXT:
             host_.captureInput();
@@ -62,7 +63,9 @@ bool PaintTools::press(CArt& image, const Brush& brush, XPoint cell) {
             host_.beginTextEntry();
             host_.setCursorVisible(false);
             break;
-        case ToolSelection::PASTE: CopyBuffer::paste(image, cell, brush); break;
+        case ToolSelection::PASTE:
+            CopyBuffer::paste(image, cell, brush);
+            break;
         default:  // Line, Rect, Oval, Copy: the shape is made on release
             host_.captureInput();
             image.lastDragCell = cell;
@@ -100,8 +103,12 @@ void PaintTools::release(CArt& image, const Brush& brush, std::optional<XPoint> 
     const XPoint s = image.lastDragCell, e = *mouse;
     BrushTarget target = activeTarget(image);
     switch (tool) {
-        case ToolSelection::LINE: drawLine(brush, target, s, e); break;
-        case ToolSelection::RECT: drawRect(brush, target, s, e, selection_.option(ToolSelection::RECT) == 1); break;
+        case ToolSelection::LINE:
+            drawLine(brush, target, s, e);
+            break;
+        case ToolSelection::RECT:
+            drawRect(brush, target, s, e, selection_.option(ToolSelection::RECT) == 1);
+            break;
         case ToolSelection::OVAL: {
             const auto [p, q] = ovalBox(s, e, settings.ovalFromCenter);
             drawOval(brush, target, p, q, selection_.option(ToolSelection::OVAL) == 1);
@@ -113,7 +120,8 @@ void PaintTools::release(CArt& image, const Brush& brush, std::optional<XPoint> 
                              settings.defaultImageBackground);
             endDrag(image);
             return;
-        default: break;
+        default:
+            break;
     }
     endDrag(image);
     closeAction(image);
@@ -122,12 +130,17 @@ void PaintTools::release(CArt& image, const Brush& brush, std::optional<XPoint> 
 void PaintTools::cancel(CArt& image) {
     if (!image.isDragging()) return;
     switch (selection_.tool()) {
-        case ToolSelection::TEXT: textEscape(image); break;
+        case ToolSelection::TEXT:
+            textEscape(image);
+            break;
         case ToolSelection::LINE:
         case ToolSelection::RECT:
         case ToolSelection::OVAL:
-        case ToolSelection::COPY: endDrag(image); break;
-        default: break;
+        case ToolSelection::COPY:
+            endDrag(image);
+            break;
+        default:
+            break;
     }
 }
 
@@ -181,10 +194,15 @@ PreviewExtras PaintTools::preview(ImageLayer& preview, const CArt& image, const 
     const XPoint m = *mouse;
     const bool dragging = image.isDragging();
     switch (tool) {
-        case ToolSelection::CELL: drawCell(brush, target, m, selection_.option(ToolSelection::CELL) == 1); break;
-        case ToolSelection::FILL: previewFill_.fill(brush, target, m, selection_.option(ToolSelection::FILL) == 1); break;
+        case ToolSelection::CELL:
+            drawCell(brush, target, m, selection_.option(ToolSelection::CELL) == 1);
+            break;
+        case ToolSelection::FILL:
+            previewFill_.fill(brush, target, m, selection_.option(ToolSelection::FILL) == 1);
+            break;
         case ToolSelection::PASTE:
-            if (!image.copyBuffer.empty()) CopyBuffer::pasteEntry(*image.copyBuffer.front(), target, m, brush);
+            if (!image.copyBuffer.empty())
+                CopyBuffer::pasteEntry(*image.copyBuffer.front(), target, m, brush);
             break;
         case ToolSelection::LINE:
             if (dragging) drawLine(brush, target, s, m);
@@ -201,19 +219,21 @@ PreviewExtras PaintTools::preview(ImageLayer& preview, const CArt& image, const 
             const bool copy = tool == ToolSelection::COPY;
             if (copy) {
                 const XPoint lo{std::min(s.x, m.x), std::min(s.y, m.y)};
-                extras.selectionFrame = XRect{lo.x - 1, lo.y - 1, std::abs(m.x - s.x) + 3, std::abs(m.y - s.y) + 3};
+                extras.selectionFrame =
+                    XRect{lo.x - 1, lo.y - 1, std::abs(m.x - s.x) + 3, std::abs(m.y - s.y) + 3};
             } else {
                 drawRect(brush, target, s, m, selection_.option(ToolSelection::RECT) == 1);
             }
             if (settings.showRectDimensions) {
                 extras.label = dimensionText(s, m);
-                extras.labelX = dimensionLabelX(copy, std::min(s.x, m.x), m, static_cast<int>(extras.label->size()),
-                                                image.getWidth());
+                extras.labelX = dimensionLabelX(copy, std::min(s.x, m.x), m,
+                                                static_cast<int>(extras.label->size()), image.getWidth());
                 extras.labelY = m.y;
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return extras;
 }

@@ -37,8 +37,8 @@ public:
 };
 
 struct PaintSettings {
-    bool ovalFromCenter = true;             // ovals dragged from their centre
-    bool showRectDimensions = true;         // the RDim toggle
+    bool ovalFromCenter = true;                // ovals dragged from their centre
+    bool showRectDimensions = true;            // the RDim toggle
     CopyBuffer::Mirrors mirrors;               // glyph mirrors for flipped pastes
     XColor defaultImageBackground = colorKey;  // what Cut leaves on layer 1
 };
@@ -67,8 +67,7 @@ public:
     // Every fixed step while a drag is in progress.
     void dragStep(CArt& image, const Brush& brush, std::optional<XPoint> mouse);
     // lmb_released; outside the image a shape drag ends without drawing.
-    void release(CArt& image, const Brush& brush, std::optional<XPoint> mouse,
-                 const PaintSettings& settings);
+    void release(CArt& image, const Brush& brush, std::optional<XPoint> mouse, const PaintSettings& settings);
     // esc, rmb or ctrl+rmb during a drag: shapes and Copy end without drawing, Text ends without
     // writing; Cell, Fill and Paste go on.
     void cancel(CArt& image);

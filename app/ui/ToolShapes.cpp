@@ -24,24 +24,38 @@ std::int32_t wallFor(int sum, bool single) {
     switch (sum) {
         case 1:
         case 20:
-        case 21: return pick(179, 186);
+        case 21:
+            return pick(179, 186);
         case 300:
         case 4000:
-        case 4300: return pick(196, 205);
-        case 301: return pick(217, 188);
-        case 320: return pick(191, 187);
-        case 321: return pick(180, 185);
-        case 4001: return pick(192, 200);
-        case 4020: return pick(218, 201);
-        case 4021: return pick(195, 204);
-        case 4301: return pick(193, 202);
-        case 4320: return pick(194, 203);
-        case 4321: return pick(197, 206);
-        default: return 0;
+        case 4300:
+            return pick(196, 205);
+        case 301:
+            return pick(217, 188);
+        case 320:
+            return pick(191, 187);
+        case 321:
+            return pick(180, 185);
+        case 4001:
+            return pick(192, 200);
+        case 4020:
+            return pick(218, 201);
+        case 4021:
+            return pick(195, 204);
+        case 4301:
+            return pick(193, 202);
+        case 4320:
+            return pick(194, 203);
+        case 4321:
+            return pick(197, 206);
+        default:
+            return 0;
     }
 }
 
-bool singleFrame(std::int32_t g) { return g == 179 || g == 180 || (g >= 191 && g <= 197) || g == 217 || g == 218; }
+bool singleFrame(std::int32_t g) {
+    return g == 179 || g == 180 || (g >= 191 && g <= 197) || g == 217 || g == 218;
+}
 
 // Halves away from zero, as lround does; a NaN (a square root of a rounding-negative value) never
 // reaches it since the radicand is clamped.
@@ -150,7 +164,9 @@ void autoWall(const Brush& brush, BrushTarget& target, XPoint c, std::int32_t g)
     const bool single = holds(kSingleWalls, g);
     if (!single && !holds(kDoubleWalls, g)) return;
     const auto& set = single ? kSingleWalls : kDoubleWalls;
-    const auto wallAt = [&](int x, int y) { return target.contains({x, y}) && holds(set, target.grid(x, y).glyph); };
+    const auto wallAt = [&](int x, int y) {
+        return target.contains({x, y}) && holds(set, target.grid(x, y).glyph);
+    };
     const int sum = (wallAt(c.x, c.y - 1) ? 1 : 0) + (wallAt(c.x, c.y + 1) ? 20 : 0) +
                     (wallAt(c.x - 1, c.y) ? 300 : 0) + (wallAt(c.x + 1, c.y) ? 4000 : 0);
     const std::int32_t chosen = wallFor(sum, single);
@@ -161,7 +177,8 @@ void drawCell(const Brush& brush, BrushTarget& target, XPoint c, bool autoWalls)
     applyBrush(brush, target, c);
     if (!autoWalls || !brush.applyGlyph || !target.contains(c)) return;
     autoWall(brush, target, c, brush.glyph);
-    for (const XPoint n : {XPoint{c.x, c.y - 1}, XPoint{c.x, c.y + 1}, XPoint{c.x - 1, c.y}, XPoint{c.x + 1, c.y}}) {
+    for (const XPoint n :
+         {XPoint{c.x, c.y - 1}, XPoint{c.x, c.y + 1}, XPoint{c.x - 1, c.y}, XPoint{c.x + 1, c.y}}) {
         if (target.contains(n)) autoWall(brush, target, n, target.grid(n.x, n.y).glyph);
     }
 }

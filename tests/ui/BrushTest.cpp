@@ -1,11 +1,10 @@
 // applyBrush with the apply toggles and channel filters, sameOnAppliedChannels and the channel message.
-#include "app/ui/Brush.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
+#include "app/ui/Brush.h"
 #include "app/ui/ToolShapes.h"
 #include "tests/support/CaseName.h"
 #include "tests/ui/PaintTestSupport.h"
@@ -48,26 +47,47 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ApplyBrushCases,
     ::testing::Values(
         ApplyCase{"AllToggles", [](Brush&) {}, kTransparentCell, {}, {}, C(65, {10, 20, 30}, {0, 128, 0})},
-        ApplyCase{"ForeOnlyOnTransparentTurnsBackBlack", [](Brush& b) { b.setOnly(Brush::Channel::Fore); },
-                  kTransparentCell, {}, {}, C(32, {10, 20, 30}, colorBlack)},
-        ApplyCase{"GlyphOnlyOnTransparentTurnsBackBlack", [](Brush& b) { b.setOnly(Brush::Channel::Glyph); },
-                  kTransparentCell, {}, {}, C(65, colorBlack, colorBlack)},
-        ApplyCase{"BackOnlyKeepsGlyphAndFore", [](Brush& b) { b.setOnly(Brush::Channel::Back); },
-                  C(7, {1, 2, 3}, colorKey), {}, {}, C(7, {1, 2, 3}, {0, 128, 0})},
+        ApplyCase{"ForeOnlyOnTransparentTurnsBackBlack",
+                  [](Brush& b) { b.setOnly(Brush::Channel::Fore); },
+                  kTransparentCell,
+                  {},
+                  {},
+                  C(32, {10, 20, 30}, colorBlack)},
+        ApplyCase{"GlyphOnlyOnTransparentTurnsBackBlack",
+                  [](Brush& b) { b.setOnly(Brush::Channel::Glyph); },
+                  kTransparentCell,
+                  {},
+                  {},
+                  C(65, colorBlack, colorBlack)},
+        ApplyCase{"BackOnlyKeepsGlyphAndFore",
+                  [](Brush& b) { b.setOnly(Brush::Channel::Back); },
+                  C(7, {1, 2, 3}, colorKey),
+                  {},
+                  {},
+                  C(7, {1, 2, 3}, {0, 128, 0})},
         ApplyCase{"ForeRedFilter",
                   [](Brush& b) {
                       b.setOnly(Brush::Channel::Fore);
                       b.foreChannels.red = true;
                   },
-                  C(7, {200, 200, 200}, {9, 9, 9}), {}, {}, C(7, {10, 200, 200}, {9, 9, 9})},
+                  C(7, {200, 200, 200}, {9, 9, 9}),
+                  {},
+                  {},
+                  C(7, {10, 200, 200}, {9, 9, 9})},
         ApplyCase{"BackGreenFilterMakesTransparentOpaque",
                   [](Brush& b) {
                       b.setOnly(Brush::Channel::Back);
                       b.backChannels.green = true;
                   },
-                  kTransparentCell, {}, {}, C(32, colorBlack, {255, 128, 255})},
+                  kTransparentCell,
+                  {},
+                  {},
+                  C(32, colorBlack, {255, 128, 255})},
         ApplyCase{"NoToggleWritesNothing",
-                  [](Brush& b) { b.applyGlyph = b.applyFore = b.applyBack = false; }, kTransparentCell, {}, {},
+                  [](Brush& b) { b.applyGlyph = b.applyFore = b.applyBack = false; },
+                  kTransparentCell,
+                  {},
+                  {},
                   kTransparentCell},
         ApplyCase{"OverridesReplaceTheBrush", [](Brush&) {}, kTransparentCell, 196, XColor{1, 2, 3},
                   C(196, {1, 2, 3}, {0, 128, 0})}),
@@ -133,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         SameCase{"BackDiffers", [](Brush&) {}, C(1, {1, 1, 1}, {2, 2, 2}), C(1, {1, 1, 1}, {2, 2, 3}), false},
         SameCase{"UnappliedBackIgnored", [](Brush& b) { b.applyBack = false; }, C(1, {1, 1, 1}, {2, 2, 2}),
                  C(1, {1, 1, 1}, {9, 9, 9}), true},
-        SameCase{"NoneAppliedIsAlwaysSame", [](Brush& b) { b.applyGlyph = b.applyFore = b.applyBack = false; },
+        SameCase{"NoneAppliedIsAlwaysSame",
+                 [](Brush& b) { b.applyGlyph = b.applyFore = b.applyBack = false; },
                  C(1, {1, 1, 1}, {2, 2, 2}), C(5, {5, 5, 5}, {5, 5, 5}), true},
         SameCase{"FiltersPlayNoPart",
                  [](Brush& b) {

@@ -1,147 +1,20 @@
 // The canvas view through the real frame loop: SDL key and mouse events go through the command manager
 // with the program's bindings into the console tree; the test looks at the image's offset, its cells,
 // its undo history and the composed picture.
-#include "app/ui/CCanvas.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "app/document/VlFormat.h"
-#include "app/shell/CProgram.h"
-#include "app/shell/CommandTable.h"
-#include "app/shell/Config.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/ui/PaintTestSupport.h"
+#include "app/ui/CCanvas.h"
+#include "tests/ui/CanvasFixture.h"
 
 namespace {
 
-using painttest::glyphRows;
-using Rows = std::vector<std::string>;
-
-CanvasCommandIds programIds() {
-    CanvasCommandIds ids;
-    ids.lmb = Cmd::lmb;
-    ids.lmbReleased = Cmd::lmb_released;
-    ids.dragStart = Cmd::drag_start;
-    ids.dragStop = Cmd::drag_stop;
-    ids.esc = Cmd::esc;
-    ids.rmb = Cmd::rmb;
-    ids.ctrlRmb = Cmd::ctrl_rmb;
-    ids.canvasN = Cmd::canvas_n;
-    ids.canvasNe = Cmd::canvas_ne;
-    ids.canvasE = Cmd::canvas_e;
-    ids.canvasSe = Cmd::canvas_se;
-    ids.canvasS = Cmd::canvas_s;
-    ids.canvasSw = Cmd::canvas_sw;
-    ids.canvasW = Cmd::canvas_w;
-    ids.canvasNw = Cmd::canvas_nw;
-    ids.imagePlus = Cmd::canvas_image_plus;
-    ids.imageMinus = Cmd::canvas_image_minus;
-    ids.resloc = Cmd::canvas_resloc;
-    ids.center = Cmd::canvas_center;
-    ids.layerPrev = Cmd::layer_prev;
-    ids.layerNext = Cmd::layer_next;
-    ids.modeCell = Cmd::mode_cell;
-    ids.modeLine = Cmd::mode_line;
-    ids.modeRect = Cmd::mode_rect;
-    ids.modeOval = Cmd::mode_oval;
-    ids.modeFill = Cmd::mode_fill;
-    ids.modeText = Cmd::mode_text;
-    ids.modeCopy = Cmd::mode_copy;
-    ids.modePaste = Cmd::mode_paste;
-    ids.modeCut = Cmd::mode_cut;
-    ids.undo = Cmd::undo;
-    ids.redo = Cmd::redo;
-    ids.togGrid = Cmd::tog_grid;
-    ids.togGridOver = Cmd::tog_grid_over;
-    ids.gridPlus = Cmd::canvas_grid_plus;
-    ids.gridMinus = Cmd::canvas_grid_minus;
-    ids.trans = Cmd::canvas_trans;
-    ids.transX = Cmd::canvas_transX;
-    ids.clipPlus = Cmd::canvas_clip_plus;
-    ids.clipMinus = Cmd::canvas_clip_minus;
-    return ids;
-}
-
-// Distinct colours per skin slot, so every drawn colour names its slot.
-XColor slotColor(int slot) { return XColor(10 * slot, 100 + slot, 200 - slot); }
-
-class CanvasTest : public EngineFixture {
-protected:
-    static constexpr int kCanvas = 60;
-
-    Options options() const override {
-        Options o;
-        o.columns = kCanvas + CCanvas::kSidebarWidth;
-        o.rows = kCanvas;
-        o.fixtureFonts = true;  // 8 x 12 pixel cells
-        return o;
-    }
-    void SetUp() override {
-        saved_ = Config::instance();
-        EngineFixture::SetUp();
-        new CProgram(&root());  // registers every domain and binding
-        makeCanvas(10, 10);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        Config::instance() = saved_;
-    }
-    void makeCanvas(int width, int height) {
-        if (canvas_ != nullptr) root().removeSubconsole(canvas_);
-        document_.defaultImageWidth = width;
-        document_.defaultImageHeight = height;
-        document_.defaultImageBackground = colorBlack;
-        CanvasServices services;
-        services.skinColor = slotColor;
-        services.message = [this](const std::string& text) { messages_.push_back(text); };
-        services.setCursorVisible = [this](bool visible) { cursorVisible_ = visible; };
-        services.pointerCell = [this] { return pointer_; };
-        services.sidebarShown = [] { return true; };
-        canvas_ = new CCanvas(&root(), kCanvas, kCanvas, document_, now(), programIds(), services);
-        runFrames(1);
-    }
-    CArt& art() { return canvas_->art(); }
-    XPoint offset() { return art().getOffset(); }
-    Rows rows(int layer = 0) { return glyphRows(art().layer(layer)->cells); }
-
-    // The pointer over image cell c (or any base cell), as a real motion event and as the cursor position.
-    void pointAt(XPoint c) {
-        const XPoint base{CCanvas::kSidebarWidth + offset().x + c.x, offset().y + c.y};
-        pointer_ = base;
-        mouseMove(base.x * kGlyphW + 4, base.y * kGlyphH + 6);
-    }
-    void button(bool press, Uint8 which = SDL_BUTTON_LEFT) {
-        const XPoint base = *pointer_;
-        mouseButton(base.x * kGlyphW + 4, base.y * kGlyphH + 6, which, press);
-        runFrames(1);
-    }
-    void click(XPoint c, Uint8 which = SDL_BUTTON_LEFT) {
-        pointAt(c);
-        button(true, which);
-        button(false, which);
-    }
-    void drag(XPoint from, XPoint to) {
-        pointAt(from);
-        button(true);
-        pointAt(to);
-        runFrames(1);
-        button(false);
-    }
-    void repeatKey(SDL_Keycode key, int n, Uint16 mods = KMOD_NONE) {
-        for (int i = 0; i < n; ++i) tapKey(key, mods);
-    }
-
-    Config saved_;
-    DocumentSettings document_;
-    CCanvas* canvas_ = nullptr;
-    std::optional<XPoint> pointer_;
-    std::vector<std::string> messages_;
-    bool cursorVisible_ = true;
-};
+using painttest::CanvasTest;
+using painttest::Rows;
+using painttest::slotColor;
 
 TEST_F(CanvasTest, NavigationClampsWithOneColumnInsideAndCentresWithTruncation) {
     repeatKey(SDLK_KP_6, 15);  // canvas_e: the image moves left
@@ -162,8 +35,8 @@ TEST_F(CanvasTest, RectDragWithTheMouseDrawsOnTheLayerAsOneUndoStep) {
     tapKey(SDLK_r);  // mode_rect
     canvas_->brush().glyph = 196;
     drag({2, 2}, {2, 5});
-    EXPECT_EQ(rows(), (Rows{"..........", "..........", "..7.......", "..|.......", "..|.......", "..L.......",
-                            "..........", "..........", "..........", ".........."}));
+    EXPECT_EQ(rows(), (Rows{"..........", "..........", "..7.......", "..|.......", "..|.......",
+                            "..L.......", "..........", "..........", "..........", ".........."}));
     tapKey(SDLK_z);  // undo
     EXPECT_EQ(rows(), Rows(10, ".........."));
     tapKey(SDLK_y);  // redo
@@ -220,7 +93,7 @@ TEST_F(CanvasTest, SpaceDragMovesTheImageAndKeepsClicksFromTheTools) {
     EXPECT_FALSE(canvas_->dragMode());
     EXPECT_TRUE(cursorVisible_);
     EXPECT_EQ(rows(), Rows(10, ".........."));  // the press belonged to the drag
-    tapKey(SDLK_KP_6);  // keys work again
+    tapKey(SDLK_KP_6);                          // keys work again
     EXPECT_EQ(offset(), (XPoint{1, 1}));
 }
 
@@ -274,6 +147,64 @@ TEST_F(CanvasTest, ExplicitTransparencyShowsOnlyTheActiveLayerAsACheckerboard) {
     tapKey(SDLK_n);
     EXPECT_EQ(art().getCell(0, 0).glyph, 'a');
     EXPECT_EQ(art().layer(0)->getCell(0, 0).glyph, 'a');  // the image itself never changed
+}
+
+TEST_F(CanvasTest, TextToolTypesIntoThePreviewAndCtrlEnterOnTheLastRowEnds) {
+    tapKey(SDLK_t);  // mode_text
+    click({7, 8});
+    for (SDL_Keycode k : {SDLK_a, SDLK_b, SDLK_c, SDLK_d}) tapKey(k);
+    EXPECT_EQ(art().getCell(8, 8).glyph, 'b');  // the preview shows the entry
+    EXPECT_EQ(rows()[8], "..........");
+    tapKey(SDLK_RETURN, KMOD_CTRL);
+    EXPECT_EQ(rows()[8], ".......abc");  // cut at the right edge
+    EXPECT_TRUE(art().isDragging());
+    EXPECT_EQ(art().lastDragCell, (XPoint{7, 9}));
+    tapKey(SDLK_x);
+    tapKey(SDLK_RETURN, KMOD_CTRL);  // the last row: written, and the entry ends
+    EXPECT_EQ(rows()[9], ".......x..");
+    EXPECT_FALSE(art().isDragging());
+    tapKey(SDLK_KP_6);  // key commands work again
+    EXPECT_EQ(offset().x, -1);
+    tapKey(SDLK_z);
+    EXPECT_EQ(rows()[9], "..........");
+    EXPECT_EQ(rows()[8], ".......abc");
+}
+
+TEST_F(CanvasTest, TextEscapeWritesNothingAndUpBrowsesTheHistory) {
+    tapKey(SDLK_t);
+    click({0, 0});
+    tapKey(SDLK_q);
+    tapKey(SDLK_RETURN);
+    click({0, 2});
+    tapKey(SDLK_UP);
+    EXPECT_EQ(canvas_->textInput().getText(), "q");
+    tapKey(SDLK_ESCAPE);
+    EXPECT_FALSE(art().isDragging());
+    EXPECT_EQ(rows()[0], "q.........");
+    EXPECT_EQ(rows()[2], "..........");
+}
+
+TEST_F(CanvasTest, RectDragShowsItsDimensionLabelBesideThePointerUntilTheDragEnds) {
+    tapKey(SDLK_r);
+    XConsole& label = *art().dimensionLabel;
+    pointAt({1, 1});
+    button(true);
+    pointAt({4, 3});
+    runFrames(1);
+    EXPECT_FALSE(label.isHidden());
+    EXPECT_EQ(label.getWidth(), 3);
+    EXPECT_EQ(label.getOffset(), (XPoint{5, 3}));  // right of the pointer: 4 + 3 < 10
+    EXPECT_EQ(label.getGlyph(0, 0), '4');
+    EXPECT_EQ(label.getGlyph(2, 0), '3');
+    button(false);
+    EXPECT_TRUE(label.isHidden());
+    tapKey(SDLK_d, KMOD_CTRL);  // tog_rectdim
+    pointAt({1, 1});
+    button(true);
+    pointAt({4, 3});
+    runFrames(1);
+    EXPECT_TRUE(label.isHidden());
+    button(false);
 }
 
 TEST_F(CanvasTest, CellPreviewFollowsThePointerWithoutTouchingTheLayer) {

@@ -1,7 +1,7 @@
 // Image offset in the canvas: clamping at both ends, centring with truncation, command movements.
-#include "app/ui/CanvasView.h"
-
 #include <gtest/gtest.h>
+
+#include "app/ui/CanvasView.h"
 
 namespace {
 
@@ -10,11 +10,14 @@ const XPoint kCanvas{60, 60};
 TEST(CanvasView, RepeatedMovesStopWithOneColumnAndRowInside) {
     XPoint offset{0, 0};
     const XPoint image{10, 10};
-    for (int i = 0; i < 30; ++i) offset = movedOffset(offset, *navigationDelta("canvas_e", 10), image, kCanvas);
+    for (int i = 0; i < 30; ++i)
+        offset = movedOffset(offset, *navigationDelta("canvas_e", 10), image, kCanvas);
     EXPECT_EQ(offset.x, -9);  // the last column at canvas column 0
-    for (int i = 0; i < 90; ++i) offset = movedOffset(offset, *navigationDelta("canvas_w", 10), image, kCanvas);
+    for (int i = 0; i < 90; ++i)
+        offset = movedOffset(offset, *navigationDelta("canvas_w", 10), image, kCanvas);
     EXPECT_EQ(offset.x, 59);  // the first column at the last canvas column
-    for (int i = 0; i < 20; ++i) offset = movedOffset(offset, *navigationDelta("canvas_image+", 10), image, kCanvas);
+    for (int i = 0; i < 20; ++i)
+        offset = movedOffset(offset, *navigationDelta("canvas_image+", 10), image, kCanvas);
     EXPECT_EQ(offset.y, -9);
     offset = movedOffset(offset, {0, 1000}, image, kCanvas);
     EXPECT_EQ(offset.y, 59);

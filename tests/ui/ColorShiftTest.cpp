@@ -1,7 +1,7 @@
 // Hue, saturation and value shifting of the hovered-cell colour commands.
-#include "app/ui/ColorShift.h"
-
 #include <gtest/gtest.h>
+
+#include "app/ui/ColorShift.h"
 
 namespace {
 

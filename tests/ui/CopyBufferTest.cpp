@@ -1,9 +1,8 @@
 // Copy, cut and paste across layers: layer depth, locked and hidden layers, clipping at the edges,
 // the four flip states and glyph mirroring through the font set's mirror pairs.
-#include "app/ui/CopyBuffer.h"
-
 #include <gtest/gtest.h>
 
+#include "app/ui/CopyBuffer.h"
 #include "engine/XFontSet.h"
 #include "engine/XFonts.h"
 #include "tests/ui/PaintTestSupport.h"

@@ -1,9 +1,8 @@
 // Flood fill in 4 and 8 directions, its refusal when the brush already matches, and the stamp grid
 // reused across fills of different layers.
-#include "app/ui/FloodFill.h"
-
 #include <gtest/gtest.h>
 
+#include "app/ui/FloodFill.h"
 #include "tests/ui/PaintTestSupport.h"
 
 namespace {
@@ -39,7 +38,7 @@ TEST(FloodFill, ComparesOnlyTheAppliedChannels) {
 
     grid = gridOf({"aaab", "abbb"});
     grid(1, 0).fore = {1, 2, 3};
-    fill.fill(brushOf('z'), t, {0, 0}, false);  // fore compared too: (1,0) is a wall now
+    fill.fill(brushOf('z'), t, {0, 0}, false);           // fore compared too: (1,0) is a wall now
     EXPECT_EQ(glyphRows(grid), (Rows{"zaab", "zbbb"}));  // (2,0) lies behind it
 }
 

@@ -1,9 +1,8 @@
 // Layer operations with their undo records: every user action is one undo step that restores the
 // layers, their cells, flags and the active layer.
-#include "app/ui/LayerOperations.h"
-
 #include <gtest/gtest.h>
 
+#include "app/ui/LayerOperations.h"
 #include "tests/ui/PaintTestSupport.h"
 
 namespace {
@@ -24,7 +23,8 @@ protected:
     void make(int layers) {
         scene = std::make_unique<painttest::ArtScene>(3, 2, layers);
         image = scene->art;
-        for (int i = 0; i < layers; ++i) scene->setRows(i, Rows(2, std::string(3, static_cast<char>('a' + i))));
+        for (int i = 0; i < layers; ++i)
+            scene->setRows(i, Rows(2, std::string(3, static_cast<char>('a' + i))));
         ops = std::make_unique<LayerOperations>(*image);
     }
     ImageLayer& cells(int layer) { return scene->cells(layer); }

@@ -51,7 +51,8 @@ inline std::vector<std::string> glyphRows(const ImageLayer& grid) {
 inline ImageLayer gridOf(const std::vector<std::string>& rows) {
     ImageLayer grid(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
     for (int x = 0; x < grid.width(); ++x) {
-        for (int y = 0; y < grid.height(); ++y) grid(x, y) = imageCell(glyphOf(rows[y][x]), colorWhite, colorBlack);
+        for (int y = 0; y < grid.height(); ++y)
+            grid(x, y) = imageCell(glyphOf(rows[y][x]), colorWhite, colorBlack);
     }
     return grid;
 }

@@ -1,10 +1,9 @@
 // Tool input on the edited image: presses, drag steps, releases and cancels of every tool with their
 // undo actions and input capture, the Text tool's Enter and Ctrl+Enter, pick, tool selection and the
 // previews.
-#include "app/ui/PaintTools.h"
-
 #include <gtest/gtest.h>
 
+#include "app/ui/PaintTools.h"
 #include "tests/ui/PaintTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The Text tool's history: what is kept and how Up and Down browse it.
-#include "app/ui/TextHistory.h"
-
 #include <gtest/gtest.h>
+
+#include "app/ui/TextHistory.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // Tool geometry on layers: Line, Rect with line-glyph frames, Oval with both centre rules, the Cell
 // tool's auto-walls and drag interpolation, the Text tool's row, and the dimension label placement.
-#include "app/ui/ToolShapes.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/ui/ToolShapes.h"
 #include "engine/TextData.h"
 #include "tests/support/CaseName.h"
 #include "tests/ui/PaintTestSupport.h"
@@ -57,7 +56,8 @@ struct RectCase {
 class RectShapes : public ToolShapes, public ::testing::WithParamInterface<RectCase> {};
 
 TEST_P(RectShapes, DrawsFromEitherCorner) {
-    for (const auto& [s, e] : {std::pair{XPoint{4, 3}, XPoint{1, 0}}, std::pair{XPoint{1, 0}, XPoint{4, 3}}}) {
+    for (const auto& [s, e] :
+         {std::pair{XPoint{4, 3}, XPoint{1, 0}}, std::pair{XPoint{1, 0}, XPoint{4, 3}}}) {
         useImage(Rows(4, "......"));
         BrushTarget t = target();
         drawRect(brushOf(GetParam().glyph), t, s, e, GetParam().filled);
@@ -65,21 +65,23 @@ TEST_P(RectShapes, DrawsFromEitherCorner) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RectShapes,
-                         ::testing::Values(RectCase{"SingleFrame", 179, false, {".F--7.", ".|..|.", ".|..|.", ".L--J."}},
-                                           RectCase{"DoubleFrame", 186, false, {".#==#.", ".H..H.", ".H..H.", ".#==#."}},
-                                           RectCase{"PlainOutline", 'o', false, {".oooo.", ".o..o.", ".o..o.", ".oooo."}},
-                                           RectCase{"Filled", 'o', true, {".oooo.", ".oooo.", ".oooo.", ".oooo."}}),
-                         caseName<RectCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Table, RectShapes,
+    ::testing::Values(RectCase{"SingleFrame", 179, false, {".F--7.", ".|..|.", ".|..|.", ".L--J."}},
+                      RectCase{"DoubleFrame", 186, false, {".#==#.", ".H..H.", ".H..H.", ".#==#."}},
+                      RectCase{"PlainOutline", 'o', false, {".oooo.", ".o..o.", ".o..o.", ".oooo."}},
+                      RectCase{"Filled", 'o', true, {".oooo.", ".oooo.", ".oooo.", ".oooo."}}),
+    caseName<RectCase>);
 
 TEST_F(ToolShapes, FlatOvalWritesItsRowAndTheCentreTwiceInTheVerticalPass) {
     useImage(Rows(2, "......"));
     BrushTarget t = target();
     drawOval(brushOf('o'), t, {0, 0}, {4, 0}, false);
     EXPECT_EQ(rows(), (Rows{"ooooo.", "......"}));
-    EXPECT_EQ(recordedCells(image->history()),
-              (std::vector<XPoint>{{0, 0}, {0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 0}, {4, 0}, {4, 0},
-                                   {2, 0}, {2, 0}}));
+    EXPECT_EQ(
+        recordedCells(image->history()),
+        (std::vector<XPoint>{
+            {0, 0}, {0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 0}, {4, 0}, {4, 0}, {2, 0}, {2, 0}}));
 }
 
 TEST_F(ToolShapes, OvalOutlineAndFilled) {
@@ -146,18 +148,27 @@ TEST_P(AutoWalls, ReshapeTheCellAndItsNeighbours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AutoWalls,
-    ::testing::Values(WallCase{"LoneVerticalBecomesHorizontal", {".....", "..|..", "....."}, {3, 1}, 196,
-                               {".....", "..--.", "....."}},
-                      WallCase{"VerticalWithWallsAboveAndBelowBecomesTee", {"..|..", "..|..", "..|.."}, {3, 1}, 196,
-                               {"..|..", "..}-.", "..|.."}},
-                      WallCase{"CrossInTheMiddle", {"..|..", ".-.-.", "..|.."}, {2, 1}, 179,
-                               {"..|..", ".-+-.", "..|.."}},
-                      WallCase{"LoneWallIsNotReshaped", {".....", ".....", "....."}, {2, 1}, 196,
-                               {".....", "..-..", "....."}},
-                      WallCase{"OtherGlyphsAreLeftAlone", {".....", "..|..", "....."}, {3, 1}, 'x',
-                               {".....", "..|x.", "....."}},
-                      WallCase{"DoubleLinesJoinDoubleLinesOnly", {".....", "..H|.", "....."}, {2, 2}, 186,
-                               {".....", "..H|.", "..H.."}}),
+    ::testing::Values(
+        WallCase{"LoneVerticalBecomesHorizontal",
+                 {".....", "..|..", "....."},
+                 {3, 1},
+                 196,
+                 {".....", "..--.", "....."}},
+        WallCase{"VerticalWithWallsAboveAndBelowBecomesTee",
+                 {"..|..", "..|..", "..|.."},
+                 {3, 1},
+                 196,
+                 {"..|..", "..}-.", "..|.."}},
+        WallCase{"CrossInTheMiddle", {"..|..", ".-.-.", "..|.."}, {2, 1}, 179, {"..|..", ".-+-.", "..|.."}},
+        WallCase{
+            "LoneWallIsNotReshaped", {".....", ".....", "....."}, {2, 1}, 196, {".....", "..-..", "....."}},
+        WallCase{
+            "OtherGlyphsAreLeftAlone", {".....", "..|..", "....."}, {3, 1}, 'x', {".....", "..|x.", "....."}},
+        WallCase{"DoubleLinesJoinDoubleLinesOnly",
+                 {".....", "..H|.", "....."},
+                 {2, 2},
+                 186,
+                 {".....", "..H|.", "..H.."}}),
     caseName<WallCase>);
 
 TEST_F(ToolShapes, AutoWallsNeedTheOptionAndTheGlyphChannel) {
@@ -184,7 +195,7 @@ TEST_F(ToolShapes, TextStopsAtTheRightEdge) {
 
 TEST(TextRowBelow, EndsOnTheLastImageRowAndAtTheCanvasBottom) {
     EXPECT_EQ(textRowBelow({3, 4}, 10, 0, 60), (XPoint{3, 5}));
-    EXPECT_EQ(textRowBelow({3, 9}, 10, 0, 60), std::nullopt);  // last row of the image
+    EXPECT_EQ(textRowBelow({3, 9}, 10, 0, 60), std::nullopt);   // last row of the image
     EXPECT_EQ(textRowBelow({3, 4}, 10, 55, 60), std::nullopt);  // row 5 shows at canvas row 60
     EXPECT_EQ(textRowBelow({3, 4}, 10, -6, 60), std::nullopt);  // scrolled above the canvas
     EXPECT_EQ(textRowBelow({3, 4}, 10, -5, 60), (XPoint{3, 5}));
