@@ -84,6 +84,8 @@ TEST_F(CArtTest, IsBuiltAsTheCanvasViewAsksWithHiddenLayerConsoles) {
     EXPECT_EQ(layer->cells(29, 6).fontSlot, kArtFontSlot);
     EXPECT_TRUE(art->previewConsole->isHidden());
     EXPECT_EQ(art->previewConsole->getWidth(), 30);
+    EXPECT_TRUE(art->textEntry->isHidden());
+    EXPECT_EQ(art->textEntry->getParent(), art);
     EXPECT_TRUE(art->selectionFrame->isHidden());
     EXPECT_EQ(art->selectionFrame->getFontSlot(), 0);
     EXPECT_FALSE(art->history().canUndo());
