@@ -17,6 +17,7 @@ CGlyphs::CGlyphs(XConsole* fontPanel) : Console(fontPanel, kSize, kSize, 1, 1, k
 }
 
 int CGlyphs::glyphRows() {
+    if (PanelLinks::instance().artGlyphRows) return std::max(kSize, PanelLinks::instance().artGlyphRows());
     XEngine* engine = XEngine::instance();
     const XFontData* sheet = engine != nullptr ? engine->fonts().currentSheet(kArtFontSlot) : nullptr;
     return std::max(kSize, sheet != nullptr ? sheet->rows : kSize);

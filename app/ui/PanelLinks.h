@@ -35,6 +35,7 @@ struct PanelLinks {
     std::function<XColor(const XPoint& cell)> paletteColor;  // the current palette's entries
     std::function<void(const XPoint& cell, const XColor& color)> setPaletteColor;
     std::function<XPoint()> pointerCell;  // base cell under the pointer
+    std::function<int()> artGlyphRows;    // glyph rows of the art font; the engine's current sheet when empty
 
     // The answers with their fallbacks.
     CArt* editedArt() const { return art ? art() : nullptr; }
