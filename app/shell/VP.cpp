@@ -54,7 +54,6 @@ bool VP::initialize() {
     ownsLibrary_ = ImageLibrary::instance() == nullptr;
     library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, 1) : ImageLibrary::instance();
     BrowserHost& host = library_->host();
-    host.skinColor = [](int slot) { return CSkinList::color(slot); };
     host.confirmReload = [this] { program_->confirmReload(); };
     log.info("...CConfirm");
     confirm_ = new CConfirm(&root, canvasX, canvasWidth, h);
