@@ -103,6 +103,7 @@ bool CProgram::handleProgramCommand(int id) {
         case Cmd::tog_oval_meth: {
             const bool wasFromCenter = config.ovalFromCenter;
             config.ovalFromCenter = !wasFromCenter;
+            if (configChanged_) configChanged_();
             CMessage::post(std::string("Ovals now drawn from ") + (wasFromCenter ? "corner" : "center"));
             return true;
         }

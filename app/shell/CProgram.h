@@ -56,6 +56,9 @@ public:
         if (exitNowFn) exitNow_ = std::move(exitNowFn);
     }
 
+    // Called after a command changed a configuration value that other consoles keep a copy of.
+    void setConfigChanged(std::function<void()> hook) { configChanged_ = std::move(hook); }
+
     bool input(const XCommand& command) override;
     void draw() override;
 
@@ -89,4 +92,5 @@ private:
     Images images_;
     std::function<void(int)> exit_;
     std::function<void(int)> exitNow_;
+    std::function<void()> configChanged_;
 };

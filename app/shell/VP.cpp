@@ -7,12 +7,15 @@
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
 #include "app/shell/CommandLine.h"
+#include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/HelpTable.h"
 #include "app/shell/ImageLibrary.h"
+#include "app/ui/CCanvas.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
+#include "engine/XCursor.h"
 #include "engine/XEngine.h"
 
 namespace {
@@ -55,6 +58,8 @@ bool VP::initialize() {
     library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, 1) : ImageLibrary::instance();
     BrowserHost& host = library_->host();
     host.confirmReload = [this] { program_->confirmReload(); };
+    log.info("...CCanvas");
+    createCanvas(canvasWidth, h);
     log.info("...CConfirm");
     confirm_ = new CConfirm(&root, canvasX, canvasWidth, h);
     log.info("...CCommands");
@@ -69,6 +74,7 @@ bool VP::initialize() {
     consoles.help = help_;
     consoles.confirm = confirm_;
     consoles.browse = &library_->browse();
+    consoles.canvas = canvas_;
     program_->setConsoles(consoles);
     program_->setImages({[this] { return library_->images().unsavedCount(); },
                          [this] { return library_->images().currentHasUnsavedChanges(); }});
@@ -87,6 +93,85 @@ bool VP::initialize() {
 
     log.taskEnd();
     return true;
+}
+
+void VP::createCanvas(int canvasWidth, int height) {
+    CanvasCommandIds ids;
+    ids.lmb = Cmd::lmb;
+    ids.lmbReleased = Cmd::lmb_released;
+    ids.dragStart = Cmd::drag_start;
+    ids.dragStop = Cmd::drag_stop;
+    ids.esc = Cmd::esc;
+    ids.rmb = Cmd::rmb;
+    ids.ctrlRmb = Cmd::ctrl_rmb;
+    ids.canvasN = Cmd::canvas_n;
+    ids.canvasNe = Cmd::canvas_ne;
+    ids.canvasE = Cmd::canvas_e;
+    ids.canvasSe = Cmd::canvas_se;
+    ids.canvasS = Cmd::canvas_s;
+    ids.canvasSw = Cmd::canvas_sw;
+    ids.canvasW = Cmd::canvas_w;
+    ids.canvasNw = Cmd::canvas_nw;
+    ids.imagePlus = Cmd::canvas_image_plus;
+    ids.imageMinus = Cmd::canvas_image_minus;
+    ids.resloc = Cmd::canvas_resloc;
+    ids.center = Cmd::canvas_center;
+    ids.layerPrev = Cmd::layer_prev;
+    ids.layerNext = Cmd::layer_next;
+    ids.browseScrollUp = Cmd::browse_scrolu;
+    ids.browseScrollDown = Cmd::browse_scrold;
+    ids.modeCell = Cmd::mode_cell;
+    ids.modeLine = Cmd::mode_line;
+    ids.modeRect = Cmd::mode_rect;
+    ids.modeOval = Cmd::mode_oval;
+    ids.modeFill = Cmd::mode_fill;
+    ids.modeText = Cmd::mode_text;
+    ids.modeCopy = Cmd::mode_copy;
+    ids.modePaste = Cmd::mode_paste;
+    ids.modeCut = Cmd::mode_cut;
+    ids.undo = Cmd::undo;
+    ids.redo = Cmd::redo;
+    ids.togGrid = Cmd::tog_grid;
+    ids.togGridOver = Cmd::tog_grid_over;
+    ids.gridPlus = Cmd::canvas_grid_plus;
+    ids.gridMinus = Cmd::canvas_grid_minus;
+    ids.trans = Cmd::canvas_trans;
+    ids.transX = Cmd::canvas_transX;
+    ids.clipPlus = Cmd::canvas_clip_plus;
+    ids.clipMinus = Cmd::canvas_clip_minus;
+
+    CanvasServices services;
+    services.skinColor = [](int slot) { return CSkinList::color(slot); };
+    services.message = [](const std::string& text) { CMessage::post(text); };
+    services.setCursorVisible = [](bool visible) {
+        if (XCursor* cursor = XCursor::instance()) cursor->setHidden(!visible);
+    };
+    services.pointerCell = []() -> std::optional<XPoint> {
+        if (XCursor* cursor = XCursor::instance()) return cursor->cellPosition();
+        return std::nullopt;
+    };
+    services.sidebarShown = [this] { return program_->paintMode() && !program_->helpOpen(); };
+    services.browserShown = [this] { return !program_->paintMode() && !program_->helpOpen(); };
+    services.scrollBrowser = [this](int rows) { library_->images().scrollBy(rows); };
+
+    canvas_ = new CCanvas(&VOK::root(), canvasWidth, height, library_->documentSettings(),
+                          VOK::engine().now(), ids, std::move(services));
+    copyCanvasSettings();
+    program_->setConfigChanged([this] { copyCanvasSettings(); });
+    library_->setArt(&canvas_->art());
+}
+
+void VP::copyCanvasSettings() {
+    const Config& config = Config::instance();
+    CanvasSettings& settings = canvas_->settings();
+    settings.canvasScrollRate = config.canvasScrollRate;
+    settings.canvasGridResolution = config.canvasGridResolution;
+    settings.canvasGridGlyph = config.canvasGridGlyph;
+    settings.canvasGridOverlay = config.canvasGridOverlay;
+    settings.explicitTransparentAlternate = config.explicitTransparentAlternate;
+    settings.paint.ovalFromCenter = config.ovalFromCenter;
+    settings.paint.showRectDimensions = config.showRectDimensions;
+    settings.paint.defaultImageBackground = config.defaultImageBackground;
 }
 
 bool VP::quitRequested() {

@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CCanvas;
 class CCommands;
 class CConfirm;
 class CMessage;
@@ -35,6 +36,7 @@ public:
     CCommands* help() const { return help_; }
     CConfirm* confirm() const { return confirm_; }
     ImageLibrary* library() const { return library_; }
+    CCanvas* canvas() const { return canvas_; }
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
 
@@ -43,10 +45,15 @@ public:
     bool quitRequested();
 
 private:
+    void createCanvas(int canvasWidth, int height);
+    // The canvas keeps its own copy of the settings it reads.
+    void copyCanvasSettings();
+
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
     CConfirm* confirm_ = nullptr;
     ImageLibrary* library_ = nullptr;
+    CCanvas* canvas_ = nullptr;
     bool ownsLibrary_ = false;  // made here, not by an earlier batch action
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;

@@ -17,6 +17,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
+#include "app/ui/CCanvas.h"
 #include "tests/shell/ProgramWindow.h"
 #include "tests/support/EngineFixture.h"
 
@@ -57,6 +58,7 @@ TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
                                                "Loading inline colors",
                                                "Creating top-level consoles",
                                                "...CBrowse",
+                                               "...CCanvas",
                                                "...CConfirm",
                                                "...CCommands",
                                                "...CMessage",
@@ -105,6 +107,33 @@ TEST_F(VPTest, TabShowsTheImageBrowserAndImageStepsNameTheImage) {
     EXPECT_EQ(vp_->message()->text(), "Showing " + vp_->library()->images().current()->imageName());
     tapKey(SDLK_TAB);
     EXPECT_TRUE(browse.isHidden());
+}
+
+TEST_F(VPTest, AClickOnTheCanvasDrawsIntoTheEditedImageAndZUndoesIt) {
+    CArt& art = vp_->canvas()->art();
+    const int gw = engine().glyphWidth();
+    const int gh = engine().glyphHeight();
+    const int px = (CProgram::kSidebarWidth + 2) * gw + 1;
+    const int py = 2 * gh + 1;
+    const XCell before = art.layer(0)->getCell(2, 2);
+    mouseMove(px, py);
+    runFrames(1);
+    mouseButton(px, py, SDL_BUTTON_LEFT, true);
+    runFrames(1);
+    mouseButton(px, py, SDL_BUTTON_LEFT, false);
+    runFrames(1);
+    const XCell after = art.layer(0)->getCell(2, 2);
+    EXPECT_FALSE(after.glyph == before.glyph && after.fore == before.fore && after.back == before.back);
+    tapKey(SDLK_z);
+    const XCell undone = art.layer(0)->getCell(2, 2);
+    EXPECT_EQ(undone.back, before.back);
+    EXPECT_EQ(undone.glyph, before.glyph);
+}
+
+TEST_F(VPTest, AltOReachesTheCanvasOvalSetting) {
+    const bool before = vp_->canvas()->settings().paint.ovalFromCenter;
+    tapKey(SDLK_o, KMOD_ALT);
+    EXPECT_NE(vp_->canvas()->settings().paint.ovalFromCenter, before);
 }
 
 TEST_F(VPTest, AFontSetChangeBecomesTheStartFontAndIsShown) {
