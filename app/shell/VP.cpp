@@ -4,6 +4,7 @@
 #include "app/shell/CCommands.h"
 #include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
+#include "app/shell/CPaint.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
 #include "app/shell/CommandLine.h"
@@ -13,6 +14,9 @@
 #include "app/shell/HelpTable.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/ui/CCanvas.h"
+#include "app/ui/CPalette.h"
+#include "app/ui/CPicker.h"
+#include "app/ui/PanelLinks.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/XCursor.h"
@@ -33,6 +37,7 @@ VP::~VP() {
     }
     CTextButton::setSkinSource({});
     if (ownsLibrary_) delete library_;
+    PanelLinks::instance() = PanelLinks{};
     CSkinList::instance().clear();
 }
 
@@ -53,6 +58,8 @@ bool VP::initialize() {
     const int canvasWidth = w - CProgram::kSidebarWidth;
 
     log.info("Creating top-level consoles");
+    log.info("...CPaint");
+    paint_ = new CPaint(&root, h);
     log.info("...CBrowse");
     ownsLibrary_ = ImageLibrary::instance() == nullptr;
     library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, 1) : ImageLibrary::instance();
@@ -60,6 +67,9 @@ bool VP::initialize() {
     host.confirmReload = [this] { program_->confirmReload(); };
     log.info("...CCanvas");
     createCanvas(canvasWidth, h);
+    log.info("...CPicker");
+    picker_ = new CPicker(&root);
+    bindPanelLinks();
     log.info("...CConfirm");
     confirm_ = new CConfirm(&root, canvasX, canvasWidth, h);
     log.info("...CCommands");
@@ -75,6 +85,8 @@ bool VP::initialize() {
     consoles.confirm = confirm_;
     consoles.browse = &library_->browse();
     consoles.canvas = canvas_;
+    consoles.paint = paint_;
+    consoles.picker = picker_;
     program_->setConsoles(consoles);
     program_->setImages({[this] { return library_->images().unsavedCount(); },
                          [this] { return library_->images().currentHasUnsavedChanges(); }});
@@ -172,6 +184,31 @@ void VP::copyCanvasSettings() {
     settings.paint.ovalFromCenter = config.ovalFromCenter;
     settings.paint.showRectDimensions = config.showRectDimensions;
     settings.paint.defaultImageBackground = config.defaultImageBackground;
+}
+
+void VP::bindPanelLinks() {
+    PanelLinks& links = PanelLinks::instance();
+    links.art = [this]() -> CArt* { return &canvas_->art(); };
+    links.brushColor = [this](bool fore) { return fore ? canvas_->brush().fore : canvas_->brush().back; };
+    links.setBrushColor = [this](bool fore, const XColor& color) {
+        (fore ? canvas_->brush().fore : canvas_->brush().back) = color;
+    };
+    links.appliesColor = [this](bool fore) {
+        return fore ? canvas_->brush().applyFore : canvas_->brush().applyBack;
+    };
+    links.glyphSelected = [this](int glyph) { canvas_->brush().glyph = glyph; };
+    links.openPicker = [this](const XPoint& cell, bool fore, bool replace, int origin) {
+        program_->openPicker(cell, fore, replace, origin);
+    };
+    CColors& colors = paint_->palette().colors();
+    links.paletteColor = [&colors](const XPoint& cell) { return colors.colorAt(cell); };
+    links.setPaletteColor = [&colors](const XPoint& cell, const XColor& color) {
+        colors.setColorAt(cell, color);
+    };
+    links.pointerCell = []() {
+        XCursor* cursor = XCursor::instance();
+        return cursor != nullptr ? cursor->cellPosition() : XPoint(-1, -1);
+    };
 }
 
 bool VP::quitRequested() {
