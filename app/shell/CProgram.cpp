@@ -14,6 +14,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/Version.h"
+#include "app/ui/CPicker.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
 
@@ -45,6 +46,7 @@ void CProgram::setConsoles(const Consoles& consoles) {
     consoles_ = consoles;
     if (consoles_.paint != nullptr) consoles_.paint->setHidden(!paintMode_);
     if (consoles_.browse != nullptr) consoles_.browse->setHidden(paintMode_);
+    if (consoles_.picker != nullptr) consoles_.picker->setCloseHandler([this] { pickerClosed(); });
     if (consoles_.confirm != nullptr) {
         consoles_.confirm->setActions(
             [this](CConfirm::Mode mode) {
@@ -74,7 +76,7 @@ bool CProgram::input(const XCommand& command) {
         if (!refuseQuit()) exit_(0);
         return true;
     }
-    if (helpOpen()) return false;
+    if (helpOpen() || pickerOpen()) return false;
     return handleProgramCommand(command.id) || handleImageCommand(command.id);
 }
 
@@ -103,6 +105,7 @@ bool CProgram::handleProgramCommand(int id) {
         case Cmd::tog_oval_meth: {
             const bool wasFromCenter = config.ovalFromCenter;
             config.ovalFromCenter = !wasFromCenter;
+            if (configChanged_) configChanged_();
             CMessage::post(std::string("Ovals now drawn from ") + (wasFromCenter ? "corner" : "center"));
             return true;
         }
@@ -175,6 +178,24 @@ bool CProgram::refuseQuit() {
     }
     if (!confirmOpen()) toggleConfirmDialog(CConfirm::EXIT);
     return true;
+}
+
+bool CProgram::pickerOpen() const { return consoles_.picker != nullptr && !consoles_.picker->isHidden(); }
+
+void CProgram::openPicker(const XPoint& cell, bool fore, bool recolour, int origin) {
+    XCommandMgr* mgr = XCommandMgr::instance();
+    if (consoles_.picker == nullptr || mgr == nullptr || pickerOpen()) return;
+    openDomains(*mgr, DOMAIN_PICKER);
+    // The picker covers the window: the sidebar and, for the palette and brush, the canvas go away.
+    showModeConsoles(false);
+    if (consoles_.canvas != nullptr && origin != CPicker::kOriginBrushOrPalette)
+        consoles_.canvas->setHidden(false);
+    consoles_.picker->open(cell, fore, recolour, origin);
+}
+
+void CProgram::pickerClosed() {
+    if (XCommandMgr* mgr = XCommandMgr::instance()) mgr->popState();
+    showModeConsoles(true);
 }
 
 bool CProgram::confirmOpen() const { return consoles_.confirm != nullptr && !consoles_.confirm->isHidden(); }

@@ -19,6 +19,7 @@ class CButtonBrowse;
 class CButtonPaint;
 class CCommands;
 class CConfirm;
+class CPicker;
 
 class CProgram : public Console {
 public:
@@ -38,6 +39,7 @@ public:
         XConsole* canvas = nullptr;   // the canvas view
         CCommands* help = nullptr;    // the help overlay
         CConfirm* confirm = nullptr;  // the "Are you sure?" dialog
+        CPicker* picker = nullptr;    // the colour picker
     };
     void setConsoles(const Consoles& consoles);
     // The PAINT and BROWSE buttons of row 0, made once the top-level consoles exist.
@@ -56,6 +58,9 @@ public:
         if (exitNowFn) exitNow_ = std::move(exitNowFn);
     }
 
+    // Called after a command changed a configuration value that other consoles keep a copy of.
+    void setConfigChanged(std::function<void()> hook) { configChanged_ = std::move(hook); }
+
     bool input(const XCommand& command) override;
     void draw() override;
 
@@ -63,6 +68,10 @@ public:
     void toggleMode();
     bool helpOpen() const;
     void toggleHelpOverlay();
+    bool pickerOpen() const;
+    // Opens the colour picker on a palette entry or brush colour (cell (-1,-1)); origin 43 hides the
+    // canvas while it is open. It closes itself and the program restores the command state.
+    void openPicker(const XPoint& cell, bool fore, bool recolour, int origin);
     bool confirmOpen() const;
     void toggleConfirmDialog(int mode);
     // The image browser's reload request while images are unsaved: asks first.
@@ -82,6 +91,8 @@ private:
     void showModeConsoles(bool show);
     int unsavedCount() const { return images_.unsavedCount ? images_.unsavedCount() : 0; }
 
+    void pickerClosed();
+
     bool paintMode_ = true;                  // true: paint mode, false: browse mode
     CButtonPaint* paintButton_ = nullptr;    // child console
     CButtonBrowse* browseButton_ = nullptr;  // child console
@@ -89,4 +100,5 @@ private:
     Images images_;
     std::function<void(int)> exit_;
     std::function<void(int)> exitNow_;
+    std::function<void()> configChanged_;
 };

@@ -10,6 +10,9 @@
 
 #include <string>
 
+class CCanvas;
+class CPaint;
+class CPicker;
 class CCommands;
 class CConfirm;
 class CMessage;
@@ -35,6 +38,9 @@ public:
     CCommands* help() const { return help_; }
     CConfirm* confirm() const { return confirm_; }
     ImageLibrary* library() const { return library_; }
+    CCanvas* canvas() const { return canvas_; }
+    CPaint* paint() const { return paint_; }
+    CPicker* picker() const { return picker_; }
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
 
@@ -43,10 +49,19 @@ public:
     bool quitRequested();
 
 private:
+    void createCanvas(int canvasWidth, int height);
+    // The canvas keeps its own copy of the settings it reads.
+    void copyCanvasSettings();
+    // What the sidebar panels and the picker borrow from the consoles around them.
+    void bindPanelLinks();
+
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
     CConfirm* confirm_ = nullptr;
     ImageLibrary* library_ = nullptr;
+    CCanvas* canvas_ = nullptr;
+    CPaint* paint_ = nullptr;
+    CPicker* picker_ = nullptr;
     bool ownsLibrary_ = false;  // made here, not by an earlier batch action
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;

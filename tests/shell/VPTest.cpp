@@ -12,11 +12,15 @@
 #include "app/browser/CPathButton.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CMessage.h"
+#include "app/shell/CPaint.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
+#include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
+#include "app/ui/CCanvas.h"
+#include "app/ui/CPalette.h"
 #include "engine/CTextButton.h"
 #include "tests/shell/ProgramWindow.h"
 #include "tests/support/EngineFixture.h"
@@ -57,18 +61,19 @@ TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
                                                "Initializing input domains and commands",
                                                "Loading inline colors",
                                                "Creating top-level consoles",
+                                               "...CPaint",
                                                "...CBrowse",
+                                               "...CCanvas",
+                                               "...CPicker",
                                                "...CConfirm",
                                                "...CCommands",
                                                "...CMessage",
                                                "...CMessage 2"};
-    std::vector<std::string> info;
+    // The program's own lines, in order; the panels may log their own in between.
+    std::vector<std::string> got;
     for (const std::string& m : messages(JLog::INFO)) {
-        if (!m.empty()) info.push_back(m);  // task ends carry no text
+        if (std::find(expected.begin(), expected.end(), m) != expected.end()) got.push_back(m);
     }
-    auto at = std::find(info.begin(), info.end(), expected.front());
-    ASSERT_NE(at, info.end());
-    std::vector<std::string> got(at, at + std::min<std::ptrdiff_t>(info.end() - at, expected.size()));
     EXPECT_EQ(got, expected);
     EXPECT_EQ(CProgram::instance(), vp_->program());
     EXPECT_EQ(CMessage::instance(), vp_->message());
@@ -106,6 +111,57 @@ TEST_F(VPTest, TabShowsTheImageBrowserAndImageStepsNameTheImage) {
     EXPECT_EQ(vp_->message()->text(), "Showing " + vp_->library()->images().current()->imageName());
     tapKey(SDLK_TAB);
     EXPECT_TRUE(browse.isHidden());
+}
+
+TEST_F(VPTest, AClickOnTheCanvasDrawsIntoTheEditedImageAndZUndoesIt) {
+    CArt& art = vp_->canvas()->art();
+    const int gw = engine().glyphWidth();
+    const int gh = engine().glyphHeight();
+    const int px = (CProgram::kSidebarWidth + 2) * gw + 1;
+    const int py = 2 * gh + 1;
+    const XCell before = art.layer(0)->getCell(2, 2);
+    mouseMove(px, py);
+    runFrames(1);
+    mouseButton(px, py, SDL_BUTTON_LEFT, true);
+    runFrames(1);
+    mouseButton(px, py, SDL_BUTTON_LEFT, false);
+    runFrames(1);
+    const XCell after = art.layer(0)->getCell(2, 2);
+    EXPECT_FALSE(after.glyph == before.glyph && after.fore == before.fore && after.back == before.back);
+    tapKey(SDLK_z);
+    const XCell undone = art.layer(0)->getCell(2, 2);
+    EXPECT_EQ(undone.back, before.back);
+    EXPECT_EQ(undone.glyph, before.glyph);
+}
+
+TEST_F(VPTest, ASecondClickOnAPaletteColourOpensThePickerAndEscapeClosesIt) {
+    const XPoint cell = vp_->paint()->palette().colors().localToScreen({0, 0});
+    const int px = cell.x * engine().glyphWidth() + 1;
+    const int py = cell.y * engine().glyphHeight() + 1;
+    for (int i = 0; i < 2; ++i) {
+        mouseMove(px, py);
+        mouseButton(px, py, SDL_BUTTON_LEFT, true);
+        mouseButton(px, py, SDL_BUTTON_LEFT, false);
+        runFrames(1);
+    }
+    ASSERT_TRUE(vp_->program()->pickerOpen());
+    XCommandMgr& mgr = *engine().commandMgr();
+    EXPECT_TRUE(mgr.isDomainEnabled(DOMAIN_PICKER));
+    EXPECT_FALSE(mgr.isDomainEnabled(DOMAIN_PAINT));
+    EXPECT_TRUE(vp_->canvas()->isHidden());
+    EXPECT_TRUE(vp_->paint()->isHidden());
+    tapKey(SDLK_s, KMOD_CTRL);  // program keys stay off while the picker is open
+    tapKey(SDLK_ESCAPE);
+    EXPECT_FALSE(vp_->program()->pickerOpen());
+    EXPECT_EQ(mgr.stateDepth(), 0u);
+    EXPECT_FALSE(vp_->canvas()->isHidden());
+    EXPECT_FALSE(vp_->paint()->isHidden());
+}
+
+TEST_F(VPTest, AltOReachesTheCanvasOvalSetting) {
+    const bool before = vp_->canvas()->settings().paint.ovalFromCenter;
+    tapKey(SDLK_o, KMOD_ALT);
+    EXPECT_NE(vp_->canvas()->settings().paint.ovalFromCenter, before);
 }
 
 TEST_F(VPTest, AFontSetChangeBecomesTheStartFontAndIsShown) {
