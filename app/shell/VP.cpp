@@ -1,5 +1,6 @@
 #include "app/shell/VP.h"
 
+#include "app/browser/CImages.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
@@ -10,6 +11,7 @@
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/HelpTable.h"
 #include "app/shell/ImageLibrary.h"
+#include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
 
@@ -19,7 +21,11 @@ VP* gProgramObject = nullptr;
 constexpr int kBrowseTop = 3;
 }  // namespace
 
-VP::VP() { gProgramObject = this; }
+VP::VP() {
+    gProgramObject = this;
+    // The engine's buttons draw with the current skin of the program.
+    CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
+}
 
 VP::~VP() {
     if (gProgramObject == this) gProgramObject = nullptr;
@@ -28,8 +34,9 @@ VP::~VP() {
         engine->setFontSetChangedHook({});
         engine->setQuitHook({});
     }
+    CTextButton::setSkinSource({});
+    if (ownsLibrary_) delete library_;
     CSkinList::instance().clear();
-    delete library_;
 }
 
 VP* VP::instance() { return gProgramObject; }
@@ -50,8 +57,10 @@ bool VP::initialize() {
 
     log.info("Creating top-level consoles");
     log.info("...CBrowse");
-    library_ = new ImageLibrary(&root, 0, kBrowseTop);  // the browse container belongs to the root
-    library_->host().confirmReload = [this] { program_->toggleConfirmDialog(CConfirm::RELOAD); };
+    ownsLibrary_ = ImageLibrary::instance() == nullptr;
+    library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, kBrowseTop) : ImageLibrary::instance();
+    BrowserHost& host = library_->host();
+    host.confirmReload = [this] { program_->confirmReload(); };
     log.info("...CConfirm");
     confirm_ = new CConfirm(&root, canvasX, canvasWidth, h);
     log.info("...CCommands");
@@ -66,10 +75,12 @@ bool VP::initialize() {
     consoles.help = help_;
     consoles.confirm = confirm_;
     consoles.browse = &library_->browse();
+    program_->setConsoles(consoles);
     program_->setImages({[this] { return library_->images().unsavedCount(); },
                          [this] { return library_->images().currentHasUnsavedChanges(); }});
-    program_->setConsoles(consoles);
+    program_->createModeButtons();
     program_->makeTransparent();
+    CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
 
     XEngine& engine = VOK::engine();
     engine.setFontSetChangedHook([](bool) {
@@ -90,11 +101,14 @@ bool VP::quitRequested() {
     return program_->refuseQuit();
 }
 
-void runProgram(bool newConfig) {
+void startProgram() {
     CSkinList& skins = CSkinList::instance();
     skins.loadSkins();
     skins.selectStartSkin(Config::instance().startSkin);
     (new VP)->initialize();
+}
+
+void runProgram(bool newConfig) {
     if (newConfig) CMessage::post(VP::kFirstRunHint);
     VOK::mainLoop();
 }

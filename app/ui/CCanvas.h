@@ -1,0 +1,131 @@
+// CCanvas: the canvas view right of the sidebar, in which the edited image (CArt, its child) sits at a
+// movable offset. It handles navigation, the space-bar drag mode, routes mouse presses, releases and
+// cancels on the image to the paint tools (every fixed step also the drag step), and composes the
+// image's visible part each frame: grid under or over, layers with the tool preview on the active one,
+// explicit transparency, the drag marker and the usage highlight.
+// Owns CArt and the Text tool's entry field (subconsoles) and the paint tools; everything of the program it
+// needs — skin colours, message line, mouse cursor, pointer position, the command identifiers and settings —
+// is handed in by the program, which builds the canvas (the interface never reaches up to the shell).
+// Coordinates: canvas cells, origin top-left; CArt's offset is the canvas cell of the image's (0,0).
+// Errors: none; commands that do not apply are passed on. Threading: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/document/CArt.h"
+#include "app/document/DocumentSettings.h"
+#include "app/ui/Brush.h"
+#include "app/ui/ColorShift.h"
+#include "app/ui/PaintTools.h"
+#include "engine/CTextInput.h"
+#include "engine/Console.h"
+#include "engine/XPoint.h"
+
+// The identifiers of the commands the canvas reacts to; -1: not bound.
+struct CanvasCommandIds {
+    int lmb = -1, lmbReleased = -1, dragStart = -1, dragStop = -1, esc = -1, rmb = -1, ctrlRmb = -1;
+    int canvasN = -1, canvasNe = -1, canvasE = -1, canvasSe = -1, canvasS = -1, canvasSw = -1, canvasW = -1,
+        canvasNw = -1;
+    int imagePlus = -1, imageMinus = -1, resloc = -1, center = -1, layerPrev = -1, layerNext = -1;
+    int browseScrollUp = -1, browseScrollDown = -1;
+    int modeCell = -1, modeLine = -1, modeRect = -1, modeOval = -1, modeFill = -1, modeText = -1,
+        modeCopy = -1, modePaste = -1, modeCut = -1;
+    int undo = -1, redo = -1, togRectDim = -1, togGrid = -1, togGridOver = -1, gridPlus = -1, gridMinus = -1,
+        trans = -1, transX = -1, clipPlus = -1, clipMinus = -1;
+    int fgdPrev = -1, fgdNext = -1, bkgPrev = -1, bkgNext = -1, hsvH = -1, hsvS = -1, hsvV = -1,
+        pixelCoord = -1;
+};
+
+struct CanvasSettings {
+    int canvasScrollRate = 10;                  // rows per wheel step; at least 1
+    int canvasGridResolution = 10;              // cells between grid marks; at least 1
+    int canvasGridGlyph = 43;                   // "+"
+    bool canvasGridOverlay = true;              // grid drawn over the image (else under it)
+    bool explicitTransparentAlternate = false;  // second checkerboard colour set
+    ShiftIntervals shift;                       // shiftIntervalH / S / V
+    PaintSettings paint;
+};
+
+struct CanvasServices {
+    std::function<XColor(int slot)> skinColor;           // current skin colour of a slot 0..23
+    std::function<void(const std::string&)> message;     // the message line
+    std::function<void(bool visible)> setCursorVisible;  // the mouse cursor
+    std::function<std::optional<XPoint>()> pointerCell;  // base cell under the pointer, none outside
+    std::function<bool()> sidebarShown;                  // paint-mode panels shown
+    std::function<bool()> browserShown;                  // the image browser shown
+    std::function<void(int rows)> scrollBrowser;         // scroll the browser list by rows
+
+    std::function<std::optional<int>()> hoveredGlyph;     // glyph panel hover (usage highlight)
+    std::function<std::optional<XColor>()> hoveredColor;  // palette hover (usage highlight)
+    // The palette's colour before (next = false) or after k, or none (colour shift mode 0).
+    std::function<std::optional<XColor>(const XColor& k, bool next)> paletteStep;
+    // A brush colour was set from the image; mark: the palette marks it as the current fore / back.
+    std::function<void(bool fore, bool mark)> brushColorSet;
+};
+
+class CCanvas : public Console, private ToolHost {
+public:
+    static constexpr int kSidebarWidth = 18;
+
+    // canvasWidth x canvasHeight cells at (18, 0) of `root`, font slot 0, z-level 1, with a new CArt.
+    CCanvas(XConsole* root, int width, int height, const DocumentSettings& documentSettings,
+            std::uint32_t now, const CanvasCommandIds& ids, CanvasServices services);
+
+    bool input(const XCommand& command) override;
+    void update() override;
+    void draw() override;
+
+    CArt& art() { return *art_; }
+    CTextInput& textInput() { return *textInput_; }
+    PaintTools& tools() { return tools_; }
+    Brush& brush() { return brush_; }
+    CanvasSettings& settings() { return settings_; }
+
+    // What the Text tool's entry reports: Enter (ctrl false) or Ctrl+Enter with its text, or Escape.
+    void textEntered(const std::string& text, bool ctrl);
+    void textEscaped() { tools_.textEscape(*art_); }
+
+    // Moves the image by delta, keeping a column and a row of it inside the canvas.
+    void moveImage(XPoint delta);
+    bool dragMode() const { return dragMode_; }
+    XPoint dragAnchor() const { return dragAnchor_; }
+    bool gridShown() const { return grid_; }
+    void setGridShown(bool shown) { grid_ = shown; }
+    // The image cell under the pointer, or none when the pointer is off the image.
+    std::optional<XPoint> imageCellUnderPointer() const;
+
+private:
+    // ToolHost
+    void captureInput() override;
+    void releaseInput() override;
+    void showMessage(const std::string& text) override;
+    void setCursorVisible(bool visible) override;
+    void beginTextEntry() override;
+    void endTextEntry() override;
+
+    bool handleCanvasCommand(const XCommand& command);
+    bool handleToolCommand(const XCommand& command);
+    bool handleColorCommand(const XCommand& command);
+    void copyPixelCoord();
+    std::optional<XPoint> canvasCellUnderPointer() const;
+    std::optional<XPoint> imageCellAt(XPoint base) const;
+    XColor skin(int slot) const;
+    void drawBorder();
+    void composeArt();
+    void putGrid(const XRect& visible);
+
+    CArt* art_ = nullptr;
+    CTextInput* textInput_ = nullptr;  // the Text tool's entry: a hidden field, the preview shows its text
+    CanvasCommandIds ids_;
+    CanvasServices services_;
+    CanvasSettings settings_;
+    Brush brush_;
+    PaintTools tools_;
+    bool dragMode_ = false;
+    XPoint dragAnchor_{-1, -1};  // canvas cell where the drag button went down; x = -1: not held
+    bool grid_ = false;          // the Grid toggle
+};

@@ -1,0 +1,34 @@
+#include "app/ui/CTools.h"
+
+namespace {
+constexpr int kButtonWidth = 7;
+constexpr int kShiftGlyphs[4] = {80, 72, 83, 86};  // P H S V
+}  // namespace
+
+CTools::CTools(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame)
+    : Console(sidebar, 9, 8, 0, 32), canvas_(canvas), frame_(std::move(frame)) {
+    CArt& art = canvas.art();
+    undo = new CPanelButton(this, {1, 1}, kButtonWidth, "Undo", false, 32, lmbId,
+                            [&art] { art.history().undo(art); });
+    redo = new CPanelButton(this, {1, 2}, kButtonWidth, "Redo", false, 32, lmbId,
+                            [&art] { art.history().redo(art); });
+    shift = new CPanelButton(this, {1, 4}, kButtonWidth, "Shft", false, 32, lmbId,
+                             [&art] { art.colorShiftMode = (art.colorShiftMode + 1) % 4; });
+    rectDimensions = new CPanelButton(this, {1, 5}, kButtonWidth, "RDim", true, 32, lmbId, [this] {
+        bool& shown = canvas_.settings().paint.showRectDimensions;
+        shown = !shown;
+    });
+    grid = new CPanelButton(this, {1, 6}, kButtonWidth, "Grid", true, 32, lmbId,
+                            [this] { canvas_.setGridShown(!canvas_.gridShown()); });
+}
+
+void CTools::draw() {
+    if (isHidden()) return;
+    fillBack(CTextButton::skinColor(0));
+    clearGlyphs();
+    if (frame_) frame_(*this, "Tools", 0);
+    rectDimensions->setOn(canvas_.settings().paint.showRectDimensions);
+    grid->setOn(canvas_.gridShown());
+    Console::draw();
+    shift->setGlyph(6, 0, kShiftGlyphs[canvas_.art().colorShiftMode & 3]);
+}

@@ -1,0 +1,218 @@
+// The canvas view through the real frame loop: SDL key and mouse events go through the command manager
+// with the program's bindings into the console tree; the test looks at the image's offset, its cells,
+// its undo history and the composed picture.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ui/CCanvas.h"
+#include "tests/ui/CanvasFixture.h"
+
+namespace {
+
+using painttest::CanvasTest;
+using painttest::Rows;
+using painttest::slotColor;
+
+TEST_F(CanvasTest, NavigationClampsWithOneColumnInsideAndCentresWithTruncation) {
+    repeatKey(SDLK_KP_6, 15);  // canvas_e: the image moves left
+    EXPECT_EQ(offset().x, -9);
+    repeatKey(SDLK_KP_4, 75);  // canvas_w
+    EXPECT_EQ(offset().x, 59);
+    tapKey(SDLK_RETURN);  // canvas_resloc
+    EXPECT_EQ(offset(), (XPoint{0, 0}));
+    makeCanvas(61, 20);
+    tapKey(SDLK_RETURN, KMOD_CTRL);  // canvas_center
+    EXPECT_EQ(offset(), (XPoint{0, 20}));
+    makeCanvas(80, 20);
+    tapKey(SDLK_RETURN, KMOD_CTRL);
+    EXPECT_EQ(offset().x, -10);
+}
+
+TEST_F(CanvasTest, RectDragWithTheMouseDrawsOnTheLayerAsOneUndoStep) {
+    tapKey(SDLK_r);  // mode_rect
+    canvas_->brush().glyph = 196;
+    drag({2, 2}, {2, 5});
+    EXPECT_EQ(rows(), (Rows{"..........", "..........", "..7.......", "..|.......", "..|.......",
+                            "..L.......", "..........", "..........", "..........", ".........."}));
+    tapKey(SDLK_z);  // undo
+    EXPECT_EQ(rows(), Rows(10, ".........."));
+    tapKey(SDLK_y);  // redo
+    EXPECT_EQ(rows()[2], "..7.......");
+}
+
+TEST_F(CanvasTest, QuickCellDragWritesTheWholeLine) {
+    canvas_->brush().glyph = '*';
+    pointAt({0, 0});
+    button(true);
+    pointAt({5, 3});
+    runFrames(1);  // one fixed step sees the pointer five cells away
+    button(false);
+    EXPECT_EQ(rows()[0].substr(0, 6), "*.....");
+    EXPECT_EQ(rows()[1].substr(0, 6), ".**...");
+    EXPECT_EQ(rows()[2].substr(0, 6), "...**.");
+    EXPECT_EQ(rows()[3].substr(0, 6), ".....*");
+    EXPECT_EQ(art().history().recordCount(), 1);
+}
+
+TEST_F(CanvasTest, FillMatchingTheBrushRecordsNothing) {
+    tapKey(SDLK_i);  // mode_fill
+    canvas_->brush() = painttest::brushOf(32);
+    canvas_->brush().fore = colorBlack;  // exactly the blank cells of the new image
+    click({4, 4});
+    EXPECT_EQ(art().history().recordCount(), 0);
+    canvas_->brush().glyph = 'o';
+    click({4, 4});
+    EXPECT_EQ(rows(), Rows(10, "oooooooooo"));
+    EXPECT_EQ(art().history().recordCount(), 1);
+}
+
+TEST_F(CanvasTest, LockedLayerShowsItsMessageAndWritesNothing) {
+    art().setLayerLocked(0, true);
+    click({1, 1});
+    EXPECT_EQ(messages_, (std::vector<std::string>{"Layer 1 locked"}));
+    EXPECT_EQ(rows(), Rows(10, ".........."));
+}
+
+TEST_F(CanvasTest, SpaceDragMovesTheImageAndKeepsClicksFromTheTools) {
+    canvas_->brush().glyph = '*';
+    pointAt({3, 3});
+    pressKey(SDLK_SPACE);
+    runFrames(1);
+    EXPECT_TRUE(canvas_->dragMode());
+    EXPECT_FALSE(cursorVisible_);
+    button(true);
+    pointAt({5, 4});  // two cells right, one down of the anchor, in canvas cells
+    runFrames(1);
+    EXPECT_EQ(offset(), (XPoint{2, 1}));
+    button(false);
+    releaseKey(SDLK_SPACE);
+    runFrames(1);
+    EXPECT_FALSE(canvas_->dragMode());
+    EXPECT_TRUE(cursorVisible_);
+    EXPECT_EQ(rows(), Rows(10, ".........."));  // the press belonged to the drag
+    tapKey(SDLK_KP_6);                          // keys work again
+    EXPECT_EQ(offset(), (XPoint{1, 1}));
+}
+
+TEST_F(CanvasTest, DragStartDuringAToolDragDoesNothing) {
+    tapKey(SDLK_r);
+    canvas_->brush().glyph = '*';
+    pointAt({1, 1});
+    button(true);
+    pressKey(SDLK_SPACE);
+    runFrames(1);
+    EXPECT_FALSE(canvas_->dragMode());
+    EXPECT_TRUE(art().isDragging());
+    releaseKey(SDLK_SPACE);
+    pointAt({3, 3});
+    runFrames(1);
+    EXPECT_TRUE(art().isDragging());
+    button(false);
+    EXPECT_FALSE(art().isDragging());
+    EXPECT_EQ(rows()[1], ".***......");
+}
+
+TEST_F(CanvasTest, GridUnderShowsOnlyThroughTransparentCells) {
+    makeCanvas(40, 40);
+    document_.defaultImageBackground = colorKey;
+    canvas_->setGridShown(true);
+    canvas_->settings().canvasGridOverlay = false;
+    art().layer(0)->cells(20, 20).back = colorKey;
+    runFrames(1);
+    EXPECT_EQ(art().getCell(20, 20).glyph, 43);
+    EXPECT_EQ(art().getCell(20, 20).fore, slotColor(10));
+    EXPECT_EQ(art().getCell(20, 30).glyph, 32);  // opaque black cell of layer 1 hides the mark
+    canvas_->settings().canvasGridOverlay = true;
+    runFrames(1);
+    EXPECT_EQ(art().getCell(20, 30).glyph, 43);
+}
+
+TEST_F(CanvasTest, ExplicitTransparencyShowsOnlyTheActiveLayerAsACheckerboard) {
+    art().insertLayer(1);
+    art().layer(0)->cells(0, 0).setGlyph('a');
+    art().layer(1)->cells(1, 0) = imageCell('b', colorWhite, colorBlack);
+    art().setActiveLayer(1);
+    runFrames(1);
+    EXPECT_EQ(art().getCell(0, 0).glyph, 'a');
+    tapKey(SDLK_n);  // canvas_trans
+    EXPECT_EQ(messages_.back(), "Explicit transparency on");
+    EXPECT_EQ(art().getCell(0, 0).glyph, 219);
+    EXPECT_EQ(art().getCell(0, 0).fore, slotColor(13));
+    EXPECT_EQ(art().getCell(2, 0).fore, slotColor(13));
+    EXPECT_EQ(art().getCell(0, 1).fore, slotColor(14));
+    EXPECT_EQ(art().getCell(1, 0).glyph, 'b');
+    tapKey(SDLK_n);
+    EXPECT_EQ(art().getCell(0, 0).glyph, 'a');
+    EXPECT_EQ(art().layer(0)->getCell(0, 0).glyph, 'a');  // the image itself never changed
+}
+
+TEST_F(CanvasTest, TextToolTypesIntoThePreviewAndCtrlEnterOnTheLastRowEnds) {
+    tapKey(SDLK_t);  // mode_text
+    click({7, 8});
+    for (SDL_Keycode k : {SDLK_a, SDLK_b, SDLK_c, SDLK_d}) tapKey(k);
+    EXPECT_EQ(art().getCell(8, 8).glyph, 'b');  // the preview shows the entry
+    EXPECT_EQ(rows()[8], "..........");
+    tapKey(SDLK_RETURN, KMOD_CTRL);
+    EXPECT_EQ(rows()[8], ".......abc");  // cut at the right edge
+    EXPECT_TRUE(art().isDragging());
+    EXPECT_EQ(art().lastDragCell, (XPoint{7, 9}));
+    tapKey(SDLK_x);
+    tapKey(SDLK_RETURN, KMOD_CTRL);  // the last row: written, and the entry ends
+    EXPECT_EQ(rows()[9], ".......x..");
+    EXPECT_FALSE(art().isDragging());
+    tapKey(SDLK_KP_6);  // key commands work again
+    EXPECT_EQ(offset().x, -1);
+    tapKey(SDLK_z);
+    EXPECT_EQ(rows()[9], "..........");
+    EXPECT_EQ(rows()[8], ".......abc");
+}
+
+TEST_F(CanvasTest, TextEscapeWritesNothingAndUpBrowsesTheHistory) {
+    tapKey(SDLK_t);
+    click({0, 0});
+    tapKey(SDLK_q);
+    tapKey(SDLK_RETURN);
+    click({0, 2});
+    tapKey(SDLK_UP);
+    EXPECT_EQ(canvas_->textInput().getText(), "q");
+    tapKey(SDLK_ESCAPE);
+    EXPECT_FALSE(art().isDragging());
+    EXPECT_EQ(rows()[0], "q.........");
+    EXPECT_EQ(rows()[2], "..........");
+}
+
+TEST_F(CanvasTest, RectDragShowsItsDimensionLabelBesideThePointerUntilTheDragEnds) {
+    tapKey(SDLK_r);
+    XConsole& label = *art().dimensionLabel;
+    pointAt({1, 1});
+    button(true);
+    pointAt({4, 3});
+    runFrames(1);
+    EXPECT_FALSE(label.isHidden());
+    EXPECT_EQ(label.getWidth(), 3);
+    EXPECT_EQ(label.getOffset(), (XPoint{5, 3}));  // right of the pointer: 4 + 3 < 10
+    EXPECT_EQ(label.getGlyph(0, 0), '4');
+    EXPECT_EQ(label.getGlyph(2, 0), '3');
+    button(false);
+    EXPECT_TRUE(label.isHidden());
+    tapKey(SDLK_d, KMOD_CTRL);  // tog_rectdim
+    pointAt({1, 1});
+    button(true);
+    pointAt({4, 3});
+    runFrames(1);
+    EXPECT_TRUE(label.isHidden());
+    button(false);
+}
+
+TEST_F(CanvasTest, CellPreviewFollowsThePointerWithoutTouchingTheLayer) {
+    canvas_->brush().glyph = '#';
+    pointAt({4, 2});
+    runFrames(1);
+    EXPECT_EQ(art().getCell(4, 2).glyph, '#');
+    EXPECT_EQ(rows(), Rows(10, ".........."));
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The canvas view and its program under the real frame loop: the program console registers every
+// domain and binding, the canvas gets the program's command identifiers, distinct skin colours per
+// slot, and a pointer position the test moves together with real SDL motion events.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/CProgram.h"
+#include "app/shell/CommandTable.h"
+#include "app/shell/Config.h"
+#include "app/ui/CCanvas.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/ui/PaintTestSupport.h"
+
+namespace painttest {
+
+using Rows = std::vector<std::string>;
+
+inline CanvasCommandIds programIds() {
+    CanvasCommandIds ids;
+    ids.lmb = Cmd::lmb;
+    ids.lmbReleased = Cmd::lmb_released;
+    ids.dragStart = Cmd::drag_start;
+    ids.dragStop = Cmd::drag_stop;
+    ids.esc = Cmd::esc;
+    ids.rmb = Cmd::rmb;
+    ids.ctrlRmb = Cmd::ctrl_rmb;
+    ids.canvasN = Cmd::canvas_n;
+    ids.canvasNe = Cmd::canvas_ne;
+    ids.canvasE = Cmd::canvas_e;
+    ids.canvasSe = Cmd::canvas_se;
+    ids.canvasS = Cmd::canvas_s;
+    ids.canvasSw = Cmd::canvas_sw;
+    ids.canvasW = Cmd::canvas_w;
+    ids.canvasNw = Cmd::canvas_nw;
+    ids.imagePlus = Cmd::canvas_image_plus;
+    ids.imageMinus = Cmd::canvas_image_minus;
+    ids.resloc = Cmd::canvas_resloc;
+    ids.center = Cmd::canvas_center;
+    ids.layerPrev = Cmd::layer_prev;
+    ids.layerNext = Cmd::layer_next;
+    ids.modeCell = Cmd::mode_cell;
+    ids.modeLine = Cmd::mode_line;
+    ids.modeRect = Cmd::mode_rect;
+    ids.modeOval = Cmd::mode_oval;
+    ids.modeFill = Cmd::mode_fill;
+    ids.modeText = Cmd::mode_text;
+    ids.modeCopy = Cmd::mode_copy;
+    ids.modePaste = Cmd::mode_paste;
+    ids.modeCut = Cmd::mode_cut;
+    ids.undo = Cmd::undo;
+    ids.redo = Cmd::redo;
+    ids.togRectDim = Cmd::tog_rectdim;
+    ids.togGrid = Cmd::tog_grid;
+    ids.togGridOver = Cmd::tog_grid_over;
+    ids.gridPlus = Cmd::canvas_grid_plus;
+    ids.gridMinus = Cmd::canvas_grid_minus;
+    ids.trans = Cmd::canvas_trans;
+    ids.transX = Cmd::canvas_transX;
+    ids.clipPlus = Cmd::canvas_clip_plus;
+    ids.clipMinus = Cmd::canvas_clip_minus;
+    ids.fgdPrev = Cmd::canvas_fgd_p;
+    ids.fgdNext = Cmd::canvas_fgd_n;
+    ids.bkgPrev = Cmd::canvas_bkg_p;
+    ids.bkgNext = Cmd::canvas_bkg_n;
+    ids.hsvH = Cmd::canvas_hsv_h;
+    ids.hsvS = Cmd::canvas_hsv_s;
+    ids.hsvV = Cmd::canvas_hsv_v;
+    ids.pixelCoord = Cmd::pixel_coord;
+    return ids;
+}
+
+// Distinct colours per skin slot, so every drawn colour names its slot.
+inline XColor slotColor(int slot) { return XColor(10 * slot, 100 + slot, 200 - slot); }
+
+class CanvasTest : public EngineFixture {
+protected:
+    static constexpr int kCanvas = 60;
+
+    Options options() const override {
+        Options o;
+        o.columns = kCanvas + CCanvas::kSidebarWidth;
+        o.rows = kCanvas;
+        o.fixtureFonts = true;  // 8 x 12 pixel cells
+        return o;
+    }
+    void SetUp() override {
+        saved_ = Config::instance();
+        EngineFixture::SetUp();
+        new CProgram(&root());  // registers every domain and binding
+        makeCanvas(10, 10);
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        Config::instance() = saved_;
+    }
+    void makeCanvas(int width, int height) {
+        if (canvas_ != nullptr) root().removeSubconsole(canvas_);
+        document_.defaultImageWidth = width;
+        document_.defaultImageHeight = height;
+        document_.defaultImageBackground = colorBlack;
+        CanvasServices services;
+        services.skinColor = slotColor;
+        services.message = [this](const std::string& text) { messages_.push_back(text); };
+        services.setCursorVisible = [this](bool visible) { cursorVisible_ = visible; };
+        services.pointerCell = [this] { return pointer_; };
+        services.sidebarShown = [] { return true; };
+        canvas_ = new CCanvas(&root(), kCanvas, kCanvas, document_, now(), programIds(), services);
+        addPanels();
+        runFrames(1);
+    }
+    CArt& art() { return canvas_->art(); }
+    XPoint offset() { return art().getOffset(); }
+    Rows rows(int layer = 0) { return glyphRows(art().layer(layer)->cells); }
+    virtual void addPanels() {}
+
+    // The pointer over image cell c (or any base cell), as a real motion event and as the cursor position.
+    void pointAt(XPoint c) {
+        const XPoint base{CCanvas::kSidebarWidth + offset().x + c.x, offset().y + c.y};
+        pointer_ = base;
+        mouseMove(base.x * kGlyphW + 4, base.y * kGlyphH + 6);
+    }
+    void button(bool press, Uint8 which = SDL_BUTTON_LEFT) {
+        const XPoint base = *pointer_;
+        mouseButton(base.x * kGlyphW + 4, base.y * kGlyphH + 6, which, press);
+        runFrames(1);
+    }
+    void click(XPoint c, Uint8 which = SDL_BUTTON_LEFT) {
+        pointAt(c);
+        button(true, which);
+        button(false, which);
+    }
+    void drag(XPoint from, XPoint to) {
+        pointAt(from);
+        button(true);
+        pointAt(to);
+        runFrames(1);
+        button(false);
+    }
+    void repeatKey(SDL_Keycode key, int n, Uint16 mods = KMOD_NONE) {
+        for (int i = 0; i < n; ++i) tapKey(key, mods);
+    }
+
+    Config saved_;
+    DocumentSettings document_;
+    CCanvas* canvas_ = nullptr;
+    std::optional<XPoint> pointer_;
+    std::vector<std::string> messages_;
+    bool cursorVisible_ = true;
+};
+
+}  // namespace painttest
