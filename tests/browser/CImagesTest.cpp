@@ -197,9 +197,19 @@ TEST_F(Library, PagesAndScrollsCountingOnlyListedEntries) {
     EXPECT_EQ(p.firstShown, 0);
     EXPECT_TRUE(p.pageUpButton()->isHidden());
 
-    // The wheel scrolls by browserScrollRate entries.
+    // The wheel over the panel scrolls by browserScrollRate listed entries.
     settings.browserScrollRate = 4;
-    clickCell(5, 5, KMOD_NONE, SDL_BUTTON_X1);  // not bound: nothing
+    mouseMove(5 * engine().glyphWidth(), 5 * engine().glyphHeight());
+    runFrames(1);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;  // towards the user: further down the list
+    push(wheel);
+    runFrames(1);
+    EXPECT_EQ(p.firstShown, 4);
+    wheel.wheel.y = 1;
+    push(wheel);
+    runFrames(1);
     EXPECT_EQ(p.firstShown, 0);
 }
 
