@@ -8,13 +8,11 @@
 // Each run is a batch export of a name that is not in the library: the scan happens, nothing is
 // written. Runs use SDL's dummy video driver unless the environment chooses one.
 #include <benchmark/benchmark.h>
-
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,7 +43,8 @@ std::vector<ImageLayer> makeImage(std::mt19937& rng) {
     std::uniform_int_distribution<int> any(0, 255);
     for (int l = 0; l < kLayers; ++l) {
         ImageLayer layer(kWidth, kHeight, blankImageCell());
-        XCell run = imageCell(any(rng), XColor(any(rng), any(rng), any(rng)), XColor(any(rng), any(rng), any(rng)));
+        XCell run =
+            imageCell(any(rng), XColor(any(rng), any(rng), any(rng)), XColor(any(rng), any(rng), any(rng)));
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 if (any(rng) < 40) {
@@ -66,7 +65,8 @@ struct Workspace {
     std::vector<std::string> files;
 
     Workspace() {
-        const fs::path root = fs::temp_directory_path() / ("velmora_bench_library_" + std::to_string(getpid()));
+        const fs::path root =
+            fs::temp_directory_path() / ("velmora_bench_library_" + std::to_string(getpid()));
         full = root / "full";
         empty = root / "empty";
         for (const fs::path& dir : {full, empty}) {
@@ -78,7 +78,8 @@ struct Workspace {
         std::mt19937 rng(1234);
         for (int i = 0; i < kImages; ++i) {
             // A few folders, as a real library has.
-            const fs::path path = full / "images" / ("set" + std::to_string(i % 5)) / ("image" + std::to_string(i) + ".vl");
+            const fs::path path =
+                full / "images" / ("set" + std::to_string(i % 5)) / ("image" + std::to_string(i) + ".vl");
             fs::create_directories(path.parent_path());
             writeVlFile(path.string(), makeImage(rng), "bench");
             files.push_back(path.string());

@@ -61,7 +61,8 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
         CArt* a = art();
         if (a == nullptr) return;
         composeForExport(*a);
-        const std::string base = exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
+        const std::string base =
+            exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
         exportPng(*a, base, host.showMessage);
     };
 }

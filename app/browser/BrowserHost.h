@@ -1,8 +1,8 @@
 // BrowserHost: what the image library needs from the program around it: the edited image (swapping a
 // parked image in, saving, copying, exporting, its canvas offset) and the interface (message line,
 // file-name dialog, confirmation, reload); colours come from the skin through CTextButton. The
-// program binds every hook once both sides exist; a hook left empty does nothing (batch runs have no dialogs).
-// Borrowed by the library for its whole life. Threading: main thread only.
+// program binds every hook once both sides exist; a hook left empty does nothing (batch runs have no
+// dialogs). Borrowed by the library for its whole life. Threading: main thread only.
 #pragma once
 
 #include <functional>
@@ -17,13 +17,13 @@ struct BrowserHost {
     // The edited image.
     std::function<void(ImageEntry& old, ImageEntry& next)> swapImages;  // CArt::swap
     std::function<bool(ImageEntry& current, bool quiet)> saveImage;     // writes the edited image
-    std::function<void(ImageEntry& copy)> copyEditedImage;              // parks a copy of every layer in `copy`
-    std::function<const UndoHistory*()> editedHistory;                  // the edited image's history
-    std::function<XPoint()> artOffset;                                  // canvas offset of the edited image
+    std::function<void(ImageEntry& copy)> copyEditedImage;  // parks a copy of every layer in `copy`
+    std::function<const UndoHistory*()> editedHistory;      // the edited image's history
+    std::function<XPoint()> artOffset;                      // canvas offset of the edited image
     std::function<void(XPoint)> moveArt;
-    std::function<XPoint()> blankImageSize;                             // size of a new image in cells
-    std::function<void(const ImageEntry& current)> exportPng;           // composes and exports the edited image
-    std::function<void(int layer)> activateLayer;                       // 0-based, as the layers panel does
+    std::function<XPoint()> blankImageSize;                    // size of a new image in cells
+    std::function<void(const ImageEntry& current)> exportPng;  // composes and exports the edited image
+    std::function<void(int layer)> activateLayer;              // 0-based, as the layers panel does
     // ANSI art import of one ".ans" file into the entry's parked image; none: ANSI files are not listed.
     std::function<bool(ImageEntry& entry)> importAnsi;
 
@@ -33,7 +33,7 @@ struct BrowserHost {
     std::function<void()> closeFilenameDialog;
     // Closes the overlays and opens the confirmation dialog whose confirmation reloads the library.
     std::function<void()> confirmReload;
-    std::function<void()> reload;                 // the program's reload of image files
+    std::function<void()> reload;  // the program's reload of image files
 
     void message(const std::string& text) const {
         if (showMessage) showMessage(text);

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct BrowserSettings {
-    std::string baseImagePath = "images";   // folder of the library, no trailing "/"; empty = "images"
-    std::vector<std::string> ignorePath;     // folder names left out at every level, compared exactly
-    int browserScrollRate = 3;               // entries per wheel step; at least 1
-    bool confirmUnsavedChanges = true;       // ask before a reload drops unsaved changes
-    bool exportsToBase = false;              // exports go into the base image folder
-    int panelHeight = 57;                    // rows of the panel: canvasHeight - 3
+    std::string baseImagePath = "images";  // folder of the library, no trailing "/"; empty = "images"
+    std::vector<std::string> ignorePath;   // folder names left out at every level, compared exactly
+    int browserScrollRate = 3;             // entries per wheel step; at least 1
+    bool confirmUnsavedChanges = true;     // ask before a reload drops unsaved changes
+    bool exportsToBase = false;            // exports go into the base image folder
+    int panelHeight = 57;                  // rows of the panel: canvasHeight - 3
 };

@@ -1,7 +1,7 @@
 #include "app/browser/CBrowse.h"
 
-CBrowse::CBrowse(XConsole* parentConsole, int x, int y, BrowserSettings& settings, const DocumentSettings& documentSettings,
-                 BrowserHost& host)
+CBrowse::CBrowse(XConsole* parentConsole, int x, int y, BrowserSettings& settings,
+                 const DocumentSettings& documentSettings, BrowserHost& host)
     : Console(parentConsole, CImages::kWidth, settings.panelHeight, x, y) {
     images_ = new CImages(this, settings, documentSettings, host);
     if (images_->loadConfig()) {

@@ -14,8 +14,8 @@
 
 class CBrowse : public Console {
 public:
-    CBrowse(XConsole* parent, int x, int y, BrowserSettings& settings, const DocumentSettings& documentSettings,
-            BrowserHost& host);
+    CBrowse(XConsole* parent, int x, int y, BrowserSettings& settings,
+            const DocumentSettings& documentSettings, BrowserHost& host);
 
     CImages& images() const { return *images_; }
 

@@ -4,7 +4,8 @@
 #include "app/browser/CPathButton.h"
 #include "engine/CTextButton.h"
 
-CImageLongname::CImageLongname(CImages* panel) : Console(panel, 1, 1, 0, 0, 0, true, kZLevel), panel_(panel) {}
+CImageLongname::CImageLongname(CImages* panel)
+    : Console(panel, 1, 1, 0, 0, 0, true, kZLevel), panel_(panel) {}
 
 void CImageLongname::showFor(CPathButton* entry, const std::string& text) {
     entry_ = entry;
@@ -22,7 +23,8 @@ void CImageLongname::hide() {
 void CImageLongname::update() {
     if (entry_ == nullptr) return;
     const XPoint at = entry_->getOffset();
-    if (at != XPoint{getOffset().x - CPathButton::kWidth, getOffset().y}) moveTo(at.x + CPathButton::kWidth, at.y);
+    if (at != XPoint{getOffset().x - CPathButton::kWidth, getOffset().y})
+        moveTo(at.x + CPathButton::kWidth, at.y);
     // A row scrolled out of the list takes its long name along.
     setHidden(entry_->isHidden());
 }

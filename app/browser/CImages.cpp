@@ -12,8 +12,8 @@
 #include "app/shell/CommandTable.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
-#include "engine/XCursor.h"
 #include "engine/TextData.h"
+#include "engine/XCursor.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ CImages::CImages(XConsole* parentConsole, BrowserSettings& settings, const Docum
 bool CImages::loadConfig() {
     XResourceMgr* resources = XResourceMgr::instance();
     if (resources == nullptr || !resources->isDirectory(settings_->baseImagePath)) {
-        VOK::log().error(std::string("[baseImagePath] specifies an invalid directory, using default (") + kDefaultRoot +
-                             ")",
+        VOK::log().error(std::string("[baseImagePath] specifies an invalid directory, using default (") +
+                             kDefaultRoot + ")",
                          "loadConfig()");
         settings_->baseImagePath.clear();
     }
@@ -96,8 +96,9 @@ void CImages::addFolderNode(const XResourceMgr::FolderNode& node, int depth, boo
         }
     }
     for (const auto& sub : node.subfolders) {
-        const bool ignored = std::any_of(settings_->ignorePath.begin(), settings_->ignorePath.end(),
-                                         [&](const std::string& v) { return sub.path == node.path + "/" + v; });
+        const bool ignored =
+            std::any_of(settings_->ignorePath.begin(), settings_->ignorePath.end(),
+                        [&](const std::string& v) { return sub.path == node.path + "/" + v; });
         if (ignored) continue;
         if (!importPass) insertEntry(entryCount(), sub.path + "/", depth);
         addFolderNode(sub, depth + 1, importPass);
@@ -117,7 +118,8 @@ void CImages::removeEntry(int index) {
 }
 
 bool CImages::findEntryByPath(const std::string& path) const {
-    return std::any_of(entries.begin(), entries.end(), [&](const CPathButton* e) { return e->imagePath() == path; });
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const CPathButton* e) { return e->imagePath() == path; });
 }
 
 const std::string& CImages::currentPath() const { return current()->imagePath(); }
@@ -132,12 +134,13 @@ bool CImages::hasUnsavedChanges(const CPathButton* entry) const {
 }
 
 int CImages::imageCount() const {
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const CPathButton* e) { return !e->isFolder(); }));
+    return static_cast<int>(
+        std::count_if(entries.begin(), entries.end(), [](const CPathButton* e) { return !e->isFolder(); }));
 }
 
 int CImages::unsavedCount() const {
-    return static_cast<int>(
-        std::count_if(entries.begin(), entries.end(), [this](const CPathButton* e) { return hasUnsavedChanges(e); }));
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [this](const CPathButton* e) { return hasUnsavedChanges(e); }));
 }
 
 int CImages::indexOf(const CPathButton* entry) const {
@@ -160,7 +163,8 @@ int CImages::getParentDir(int index) const {
     for (int i = index - 1; i >= 0; --i) {
         if (entryAt(i)->depth == depth - 1) return i;
     }
-    VOK::log().error("unable to find parent for buttonIndex " + std::to_string(index), "CImages::getParentDir()");
+    VOK::log().error("unable to find parent for buttonIndex " + std::to_string(index),
+                     "CImages::getParentDir()");
     return -1;
 }
 
@@ -171,12 +175,15 @@ void CImages::applyCollapse() {
         CPathButton* e = entryAt(i);
         if (e->isFolder()) {
             e->hiddenByCollapse = false;
-            if (static_cast<int>(openFolders.size()) <= e->depth) openFolders.resize(static_cast<std::size_t>(e->depth) + 1, -1);
+            if (static_cast<int>(openFolders.size()) <= e->depth)
+                openFolders.resize(static_cast<std::size_t>(e->depth) + 1, -1);
             openFolders[static_cast<std::size_t>(e->depth)] = i;
             continue;
         }
         const int up = e->depth - 1;
-        const int folder = e->depth > 1 && up < static_cast<int>(openFolders.size()) ? openFolders[static_cast<std::size_t>(up)] : -1;
+        const int folder = e->depth > 1 && up < static_cast<int>(openFolders.size())
+                               ? openFolders[static_cast<std::size_t>(up)]
+                               : -1;
         e->hiddenByCollapse = folder >= 0 && entryAt(folder)->collapsed;
     }
 }
@@ -358,7 +365,8 @@ bool CImages::input(const XCommand& command) {
             scrollBy(-std::max(1, settings_->browserScrollRate));
             return true;
         case Cmd::browse_ren_kb:
-            return current()->input(XCommand{Cmd::browse_rename, XCommand::kKeyPosition, XCommand::kKeyPosition});
+            return current()->input(
+                XCommand{Cmd::browse_rename, XCommand::kKeyPosition, XCommand::kKeyPosition});
         case Cmd::browse_dircol:
         case Cmd::browse_direxp: {
             const bool collapse = command.id == Cmd::browse_dircol;

@@ -95,16 +95,16 @@ public:
     CPageButton* pageUpButton() const { return pageUp_; }
     CPageButton* pageDownButton() const { return pageDown_; }
 
-    std::string rootPath;                // the base image folder, no trailing "/"
-    std::vector<CPathButton*> entries;   // the list, top to bottom; owned as subconsoles
-    int firstShown = 0;                  // entry on the first list row
-    int currentEntry = 0;                // entry of the edited image, highlighted
-    int previousEntry = -1;              // entry current before the last selection; -1 none
+    std::string rootPath;               // the base image folder, no trailing "/"
+    std::vector<CPathButton*> entries;  // the list, top to bottom; owned as subconsoles
+    int firstShown = 0;                 // entry on the first list row
+    int currentEntry = 0;               // entry of the edited image, highlighted
+    int previousEntry = -1;             // entry current before the last selection; -1 none
 
 private:
     CPathButton* insertEntry(int index, const std::string& path, int depth, bool withHistory = true);
     void removeEntry(int index);
-    int scrollTarget(int n) const;  // firstShown after scrollBy(n)
+    int scrollTarget(int n) const;            // firstShown after scrollBy(n)
     int findImage(int from, int step) const;  // nearest image entry from `from` in direction step
     int findCliImage(const std::string& path) const;
     void openOrShow(int index);

@@ -8,7 +8,15 @@
 
 namespace {
 
-enum Slot : int { kPanel = 0, kCurrent = 4, kImage = 5, kHover = 6, kFolder = 21, kUnsaved = 22, kOutOfRange = 23 };
+enum Slot : int {
+    kPanel = 0,
+    kCurrent = 4,
+    kImage = 5,
+    kHover = 6,
+    kFolder = 21,
+    kUnsaved = 22,
+    kOutOfRange = 23
+};
 constexpr int kCollapsedGlyph = 43;  // "+"
 // A long name away from the pointer: its start, "...", and its last three characters.
 constexpr std::size_t kTailLength = 3;
@@ -17,7 +25,9 @@ constexpr std::size_t kTailLength = 3;
 
 CPathButton::CPathButton(CImages* panel, std::string path, int rowDepth, const DocumentSettings& settings,
                          bool withHistory)
-    : CTextButton(panel, XPoint{1, 1}, kWidth, 1, ""), entry(std::move(path), settings, withHistory), depth(rowDepth),
+    : CTextButton(panel, XPoint{1, 1}, kWidth, 1, ""),
+      entry(std::move(path), settings, withHistory),
+      depth(rowDepth),
       panel_(panel) {
     setHidden(true);
 }

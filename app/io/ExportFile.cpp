@@ -3,8 +3,8 @@
 #include "engine/JLog.h"
 #include "engine/TextData.h"
 
-std::string exportBaseName(const std::string& imagePath, const std::string& imageName, const std::string& rootPath,
-                           bool exportsToBase) {
+std::string exportBaseName(const std::string& imagePath, const std::string& imageName,
+                           const std::string& rootPath, bool exportsToBase) {
     if (exportsToBase) return rootPath + "/" + imageName;
     std::string base = imagePath;
     replaceExtension(base, "");

@@ -13,8 +13,8 @@ using ExportMessage = std::function<void(const std::string& text)>;
 
 // With exportsToBase: rootPath + "/" + imageName; otherwise imagePath without its last "." and what
 // follows. An image never saved exports under the name unnamed.
-std::string exportBaseName(const std::string& imagePath, const std::string& imageName, const std::string& rootPath,
-                           bool exportsToBase);
+std::string exportBaseName(const std::string& imagePath, const std::string& imageName,
+                           const std::string& rootPath, bool exportsToBase);
 
 // Opens fileName for binary writing, truncating it. On failure: ERROR "Unable to open file for
 // writing: " + fileName with `context`.

@@ -10,8 +10,8 @@
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
-#include "app/shell/VP.h"
 #include "app/shell/ImageLibrary.h"
+#include "app/shell/VP.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
 
@@ -27,6 +27,13 @@ bool driverWorks(const char* driver) {
     if (SDL_VideoInit(driver) != 0) return false;
     SDL_VideoQuit();
     return true;
+}
+
+bool driverBuiltIn(const std::string& driver) {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        if (driver == SDL_GetVideoDriver(i)) return true;
+    }
+    return false;
 }
 
 std::string cutAtLastVl(const std::string& path) {
@@ -55,8 +62,11 @@ void chooseBatchVideoDriver(const CommandLine& commandLine) {
     if (!isBatchRun(commandLine) || envSet("SDL_VIDEODRIVER")) return;
     if (envSet("WAYLAND_DISPLAY") && driverWorks("wayland")) return;
     if (envSet("DISPLAY") && driverWorks("x11")) return;
-    for (const char* driver : {"offscreen", "dummy"}) {
-        if (driverWorks(driver)) {
+    // The dummy driver needs no graphics libraries at all (its window surface is plain memory), so it
+    // comes first; the offscreen driver is the fallback of a build without it. Neither needs a probe:
+    // both work wherever SDL was built with them.
+    for (const char* driver : {"dummy", "offscreen"}) {
+        if (driverBuiltIn(driver)) {
             setenv("SDL_VIDEODRIVER", driver, 1);
             VOK::log().info(std::string("No display reachable, using the ") + driver + " video driver");
             return;

@@ -12,7 +12,7 @@ class CommandLine;
 bool isBatchRun(const CommandLine& commandLine);
 
 // For a batch run with no reachable X or Wayland display and no SDL_VIDEODRIVER of the user's: picks
-// the offscreen video driver, or the dummy one where that is missing, before the engine starts, so
+// SDL's dummy video driver, or the offscreen one where that is missing, before the engine starts, so
 // images convert on machines without a display.
 void chooseBatchVideoDriver(const CommandLine& commandLine);
 

@@ -41,8 +41,9 @@ ImageLibrary::ImageLibrary(XConsole* parent, int x, int y) {
 
     host_.showMessage = [](const std::string& text) { CMessage::post(text); };
     host_.reload = [this] { reload(); };
-    bindArt(host_, [this] { return art_; }, settings_, documentSettings_,
-            [this] { return browse_ != nullptr ? browse_->images().rootPath : std::string("images"); });
+    bindArt(
+        host_, [this] { return art_; }, settings_, documentSettings_,
+        [this] { return browse_ != nullptr ? browse_->images().rootPath : std::string("images"); });
     browse_ = new CBrowse(parent, x, y, settings_, documentSettings_, host_);
     config.baseImagePath = settings_.baseImagePath;
 }
@@ -56,7 +57,8 @@ void ImageLibrary::reload() {
     const std::string currentPath = old.current()->imagePath();
     const int last = old.lastShown();
     const std::string lastShownPath = last >= 0 ? old.entryAt(last)->imagePath() : std::string();
-    const std::string previousPath = old.previousEntry >= 0 ? old.entryAt(old.previousEntry)->imagePath() : "";
+    const std::string previousPath =
+        old.previousEntry >= 0 ? old.entryAt(old.previousEntry)->imagePath() : "";
     host_.message("Reloading image files...");
     if (VOK::engine().window() != nullptr) VOK::engine().redrawAll();
     const int before = old.imageCount();
@@ -71,7 +73,8 @@ void ImageLibrary::reload() {
         // The edited image is read again from its file like every other; it starts blank.
         ImageEntry discarded("", documentSettings_);
         ImageEntry blank("", documentSettings_);
-        const XPoint size = host_.blankImageSize ? host_.blankImageSize() : XPoint{art_->getWidth(), art_->getHeight()};
+        const XPoint size =
+            host_.blankImageSize ? host_.blankImageSize() : XPoint{art_->getWidth(), art_->getHeight()};
         blank.parkBlankImage(size.x, size.y);
         art_->swap(discarded, blank);
         art_->moveTo(0, 0);
@@ -87,7 +90,8 @@ void ImageLibrary::reload() {
     host_.message("Loaded " + std::to_string(after) + " images (" + (difference >= 0 ? "+" : "") +
                   std::to_string(difference) + ")");
     for (CPathButton* e : fresh.entries) {
-        if (e->isFolder() && std::find(collapsed.begin(), collapsed.end(), e->imagePath()) != collapsed.end()) {
+        if (e->isFolder() &&
+            std::find(collapsed.begin(), collapsed.end(), e->imagePath()) != collapsed.end()) {
             e->collapsed = true;
         }
     }
@@ -101,7 +105,8 @@ void ImageLibrary::reload() {
     };
     if (CPathButton* e = find(lastShownPath)) fresh.openEntry(e);
     if (CPathButton* e = find(currentPath)) fresh.openEntry(e);
-    if (CPathButton* e = find(previousPath); e != nullptr && !e->isFolder()) fresh.previousEntry = fresh.indexOf(e);
+    if (CPathButton* e = find(previousPath); e != nullptr && !e->isFolder())
+        fresh.previousEntry = fresh.indexOf(e);
 }
 
 ImageLibrary::~ImageLibrary() {
@@ -121,7 +126,8 @@ void ImageLibrary::setArt(CArt* art) {
 CArt& ImageLibrary::ensureArt() {
     if (art_ == nullptr) {
         const Config& config = Config::instance();
-        ownView_ = new Console(&VOK::root(), config.canvasWidth, config.canvasHeight, CImages::kWidth, 0, 0, true);
+        ownView_ =
+            new Console(&VOK::root(), config.canvasWidth, config.canvasHeight, CImages::kWidth, 0, 0, true);
         setArt(new CArt(ownView_, documentSettings_, VOK::engine().now()));
     }
     return *art_;

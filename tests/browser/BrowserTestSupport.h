@@ -8,9 +8,9 @@
 
 #include <array>
 #include <filesystem>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/browser/BrowserHost.h"

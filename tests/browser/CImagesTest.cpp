@@ -1,5 +1,3 @@
-#include "app/browser/CImages.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "app/browser/CImageLongname.h"
+#include "app/browser/CImages.h"
 #include "app/browser/CPageButton.h"
 #include "app/browser/CPathButton.h"
 #include "tests/browser/BrowserTestSupport.h"
@@ -69,7 +68,8 @@ TEST_F(Library, InvalidBaseFolderFallsBackAndUnreadableFilesAreLeftOut) {
     writeImage("images/a.vl");
     std::ofstream("images/broken.vl") << "not an image";
     CImages& p = scan();
-    EXPECT_TRUE(logged("[baseImagePath] specifies an invalid directory, using default (images) | loadConfig()"));
+    EXPECT_TRUE(
+        logged("[baseImagePath] specifies an invalid directory, using default (images) | loadConfig()"));
     EXPECT_EQ(settings.baseImagePath, "");
     EXPECT_EQ(p.rootPath, "images");
     EXPECT_EQ(names(), (Names{"unnamed", "a"}));
@@ -197,9 +197,19 @@ TEST_F(Library, PagesAndScrollsCountingOnlyListedEntries) {
     EXPECT_EQ(p.firstShown, 0);
     EXPECT_TRUE(p.pageUpButton()->isHidden());
 
-    // The wheel scrolls by browserScrollRate entries.
+    // The wheel over the panel scrolls by browserScrollRate listed entries.
     settings.browserScrollRate = 4;
-    clickCell(5, 5, KMOD_NONE, SDL_BUTTON_X1);  // not bound: nothing
+    mouseMove(5 * engine().glyphWidth(), 5 * engine().glyphHeight());
+    runFrames(1);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;  // towards the user: further down the list
+    push(wheel);
+    runFrames(1);
+    EXPECT_EQ(p.firstShown, 4);
+    wheel.wheel.y = 1;
+    push(wheel);
+    runFrames(1);
     EXPECT_EQ(p.firstShown, 0);
 }
 
@@ -214,7 +224,8 @@ TEST_F(Library, LongNamesShortenedAndShownBeside) {
     for (int x = 1; x < 16; ++x) row += static_cast<char>(e->getGlyph(x, 0));
     EXPECT_EQ(row, "abcdefghi...rst");
 
-    mouseMove((e->getPosition().x + 3) * engine().glyphWidth(), e->getPosition().y * engine().glyphHeight() + 2);
+    mouseMove((e->getPosition().x + 3) * engine().glyphWidth(),
+              e->getPosition().y * engine().glyphHeight() + 2);
     runFrames(2);
     ASSERT_TRUE(e->hovered);
     row.clear();
@@ -233,6 +244,47 @@ TEST_F(Library, LongNamesShortenedAndShownBeside) {
     EXPECT_EQ(p.currentLongName()->text(), "pqrst");
     click(entry("short"));
     EXPECT_TRUE(p.currentLongName()->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's own cells as text rows: frame glyphs by code page 437 number, letters as themselves.
+std::string rowText(const XConsole& c, int y) {
+    std::string out;
+    for (int x = 0; x < c.getWidth(); ++x) {
+        const int g = c.getGlyph(x, y);
+        switch (g) {
+            case 218: out += "<"; break;  // top left
+            case 191: out += ">"; break;  // top right
+            case 192: out += "["; break;  // bottom left
+            case 217: out += "]"; break;  // bottom right
+            case 196: out += "-"; break;
+            case 179: out += "|"; break;
+            case 180: out += "{"; break;  // opening, left side
+            case 195: out += "}"; break;  // opening, right side
+            default: out += static_cast<char>(g);
+        }
+    }
+    return out;
+}
+
+TEST_F(Library, PanelFrameWithTitleAndButtonOpenings) {
+    for (int i = 0; i < 12; ++i) writeImage("images/p" + std::to_string(i) + ".vl");
+    CImages& p = scan();
+    runFrames(2);
+    const int h = settings.panelHeight;
+    EXPECT_EQ(rowText(p, 0), "<{Images}-----{ }>");
+    EXPECT_EQ(rowText(p, 1)[0], '|');
+    EXPECT_EQ(rowText(p, 1)[17], '|');
+    EXPECT_EQ(rowText(p, h - 1), "[{ }----------{ }]");
+    // The buttons sit in the openings: "R" bottom left, the page-down arrow bottom right.
+    EXPECT_EQ(root().getGlyph(2, h - 1), 'R');
+    EXPECT_EQ(root().getGlyph(15, h - 1), 25);
+    EXPECT_EQ(root().getGlyph(15, 0), 32);  // page up hidden at the top of the list
+    // The current entry is drawn from column 1 of its row.
+    EXPECT_EQ(root().getGlyph(2, 1), 'u');
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(FileActions, DeleteOpensTheNeighbourAndKeepsTheLastImage) {
 TEST_F(FileActions, DeletingAnUnsavedImageLeavesFilesOfTheSamePathAlone) {
     writeImage("images/a.vl");
     scan();
-    panel().newImage(nullptr);  // images/unnamed.vl, never written
+    panel().newImage(nullptr);        // images/unnamed.vl, never written
     writeImage("images/unnamed.vl");  // a file of that name that belongs to no entry
     ASSERT_EQ(panel().imageCount(), 3);
     EXPECT_TRUE(panel().deleteImage(panel().current()));

@@ -1,6 +1,4 @@
 // The program's image library: its reload of image files, and the program object building it.
-#include "app/shell/ImageLibrary.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "app/browser/CPathButton.h"
 #include "app/document/VlFormat.h"
 #include "app/shell/Config.h"
+#include "app/shell/ImageLibrary.h"
 #include "tests/browser/BrowserTestSupport.h"
 #include "tests/support/EngineFixture.h"
 

@@ -1,10 +1,9 @@
-#include "app/browser/LibraryNames.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "app/browser/LibraryNames.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -36,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateCase{"LeadingZerosDropped", "a007", {"a007"}, "a8"},
                       DuplicateCase{"AllZeros", "b00", {"b00"}, "b1"},
                       DuplicateCase{"OnlyDigits", "99", {"99"}, "100"},
-                      DuplicateCase{"RunBeyondLongLong", "x99999999999999999999999", {}, "x100000000000000000000000"}),
+                      DuplicateCase{
+                          "RunBeyondLongLong", "x99999999999999999999999", {}, "x100000000000000000000000"}),
     caseName<DuplicateCase>);
 
 struct RefusalCase {
@@ -51,20 +51,16 @@ TEST_P(ImageNames, RefusesNamesThatLeaveTheFolder) {
     EXPECT_EQ(imageNameRefusal(GetParam().text).has_value(), GetParam().refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ImageNames,
-                         ::testing::Values(RefusalCase{"Plain", "bar", false},
-                                           RefusalCase{"WithDotsInside", "a..b", false},
-                                           RefusalCase{"WithSpace", "my picture", false},
-                                           RefusalCase{"Empty", "", true},
-                                           RefusalCase{"Slash", "sub/bar", true},
-                                           RefusalCase{"Backslash", "..\\bar", true},
-                                           RefusalCase{"ParentFolder", "..", true},
-                                           RefusalCase{"Dot", ".", true},
-                                           RefusalCase{"Control", std::string("a\0b", 3), true},
-                                           RefusalCase{"Newline", "a\nb", true},
-                                           RefusalCase{"Unnamed", "unnamed", true},
-                                           RefusalCase{"UnnamedPrefix", "unnamed2", false}),
-                         caseName<RefusalCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImageNames,
+    ::testing::Values(RefusalCase{"Plain", "bar", false}, RefusalCase{"WithDotsInside", "a..b", false},
+                      RefusalCase{"WithSpace", "my picture", false}, RefusalCase{"Empty", "", true},
+                      RefusalCase{"Slash", "sub/bar", true}, RefusalCase{"Backslash", "..\\bar", true},
+                      RefusalCase{"ParentFolder", "..", true}, RefusalCase{"Dot", ".", true},
+                      RefusalCase{"Control", std::string("a\0b", 3), true},
+                      RefusalCase{"Newline", "a\nb", true}, RefusalCase{"Unnamed", "unnamed", true},
+                      RefusalCase{"UnnamedPrefix", "unnamed2", false}),
+    caseName<RefusalCase>);
 
 TEST(InsideFolder, OnlyPathsBelowTheRootWithoutParentSteps) {
     EXPECT_TRUE(isInsideFolder("images/a.vl", "images"));

@@ -140,7 +140,8 @@ TEST_F(LibraryRun, CreateWritesOnlyIntoAnExistingFolder) {
 
 TEST_F(LibraryRun, CreateRefusesNamesThatLeaveTheLibrary) {
     fs::create_directories(dir_.path() / "images/sub");
-    for (const char* arg : {"-create:../outside", "-create:sub/../../outside", "-create:sub/", "-create:unnamed"}) {
+    for (const char* arg :
+         {"-create:../outside", "-create:sub/../../outside", "-create:sub/", "-create:unnamed"}) {
         ProcessResult result = run({arg});
         EXPECT_EQ(result.exitCode, 0) << arg << result.output;
     }

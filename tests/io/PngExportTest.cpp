@@ -1,5 +1,3 @@
-#include "app/io/PngExport.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "app/io/ExportFile.h"
+#include "app/io/PngExport.h"
 #include "engine/Console.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PngCells.h"
@@ -46,8 +45,8 @@ protected:
         for (int y = 0; y < art.getHeight(); ++y) {
             for (int x = 0; x < art.getWidth(); ++x) {
                 const XCell& cell = art.getCell(x, y);
-                EXPECT_EQ(wrongCellPixels(png, x, y, cw, ch, XGlyphLayout::imageOf(1, cell.glyph), cell.glyph == 32,
-                                          cell.fore, cell.back),
+                EXPECT_EQ(wrongCellPixels(png, x, y, cw, ch, XGlyphLayout::imageOf(1, cell.glyph),
+                                          cell.glyph == 32, cell.fore, cell.back),
                           0)
                     << "cell " << x << "," << y;
             }
