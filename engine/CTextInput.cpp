@@ -4,6 +4,7 @@
 
 #include "engine/XCommandMgr.h"
 #include "engine/XCursor.h"
+#include "engine/XEngine.h"
 #include "engine/XSystemClipboard.h"
 
 namespace {
@@ -12,8 +13,9 @@ bool isFileChar(int code) { return code != 0 && std::strchr("/\\:*?\"<>`|", code
 
 }  // namespace
 
-CTextInput::CTextInput(XConsole* root, bool rejectFiles, OnFinish finish, OnUpDown upDown)
-    : Console(root, 1, 1, 0, 0, 0, true, -1),
+CTextInput::CTextInput(bool rejectFiles, OnFinish finish, OnUpDown upDown)
+    : Console(XEngine::instance() != nullptr ? XEngine::instance()->root() : nullptr, 1, 1, 0, 0, 0, true,
+              -1),
       rejectFileChars(rejectFiles),
       onFinish(std::move(finish)),
       onUpDown(std::move(upDown)) {}
@@ -24,10 +26,6 @@ CTextInput::CTextInput(XConsole* parentConsole, int x, int y, int width, int slo
       rejectFileChars(rejectFiles),
       onFinish(std::move(finish)),
       onUpDown(std::move(upDown)) {}
-
-CTextInput::~CTextInput() {
-    if (XCommandMgr* mgr = XCommandMgr::instance()) mgr->forgetTextInput(this);
-}
 
 void CTextInput::reset() {
     text.clear();

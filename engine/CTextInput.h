@@ -25,12 +25,11 @@ public:
     using OnFinish = std::function<void(bool cancelled)>;
     using OnUpDown = std::function<void(bool up)>;
 
-    // A free field: hidden, 1 x 1, at (0, 0) under root, font slot 0.
-    CTextInput(XConsole* root, bool rejectFileChars, OnFinish onFinish = {}, OnUpDown onUpDown = {});
+    // A free field: hidden, 1 x 1, at (0, 0) under the engine's root console, font slot 0.
+    explicit CTextInput(bool rejectFileChars, OnFinish onFinish = {}, OnUpDown onUpDown = {});
     // A visible field of width x 1 cells.
     CTextInput(XConsole* parent, int x, int y, int width, int fontSlot, bool hidden, bool rejectFileChars,
                OnFinish onFinish = {}, OnUpDown onUpDown = {});
-    ~CTextInput() override;
 
     void inputChar(int code, int charClass) override;
 

@@ -1,7 +1,7 @@
 // XCommandMgr: turns key and mouse-button events into numbered commands of the enabled domains and
 // feeds typed characters, classified, to the one active text input.
 // Owns its domains and command definitions (added once, never removed) and the saved-state stack.
-// Borrows the active text input (the field clears itself before it dies), the command target (the
+// Borrows the active text input (the engine forgets a console as it dies), the command target (the
 // root console's input), the cell geometry source and the keyboard state array.
 // Coordinates: delivered mouse commands carry the base cell under the pointer; key commands carry
 // XCommand::kKeyPosition.

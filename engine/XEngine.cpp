@@ -147,8 +147,10 @@ void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int f
     root_ = std::make_unique<XRoot>(widthCells, heightCells);
     root_->setEngineCommandHandler([this](const XCommand& c) { return handleEngineCommand(c); });
     cursor_->setRoot(root_.get());
+    // A console going away must not stay hovered or typed into.
     XConsole::setDestroyListener([this](XConsole* c) {
         if (cursor_ != nullptr) cursor_->dropHoverFocus(c);
+        if (commands_ != nullptr) commands_->forgetTextInput(c);
     });
     addEngineCommands();
     JLog::setFatalDisplay([this](const std::string& text) { showFatal(text); });

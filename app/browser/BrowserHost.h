@@ -1,7 +1,7 @@
 // BrowserHost: what the image library needs from the program around it: the edited image (swapping a
 // parked image in, saving, copying, exporting, its canvas offset) and the interface (message line,
-// file-name dialog, confirmation, reload, skin colours, hover). The program binds every hook once both
-// sides exist; a hook left empty does nothing (batch runs have no dialogs).
+// file-name dialog, confirmation, reload); colours come from the skin through CTextButton. The
+// program binds every hook once both sides exist; a hook left empty does nothing (batch runs have no dialogs).
 // Borrowed by the library for its whole life. Threading: main thread only.
 #pragma once
 
@@ -34,11 +34,8 @@ struct BrowserHost {
     // Closes the overlays and opens the confirmation dialog whose confirmation reloads the library.
     std::function<void()> confirmReload;
     std::function<void()> reload;                 // the program's reload of image files
-    std::function<XColor(int slot)> skinColor;    // current skin, slots 0-23
-    std::function<void()> refreshHover;           // re-reads the pointer after entries moved
 
     void message(const std::string& text) const {
         if (showMessage) showMessage(text);
     }
-    XColor skin(int slot) const { return skinColor ? skinColor(slot) : (slot == 0 ? colorBlack : colorWhite); }
 };

@@ -2,6 +2,7 @@
 
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
+#include "engine/CTextButton.h"
 
 CImageLongname::CImageLongname(CImages* panel) : Console(panel, 1, 1, 0, 0, 0, true, kZLevel), panel_(panel) {}
 
@@ -28,9 +29,8 @@ void CImageLongname::update() {
 
 void CImageLongname::draw() {
     if (entry_ == nullptr || isHidden()) return;
-    const BrowserHost& host = panel_->host();
-    fillBack(host.skin(6));
+    fillBack(CTextButton::skinColor(6));
     clearGlyphs();
-    setForeColor(host.skin(entry_->isFolder() ? 21 : (entry_->selected ? 4 : 5)));
+    setForeColor(CTextButton::skinColor(entry_->isFolder() ? 21 : (entry_->selected ? 4 : 5)));
     print(0, 0, text_);
 }

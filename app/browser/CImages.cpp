@@ -10,7 +10,9 @@
 #include "app/browser/CPathButton.h"
 #include "app/browser/LibraryNames.h"
 #include "app/shell/CommandTable.h"
+#include "engine/CTextButton.h"
 #include "engine/JLog.h"
+#include "engine/XCursor.h"
 #include "engine/TextData.h"
 
 namespace {
@@ -206,7 +208,8 @@ void CImages::layoutEntries() {
         e->moveTo(1, row++);
         e->setHidden(false);
     }
-    if (host_->refreshHover) host_->refreshHover();
+    // Hover follows the entries that moved under the pointer.
+    if (XCursor* cursor = XCursor::instance()) cursor->updateHoverFocus();
     pageUp_->setHidden(firstShown == 0);
     pageDown_->setHidden(scrollTarget(1) == firstShown);
 }
@@ -391,14 +394,14 @@ bool CImages::input(const XCommand& command) {
 
 void CImages::draw() {
     const int h = getHeight();
-    fillBack(host_->skin(0));
+    fillBack(CTextButton::skinColor(0));
     clearGlyphs();
-    const XColor frame = host_->skin(1);
-    const XColor back = host_->skin(0);
+    const XColor frame = CTextButton::skinColor(1);
+    const XColor back = CTextButton::skinColor(0);
     drawFrame(frame, back, kTopLeft, kTopRight, kBottomLeft, kBottomRight, kVertical, kVertical, kHorizontal,
               kHorizontal);
     putGlyph(1, 0, kOpenLeft, frame, back, BLEND_SET);
-    setForeColor(host_->skin(2));
+    setForeColor(CTextButton::skinColor(2));
     print(2, 0, "Images");
     putGlyph(8, 0, kOpenRight, frame, back, BLEND_SET);
     for (const XPoint& at : {XPoint{14, 0}, XPoint{14, h - 1}, XPoint{1, h - 1}}) {

@@ -9,7 +9,11 @@ constexpr int kDownGlyph = 25;
 }  // namespace
 
 CPageButton::CPageButton(CImages* panel, bool down, int x, int y)
-    : Console(panel, 1, 1, x, y, 0, true), pageDown(down), panel_(panel) {}
+    : CTextButton(panel, XPoint{x, y}, 1, 0, "", 0, false, false, down ? kDownGlyph : kUpGlyph),
+      pageDown(down),
+      panel_(panel) {
+    setHidden(true);
+}
 
 bool CPageButton::input(const XCommand& command) {
     if (!isVisible()) return false;
@@ -18,9 +22,4 @@ bool CPageButton::input(const XCommand& command) {
     const int page = panel_->listRows();
     panel_->scrollBy(pageDown ? page : -page);
     return true;
-}
-
-void CPageButton::draw() {
-    const BrowserHost& host = panel_->host();
-    putGlyph(0, 0, pageDown ? kDownGlyph : kUpGlyph, host.skin(3), host.skin(0), BLEND_SET);
 }

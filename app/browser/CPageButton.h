@@ -3,17 +3,16 @@
 // stops at either end. Owned by the panel. Errors: none. Threading: main thread only.
 #pragma once
 
-#include "engine/Console.h"
+#include "engine/CTextButton.h"
 
 class CImages;
 
-class CPageButton : public Console {
+class CPageButton : public CTextButton {
 public:
     CPageButton(CImages* panel, bool pageDown, int x, int y);
 
     bool input(const XCommand& command) override;
     void update() override {}
-    void draw() override;
 
     bool pageDown;
 

@@ -17,8 +17,10 @@ constexpr std::size_t kTailLength = 3;
 
 CPathButton::CPathButton(CImages* panel, std::string path, int rowDepth, const DocumentSettings& settings,
                          bool withHistory)
-    : Console(panel, kWidth, 1, 1, 1, 0, true), entry(std::move(path), settings, withHistory), depth(rowDepth),
-      panel_(panel) {}
+    : CTextButton(panel, XPoint{1, 1}, kWidth, 1, ""), entry(std::move(path), settings, withHistory), depth(rowDepth),
+      panel_(panel) {
+    setHidden(true);
+}
 
 void CPathButton::setFilename(const std::string& name) {
     entry.imagePath = folderPath() + name + "." + kImageExtension;
@@ -41,13 +43,13 @@ void CPathButton::toggleFolderCollapse() {
 }
 
 bool CPathButton::gainHoverFocus() {
-    hovered = true;
+    CTextButton::gainHoverFocus();
     if (!nameFits()) panel_->hoverLongName()->showFor(this, longNameRest());
     return true;
 }
 
 void CPathButton::loseHoverFocus() {
-    hovered = false;
+    CTextButton::loseHoverFocus();
     if (panel_->hoverLongName()->entry() == this) panel_->hoverLongName()->hide();
 }
 
@@ -84,9 +86,8 @@ bool CPathButton::input(const XCommand& command) {
 }
 
 void CPathButton::draw() {
-    const BrowserHost& host = panel_->host();
-    const XColor back = host.skin(hovered ? kHover : kPanel);
-    const XColor text = host.skin(isFolder() ? kFolder : (selected ? kCurrent : kImage));
+    const XColor back = skinColor(hovered ? kHover : kPanel);
+    const XColor ink = skinColor(isFolder() ? kFolder : (selected ? kCurrent : kImage));
     fillBack(back);
     clearGlyphs();
     const int column = isFolder() ? depth + 1 : 1;
@@ -100,14 +101,14 @@ void CPathButton::draw() {
             shown = name.substr(0, head) + "..." + name.substr(name.size() - kTailLength);
         }
     }
-    setForeColor(text);
+    setForeColor(ink);
     print(column, 0, shown);
     if (entry.outOfRangeGlyphs) {
-        putGlyph(0, 0, '*', host.skin(kOutOfRange));
+        putGlyph(0, 0, '*', skinColor(kOutOfRange));
     } else if (panel_->hasUnsavedChanges(this)) {
-        putGlyph(0, 0, '*', host.skin(kUnsaved));
+        putGlyph(0, 0, '*', skinColor(kUnsaved));
     }
     if (isFolder() && collapsed && depth < kWidth) {
-        putGlyph(depth, 0, kCollapsedGlyph, colorBlack, host.skin(kFolder), BLEND_SET);
+        putGlyph(depth, 0, kCollapsedGlyph, colorBlack, skinColor(kFolder), BLEND_SET);
     }
 }

@@ -10,11 +10,11 @@
 
 #include "app/document/DocumentSettings.h"
 #include "app/document/ImageEntry.h"
-#include "engine/Console.h"
+#include "engine/CTextButton.h"
 
 class CImages;
 
-class CPathButton : public Console {
+class CPathButton : public CTextButton {
 public:
     static constexpr int kWidth = 16;
     // Names shorter than this fit in the row.
@@ -48,8 +48,7 @@ public:
     int depth;                      // 0 start-up entry; 1 base folder images and subfolders; +1 per level
     bool collapsed = false;         // folders: the images directly inside are left out of the list
     bool hiddenByCollapse = false;  // left out of the list because its folder is collapsed
-    bool hovered = false;           // the pointer is over the row
-    bool selected = false;          // the current entry
+    bool selected = false;          // the current entry (hovered, from CTextButton: the pointer is over it)
     bool onDisk = false;            // the image has a file of its own: read by the scan or written since
 
 private:

@@ -28,6 +28,7 @@ CArt::CArt(XConsole* canvasView, const DocumentSettings& settings, std::uint32_t
     : Console(canvasView, defaultImageSize(*canvasView, settings).x,
               defaultImageSize(*canvasView, settings).y, 0, 0, kArtFontSlot),
       settings_(&settings) {
+    textEntry = new CTextInput(this, 0, 0, 1, 0, true, false);
     selectionFrame = new Console(this, 1, 1, 0, 0, 0, true, kOverlayZLevel);
     dimensionLabel = new Console(this, 1, 1, 0, 0, 0, true, kOverlayZLevel);
     copyLayerDepth = 1;

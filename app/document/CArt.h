@@ -1,14 +1,13 @@
 // CArt: the editing surface, the one image being edited. Its layers (index 0 = the bottom layer, 1..9
 // of equal size) are hidden console children drawn only through CArt, which composes the visible ones
-// into its own cells; beside them it owns the preview console the tools draw into, the selection frame
-// and dimension label, the copy buffer and the undo history. The hidden and locked flags of the layers
-// live here too, so every operation that skips hidden or locked layers asks one owner; the layers panel
-// shows and changes them. Other open images are parked in their browser entries (ImageEntry) and are
-// exchanged with swap().
-// Owns its layers and consoles (as subconsoles) and the history; borrows the settings, which outlive it.
-// Coordinates: image cells, origin top-left; layer indexes 0-based (shown to the user from 1).
-// Errors: save() logs with context "CArt::save()" and returns false; a broken protocol (saving an
-// unnamed image, swapping into an entry that still holds layers) is a FATAL ERROR.
+// into its own cells; beside them it owns the preview console the tools draw into, the text entry of
+// the Text tool, the selection frame and dimension label, the copy buffer and the undo history. The hidden
+// and locked flags of the layers live here too, so every operation that skips hidden or locked layers asks
+// one owner; the layers panel shows and changes them. Other open images are parked in their browser entries
+// (ImageEntry) and are exchanged with swap(). Owns its layers and consoles (as subconsoles) and the history;
+// borrows the settings, which outlive it. Coordinates: image cells, origin top-left; layer indexes 0-based
+// (shown to the user from 1). Errors: save() logs with context "CArt::save()" and returns false; a broken
+// protocol (saving an unnamed image, swapping into an entry that still holds layers) is a FATAL ERROR.
 // Threading: main thread only.
 #pragma once
 
@@ -23,6 +22,7 @@
 #include "app/document/ImageEntry.h"
 #include "app/document/UndoHistory.h"
 #include "app/document/UndoTarget.h"
+#include "engine/CTextInput.h"
 #include "engine/Console.h"
 #include "engine/XPoint.h"
 
@@ -102,6 +102,7 @@ public:
     bool explicitTransparency = false;   // canvas display mode; never changes cell data
     XConsole* previewConsole = nullptr;  // hidden, image-sized scratch copy of the active layer
     XPoint lastDragCell{-1, -1};         // where the current drag was last handled; (-1,-1) = none
+    CTextInput* textEntry = nullptr;     // text typed with the Text tool; hidden, the tool draws the text
     XConsole* selectionFrame = nullptr;  // frame around a Copy selection; slot 0, hidden, z-level 20
     XConsole* dimensionLabel = nullptr;  // width x height label of Rect and Copy drags; slot 0, hidden, z 20
     std::vector<XConsole*> copyBuffer;   // layers captured by Copy, Cut and layer_copy; children of CArt

@@ -9,6 +9,8 @@
 #include "app/browser/CPathButton.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
+#include "app/shell/GlyphMapping.h"
+#include "app/shell/VP.h"
 #include "app/shell/ImageLibrary.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
@@ -32,8 +34,10 @@ std::string cutAtLastVl(const std::string& path) {
     return at == std::string::npos ? path : path.substr(0, at);
 }
 
-// The library, with an edited image to swap with even when no canvas was built.
-CImages& library() {
+// The library, with an edited image to swap with even when no canvas was built. Without the program
+// object nothing has mapped the art glyphs yet; exports need them.
+CImages& library(const CommandLine& commandLine) {
+    if (VP::instance() == nullptr) mapFontGlyphs(commandLine.kestrine);
     ImageLibrary* lib = ImageLibrary::instance();
     if (lib == nullptr) lib = new ImageLibrary(&VOK::root(), 0, 3);  // lives until process exit
     lib->ensureArt();
@@ -62,9 +66,11 @@ void chooseBatchVideoDriver(const CommandLine& commandLine) {
 
 bool runBatchActions(CommandLine& commandLine) {
     JLog& log = VOK::log();
+    if (!isBatchRun(commandLine) && commandLine.openPath.empty()) return false;
+    CImages& images = library(commandLine);
+    // After the scan, which empties an invalid baseImagePath.
     const std::string base = Config::instance().baseImagePath + "/";
     if (commandLine.exportAll) {
-        CImages& images = library();
         log.info("Outputting all top-level .vl images to PNG...");
         log.info("Found " + std::to_string(images.imageCount()) + " images:");
         images.exportAllImages();
@@ -74,13 +80,12 @@ bool runBatchActions(CommandLine& commandLine) {
     if (!commandLine.createName.empty()) {
         const std::string path = base + commandLine.createName;
         log.info("Attempting to create " + path + "...");
-        library().createCliImage(path);
+        images.createCliImage(path);
         return true;
     }
     if (!commandLine.openPath.empty()) {
         const std::string path = base + commandLine.openPath;
         log.info("Opening " + path + "...");
-        CImages& images = library();
         if (!images.openCliImage(path)) {
             log.info("Attempting to create " + path + "...");
             commandLine.createName = cutAtLastVl(path);
@@ -91,7 +96,7 @@ bool runBatchActions(CommandLine& commandLine) {
     if (!commandLine.exportPath.empty()) {
         const std::string path = base + commandLine.exportPath;
         log.info("Attempting to export " + path + "...");
-        library().exportCliImage(path);
+        images.exportCliImage(path);
         return true;
     }
     return false;

@@ -3,12 +3,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/browser/CImages.h"
+#include "app/browser/CPathButton.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
+#include "app/shell/CModeButton.h"
 #include "app/shell/CSkinList.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
+#include "app/shell/ImageLibrary.h"
 #include "app/shell/Version.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
@@ -55,6 +59,14 @@ void CProgram::setConsoles(const Consoles& consoles) {
     }
 }
 
+void CProgram::createModeButtons() {
+    if (paintButton_ != nullptr) return;
+    paintButton_ = new CButtonPaint(this);
+    browseButton_ = new CButtonBrowse(this);
+    paintButton_->setOn(paintMode_);
+    browseButton_->setOn(!paintMode_);
+}
+
 bool CProgram::input(const XCommand& command) {
     if (isHidden()) return false;
     if (Console::input(command)) return true;
@@ -63,7 +75,7 @@ bool CProgram::input(const XCommand& command) {
         return true;
     }
     if (helpOpen()) return false;
-    return handleProgramCommand(command.id);
+    return handleProgramCommand(command.id) || handleImageCommand(command.id);
 }
 
 bool CProgram::handleProgramCommand(int id) {
@@ -105,6 +117,42 @@ bool CProgram::handleProgramCommand(int id) {
     }
 }
 
+bool CProgram::handleImageCommand(int id) {
+    ImageLibrary* library = ImageLibrary::instance();
+    if (library == nullptr) return false;
+    CImages& images = library->images();
+    switch (id) {
+        case Cmd::new_image:
+            images.newImage(nullptr);
+            return true;
+        case Cmd::latest_image:
+            images.latestImage();
+            return true;
+        case Cmd::prev_image:
+            stepImage(-1);
+            return true;
+        case Cmd::next_image:
+            stepImage(1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CProgram::stepImage(int step) {
+    CImages& images = ImageLibrary::instance()->images();
+    for (int i = images.currentEntry + step; i >= 0 && i < images.entryCount(); i += step) {
+        if (images.entryAt(i)->isFolder()) continue;
+        images.openEntry(images.entryAt(i));
+        break;
+    }
+    CMessage::post("Showing " + images.current()->imageName());
+}
+
+void CProgram::confirmReload() {
+    if (!confirmOpen()) toggleConfirmDialog(CConfirm::RELOAD);
+}
+
 void CProgram::nextSkin() {
     CSkinList& skins = CSkinList::instance();
     const CSkin& skin = skins.next();
@@ -114,6 +162,8 @@ void CProgram::nextSkin() {
 
 void CProgram::toggleMode() {
     paintMode_ = !paintMode_;
+    if (paintButton_ != nullptr) paintButton_->setOn(paintMode_);
+    if (browseButton_ != nullptr) browseButton_->setOn(!paintMode_);
     if (consoles_.paint != nullptr) consoles_.paint->setHidden(!paintMode_);
     if (consoles_.browse != nullptr) consoles_.browse->setHidden(paintMode_);
 }
@@ -155,6 +205,8 @@ void CProgram::toggleConfirmDialog(int mode) {
 bool CProgram::helpOpen() const { return consoles_.help != nullptr && !consoles_.help->isHidden(); }
 
 void CProgram::showModeConsoles(bool show) {
+    if (paintButton_ != nullptr) paintButton_->setHidden(!show);
+    if (browseButton_ != nullptr) browseButton_->setHidden(!show);
     XConsole* mode = paintMode_ ? consoles_.paint : consoles_.browse;
     if (mode != nullptr) mode->setHidden(!show);
     if (consoles_.canvas != nullptr) consoles_.canvas->setHidden(!show);

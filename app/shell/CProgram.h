@@ -15,6 +15,8 @@
 
 #include "engine/Console.h"
 
+class CButtonBrowse;
+class CButtonPaint;
 class CCommands;
 class CConfirm;
 
@@ -38,6 +40,8 @@ public:
         CConfirm* confirm = nullptr;  // the "Are you sure?" dialog
     };
     void setConsoles(const Consoles& consoles);
+    // The PAINT and BROWSE buttons of row 0, made once the top-level consoles exist.
+    void createModeButtons();
 
     // What the image library answers; without it no image has unsaved changes.
     struct Images {
@@ -61,6 +65,8 @@ public:
     void toggleHelpOverlay();
     bool confirmOpen() const;
     void toggleConfirmDialog(int mode);
+    // The image browser's reload request while images are unsaved: asks first.
+    void confirmReload();
     // A quit from the keyboard or the window: with unsaved images (and confirmUnsavedChanges on) it
     // opens the confirmation dialog and returns true (refused); otherwise it returns false.
     bool refuseQuit();
@@ -69,11 +75,16 @@ public:
 
 private:
     bool handleProgramCommand(int id);
+    bool handleImageCommand(int id);
+    // Opens the nearest image entry before (step -1) or after (+1) the edited one and names it.
+    void stepImage(int step);
     static void openDomains(XCommandMgr& mgr, int domain);
     void showModeConsoles(bool show);
     int unsavedCount() const { return images_.unsavedCount ? images_.unsavedCount() : 0; }
 
-    bool paintMode_ = true;  // true: paint mode, false: browse mode
+    bool paintMode_ = true;                  // true: paint mode, false: browse mode
+    CButtonPaint* paintButton_ = nullptr;    // child console
+    CButtonBrowse* browseButton_ = nullptr;  // child console
     Consoles consoles_;
     Images images_;
     std::function<void(int)> exit_;

@@ -1,5 +1,6 @@
 #include "app/shell/VP.h"
 
+#include "app/browser/CImages.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CConfirm.h"
 #include "app/shell/CMessage.h"
@@ -9,6 +10,8 @@
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/HelpTable.h"
+#include "app/shell/ImageLibrary.h"
+#include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
 
@@ -16,7 +19,11 @@ namespace {
 VP* gProgramObject = nullptr;
 }  // namespace
 
-VP::VP() { gProgramObject = this; }
+VP::VP() {
+    gProgramObject = this;
+    // The engine's buttons draw with the current skin of the program.
+    CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
+}
 
 VP::~VP() {
     if (gProgramObject == this) gProgramObject = nullptr;
@@ -25,6 +32,8 @@ VP::~VP() {
         engine->setFontSetChangedHook({});
         engine->setQuitHook({});
     }
+    CTextButton::setSkinSource({});
+    if (ownsLibrary_) delete library_;
     CSkinList::instance().clear();
 }
 
@@ -45,6 +54,11 @@ bool VP::initialize() {
     const int canvasWidth = w - CProgram::kSidebarWidth;
 
     log.info("Creating top-level consoles");
+    log.info("...CBrowse");
+    ownsLibrary_ = ImageLibrary::instance() == nullptr;
+    library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, 1) : ImageLibrary::instance();
+    BrowserHost& host = library_->host();
+    host.confirmReload = [this] { program_->confirmReload(); };
     log.info("...CConfirm");
     confirm_ = new CConfirm(&root, canvasX, canvasWidth, h);
     log.info("...CCommands");
@@ -58,8 +72,13 @@ bool VP::initialize() {
     CProgram::Consoles consoles;
     consoles.help = help_;
     consoles.confirm = confirm_;
+    consoles.browse = &library_->browse();
     program_->setConsoles(consoles);
+    program_->setImages({[this] { return library_->images().unsavedCount(); },
+                         [this] { return library_->images().currentHasUnsavedChanges(); }});
+    program_->createModeButtons();
     program_->makeTransparent();
+    CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
 
     XEngine& engine = VOK::engine();
     engine.setFontSetChangedHook([](bool) {
@@ -80,11 +99,14 @@ bool VP::quitRequested() {
     return program_->refuseQuit();
 }
 
-void runProgram(bool newConfig) {
+void startProgram() {
     CSkinList& skins = CSkinList::instance();
     skins.loadSkins();
     skins.selectStartSkin(Config::instance().startSkin);
     (new VP)->initialize();
+}
+
+void runProgram(bool newConfig) {
     if (newConfig) CMessage::post(VP::kFirstRunHint);
     VOK::mainLoop();
 }

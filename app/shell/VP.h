@@ -1,6 +1,7 @@
 // VP: the program object. initialize() maps the glyph layouts, creates the program console and the
 // top-level consoles in their fixed order, fills the help overlay's table and installs the engine
-// hooks (font set changed, quit requested). Destroying it clears the skin list, the one thing it owns.
+// hooks (font set changed, quit requested). Destroying it clears the skin list and drops the image
+// library it made; that happens only at exit, when no frame runs any more.
 // Ownership: one per process (instance()), created after the skins are loaded; the consoles it creates
 // belong to the root console.
 // Errors: none of its own; the consoles report through the log and the message line.
@@ -13,6 +14,7 @@ class CCommands;
 class CConfirm;
 class CMessage;
 class CProgram;
+class ImageLibrary;
 
 class VP {
 public:
@@ -32,6 +34,7 @@ public:
     CProgram* program() const { return program_; }
     CCommands* help() const { return help_; }
     CConfirm* confirm() const { return confirm_; }
+    ImageLibrary* library() const { return library_; }
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
 
@@ -43,13 +46,17 @@ private:
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
     CConfirm* confirm_ = nullptr;
+    ImageLibrary* library_ = nullptr;
+    bool ownsLibrary_ = false;  // made here, not by an earlier batch action
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
 };
 
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,
-// create the program object and initialise it, show the first-run hint when a default configuration
-// was just written, and enter the main loop, which never returns.
+// then create the program object and initialise it. The command line's batch actions come next.
+void startProgram();
+// The last start-up steps: the first-run hint when a default configuration was just written, then
+// the main loop, which never returns.
 [[noreturn]] void runProgram(bool newConfig);
 
 // The exit routine's last step: destroys the program object if it exists (clearing the skin list).

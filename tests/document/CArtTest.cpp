@@ -3,6 +3,7 @@
 
 #include "app/document/CArt.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace doctest;
 
@@ -83,6 +84,8 @@ TEST_F(CArtTest, IsBuiltAsTheCanvasViewAsksWithHiddenLayerConsoles) {
     EXPECT_EQ(layer->cells(29, 6).fontSlot, kArtFontSlot);
     EXPECT_TRUE(art->previewConsole->isHidden());
     EXPECT_EQ(art->previewConsole->getWidth(), 30);
+    EXPECT_TRUE(art->textEntry->isHidden());
+    EXPECT_EQ(art->textEntry->getParent(), art);
     EXPECT_TRUE(art->selectionFrame->isHidden());
     EXPECT_EQ(art->selectionFrame->getFontSlot(), 0);
     EXPECT_FALSE(art->history().canUndo());
@@ -411,6 +414,59 @@ TEST_F(CArtTest, UndoReplaysLayerRecordsOnTheImage) {
     EXPECT_EQ(art->layerCount(), 2);
     EXPECT_EQ(art->activeLayer, 1);
     EXPECT_TRUE(allTransparent(art->layer(1)->cells));
+}
+
+// The image in the running engine: composed on screen through the frame loop, autosaved by its update.
+class CArtInEngine : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o;
+        o.fixtureFonts = true;
+        return o;
+    }
+    void SetUp() override {
+        EngineFixture::SetUp();
+        settings.defaultImageWidth = 6;
+        settings.defaultImageHeight = 4;
+        canvas = new Console(&root(), 20, 10, 2, 1);
+        art = new CArt(canvas, settings, now());
+    }
+
+    DocumentSettings settings;
+    Console* canvas = nullptr;  // owned by the root
+    CArt* art = nullptr;        // owned by the canvas
+};
+
+TEST_F(CArtInEngine, VisibleLayersAreComposedOnScreenBottomFirst) {
+    canvas->fillBack(XColor(0, 0, 90));
+    art->layer(0)->cells(1, 1) = imageCell('A', XColor(200, 0, 0), XColor(0, 0, 200));
+    art->layer(0)->cells(2, 1) = imageCell('a', XColor(200, 0, 0), XColor(0, 0, 200));
+    art->insertLayer(1);
+    art->layer(1)->cells(2, 1) = imageCell('B', XColor(0, 200, 0), XColor(9, 9, 9));
+    runFrames(1);
+    EXPECT_EQ(root().cells(3, 2).glyph, 'A');
+    EXPECT_EQ(root().cells(3, 2).fontSlot, kArtFontSlot);
+    EXPECT_EQ(root().cells(4, 2).glyph, 'B');
+    EXPECT_EQ(root().cells(5, 2).back, XColor(0, 0, 90)) << "transparent cells show the canvas view";
+    art->setLayerHidden(1, true);
+    runFrames(1);
+    EXPECT_EQ(root().cells(4, 2).glyph, 'a');
+}
+
+TEST_F(CArtInEngine, UpdateAutosavesTheCurrentEntryOnTheEngineClock) {
+    settings.autosaveFrequency = 1;
+    ImageEntry entry(folder() / "cat.vl", settings, false);
+    art->setCurrentEntry([&] { return &entry; });
+    art->history().actionChangedCell({XPoint(0, 0), art->layer(0)->cells(0, 0), 0});
+    art->layer(0)->cells(0, 0).setGlyph('x');
+    art->history().actionComplete();
+    runFrames(1);
+    EXPECT_FALSE(std::filesystem::exists(entry.imagePath));
+    runFrames(1, 60000);
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(entry.imagePath, 256, read, "Test::read()"));
+    EXPECT_EQ(read.layers[0](0, 0).glyph, 'x');
+    EXPECT_FALSE(entry.hasUnsavedChanges(art->history()));
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ TEST_F(TextInputTest, HeldKeyRepeatsIntoTheField) {
 }
 
 TEST_F(TextInputTest, FreeFieldHangsHiddenUnderTheRoot) {
-    auto* free = new CTextInput(&root(), true);
+    auto* free = new CTextInput(true);
     EXPECT_TRUE(free->isHidden());
     EXPECT_EQ(free->getWidth(), 1);
     EXPECT_EQ(free->getParent(), &root());

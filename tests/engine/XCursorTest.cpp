@@ -141,20 +141,38 @@ TEST_F(CursorTest, UndecodableCursorImageIsAnErrorAndTheSystemCursorIsUsed) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+void fillPixel(SDL_Surface* s, int x, int y, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Rect px{x, y, 1, 1};
+    SDL_FillRect(s, &px, SDL_MapRGB(s->format, r, g, b));
+}
+
+XColor pixelOf(SDL_Surface* s, int x, int y) {
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    const Uint32 value = reinterpret_cast<const Uint32*>(row)[x];
+    Uint8 r, g, b;
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return XColor(r, g, b);
+}
+
 // A software cursor of 3 x 2 pixels: red, then the magenta key, then red; a green bottom row.
+void writeCursorImage(const std::string& path) {
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(image, nullptr);
+    fillPixel(image, 0, 0, 255, 0, 0);
+    fillPixel(image, 1, 0, 255, 0, 255);
+    fillPixel(image, 2, 0, 255, 0, 0);
+    for (int x = 0; x < 3; ++x) fillPixel(image, x, 1, 0, 255, 0);
+    ASSERT_EQ(savePng(image, path), 0) << SDL_GetError();
+    SDL_FreeSurface(image);
+}
+
+// The cursor class on its own, drawing onto a surface of ours (blue).
 class SoftwareCursorTest : public CursorTest {
 protected:
     void SetUp() override {
         CursorTest::SetUp();
-        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 24, SDL_PIXELFORMAT_RGB24);
-        ASSERT_NE(image, nullptr);
-        fillPixel(image, 0, 0, 255, 0, 0);
-        fillPixel(image, 1, 0, 255, 0, 255);
-        fillPixel(image, 2, 0, 255, 0, 0);
-        for (int x = 0; x < 3; ++x) fillPixel(image, x, 1, 0, 255, 0);
         folder().mkdir("vok");
-        ASSERT_EQ(savePng(image, "vok/cursor.png"), 0) << SDL_GetError();
-        SDL_FreeSurface(image);
+        writeCursorImage(folder() / "vok/cursor.png");
         screen_ = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGB888);
         SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 200));
     }
@@ -163,17 +181,7 @@ protected:
         SDL_ShowCursor(SDL_ENABLE);
         CursorTest::TearDown();
     }
-    static void fillPixel(SDL_Surface* s, int x, int y, Uint8 r, Uint8 g, Uint8 b) {
-        SDL_Rect px{x, y, 1, 1};
-        SDL_FillRect(s, &px, SDL_MapRGB(s->format, r, g, b));
-    }
-    XColor pixel(int x, int y) const {
-        const auto* row = static_cast<const Uint8*>(screen_->pixels) + y * screen_->pitch;
-        Uint32 value = reinterpret_cast<const Uint32*>(row)[x];
-        Uint8 r, g, b;
-        SDL_GetRGB(value, screen_->format, &r, &g, &b);
-        return XColor(r, g, b);
-    }
+    XColor pixel(int x, int y) const { return pixelOf(screen_, x, y); }
     SDL_Surface* screen_ = nullptr;
 };
 
@@ -245,6 +253,60 @@ TEST_F(SoftwareCursorTest, NothingIsDrawnWhileTheMouseIsOutsideTheWindow) {
     cursor.draw(screen_, 10, dirty);
     EXPECT_EQ(pixel(1, 1), XColor(0, 0, 200));
     EXPECT_TRUE(dirty.empty());
+}
+
+// The engine's own cursor, started with a cursor image in place, over real frames.
+class SoftwareCursorFrameTest : public Glyph8x12Fixture {
+protected:
+    Options options() const override {
+        Options o = Glyph8x12Fixture::options();
+        o.prepare = [](const TempFolder& folder) {
+            folder.mkdir("vok");
+            writeCursorImage(folder / "vok/cursor.png");
+        };
+        return o;
+    }
+    void TearDown() override {
+        Glyph8x12Fixture::TearDown();
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+};
+
+TEST_F(SoftwareCursorFrameTest, DrawnOverTheCellsMovedCleanlyAndEveryCellRepaintedEveryFiveSeconds) {
+    XCursor* cursor = engine().cursor();
+    ASSERT_TRUE(cursor->hasSoftwareCursor());
+    runFrames(80);  // past the first second, in which every frame is drawn in full
+    mouseMove(10, 20);
+    runFrames(2);
+    SDL_Surface* screen = engine().screen();
+    EXPECT_EQ(pixelOf(screen, 10, 20), XColor(255, 0, 0));
+    EXPECT_EQ(pixelOf(screen, 11, 20), colorBlack);  // the key shows the blank cell below
+    EXPECT_EQ(pixelOf(screen, 12, 21), XColor(0, 255, 0));
+    mouseMove(100, 100);
+    runFrames(2);
+    EXPECT_EQ(pixelOf(screen, 10, 20), colorBlack);
+    EXPECT_EQ(pixelOf(screen, 12, 21), colorBlack);
+    EXPECT_EQ(pixelOf(screen, 100, 100), XColor(255, 0, 0));
+
+    // An idle tree draws no cells, except the forced full repaints.
+    const std::size_t allCells = 40 * 25;
+    std::vector<std::uint32_t> fullFrames;
+    int partialFrames = 0;
+    for (int i = 0; i < 800; ++i) {
+        runFrames(1);
+        const std::size_t drawn = engine().renderer().lastDrawn();
+        if (drawn == allCells)
+            fullFrames.push_back(XLoopTimer::currentStepTime);
+        else if (drawn != 0)
+            ++partialFrames;
+    }
+    EXPECT_EQ(partialFrames, 0);
+    ASSERT_GE(fullFrames.size(), 2u);
+    for (std::size_t i = 1; i < fullFrames.size(); ++i) {
+        EXPECT_GE(fullFrames[i] - fullFrames[i - 1], XCursor::kFullRefreshInterval);
+        EXPECT_LT(fullFrames[i] - fullFrames[i - 1], XCursor::kFullRefreshInterval + 50);
+    }
+    EXPECT_EQ(pixelOf(screen, 100, 100), XColor(255, 0, 0));
 }
 
 // The warp against a real X server: the system pointer lands where xdotool finds it.

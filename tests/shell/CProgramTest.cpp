@@ -16,6 +16,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/HelpTable.h"
 #include "app/shell/PanelFrame.h"
+#include "engine/CTextButton.h"
 #include "engine/XLoopTimer.h"
 #include "tests/shell/ProgramWindow.h"
 #include "tests/support/CaseName.h"
@@ -62,9 +63,12 @@ protected:
         confirm_ = new CConfirm(&r, CProgram::kSidebarWidth, w - CProgram::kSidebarWidth, h);
         program_->setConsoles({paint_, browse_, canvas_, help_, confirm_});
         program_->setExit([this](int code) { quitCode_ = code; }, [this](int code) { quitNowCode_ = code; });
+        program_->createModeButtons();
+        CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
         runFrames(1);
     }
     void TearDown() override {
+        CTextButton::setSkinSource({});
         EngineFixture::TearDown();
         CSkinList::instance().clear();
         Config::instance() = saved_;
@@ -112,6 +116,29 @@ TEST_F(ProgramTest, TabTogglesPaintAndBrowse) {
     EXPECT_TRUE(program_->paintMode());
     EXPECT_FALSE(paint_->isHidden());
     EXPECT_TRUE(browse_->isHidden());
+}
+
+TEST_F(ProgramTest, OnlyTheUnselectedModeButtonSwitchesTheMode) {
+    const int gw = engine().glyphWidth();
+    const int gh = engine().glyphHeight();
+    auto click = [&](int column) {
+        mouseMove(column * gw + 1, gh / 2);
+        mouseButton(column * gw + 1, gh / 2, SDL_BUTTON_LEFT, true);
+        mouseButton(column * gw + 1, gh / 2, SDL_BUTTON_LEFT, false);
+        runFrames(1);
+    };
+    EXPECT_EQ(rowText(root(), 0, 4, 18), "[PAINT|BROWSE]");
+    EXPECT_EQ(root().getFore(5, 0), CSkinList::color(SKIN_HEADING));  // selected
+    EXPECT_EQ(root().getFore(11, 0), CSkinList::color(SKIN_LABEL));
+    click(6);  // PAINT, already selected
+    EXPECT_TRUE(program_->paintMode());
+    click(12);  // BROWSE
+    EXPECT_FALSE(program_->paintMode());
+    EXPECT_FALSE(browse_->isHidden());
+    click(12);
+    EXPECT_FALSE(program_->paintMode());
+    click(5);
+    EXPECT_TRUE(program_->paintMode());
 }
 
 struct CloseCase {

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/CImages.h"
+#include "app/browser/CPathButton.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
 #include "app/shell/Config.h"
+#include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
+#include "engine/CTextButton.h"
 #include "tests/shell/ProgramWindow.h"
 #include "tests/support/EngineFixture.h"
 
@@ -53,6 +57,7 @@ TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
                                                "Initializing input domains and commands",
                                                "Loading inline colors",
                                                "Creating top-level consoles",
+                                               "...CBrowse",
                                                "...CConfirm",
                                                "...CCommands",
                                                "...CMessage",
@@ -92,6 +97,17 @@ TEST_F(VPTest, AWindowCloseWithUnsavedImagesOpensTheConfirmationOnce) {
     EXPECT_EQ(engine().commandMgr()->stateDepth(), 1u);
 }
 
+TEST_F(VPTest, TabShowsTheImageBrowserAndImageStepsNameTheImage) {
+    CBrowse& browse = vp_->library()->browse();
+    EXPECT_TRUE(browse.isHidden());
+    tapKey(SDLK_TAB);
+    EXPECT_FALSE(browse.isHidden());
+    tapKey(SDLK_DOWN, KMOD_CTRL);
+    EXPECT_EQ(vp_->message()->text(), "Showing " + vp_->library()->images().current()->imageName());
+    tapKey(SDLK_TAB);
+    EXPECT_TRUE(browse.isHidden());
+}
+
 TEST_F(VPTest, AFontSetChangeBecomesTheStartFontAndIsShown) {
     const std::string before = engine().fonts().currentSet()->name;
     engine().nextFontSet();
@@ -106,6 +122,12 @@ TEST_F(VPTest, DestroyingTheProgramObjectClearsTheSkins) {
     vp_.reset();
     EXPECT_EQ(CSkinList::instance().count(), 0);
     EXPECT_EQ(VP::instance(), nullptr);
+}
+
+TEST_F(VPTest, EngineButtonsDrawWithTheCurrentSkin) {
+    for (int slot : {0, 3, 4, 5, 6}) EXPECT_EQ(CTextButton::skinColor(slot), CSkinList::color(slot)) << slot;
+    CSkinList::instance().next();
+    EXPECT_EQ(CTextButton::skinColor(6), CSkinList::color(6));
 }
 
 }  // namespace

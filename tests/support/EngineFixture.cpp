@@ -81,6 +81,7 @@ void EngineFixture::start(const Options& o) {
                        sheet.glyphH, 16, 16, XColor(0, 0, 0), XColor(255, 255, 255));
         }
     }
+    if (o.prepare) o.prepare(*folder_);
     previousDir_ = fs::current_path().string();
     fs::current_path(folder_->path());
 

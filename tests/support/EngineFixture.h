@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ public:
             int glyphW, glyphH;
         };
         std::vector<Sheet> extraSheets;  // more fixture sheets (16 x 16 glyphs, white on black)
+        // Runs in the working folder after the data is in place and before the engine starts
+        // (for files the start-up reads, such as "vok/cursor.png").
+        std::function<void(const TempFolder&)> prepare;
     };
 
     // The fixture fonts: 16 x 16 sheets of 8 x 12 glyphs (white shapes on black), of 6 x 10 glyphs

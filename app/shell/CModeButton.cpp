@@ -1,0 +1,13 @@
+#include "app/shell/CModeButton.h"
+
+#include "app/shell/CProgram.h"
+#include "app/shell/CommandTable.h"
+
+CModeButton::CModeButton(XConsole* program, int x, int width, const char* label, bool selected)
+    : CTextButton(program, {x, 0}, width, 0, label, 0, true, selected) {}
+
+bool CModeButton::input(const XCommand& command) {
+    if (isHidden() || command.id != Cmd::lmb || !containsScreenPoint({command.x, command.y})) return false;
+    if (!isOn() && CProgram::instance() != nullptr) CProgram::instance()->toggleMode();
+    return true;
+}

@@ -1,0 +1,26 @@
+// CModeButton: one of the two mode buttons in row 0 of the left panel, PAINT and BROWSE. The button of
+// the current mode is shown selected; a click on the other one switches the mode, a click on the
+// selected one does nothing.
+// Owned by the program console (CProgram). Coordinates: the program console's cells, row 0.
+// Errors: none. Threading: main thread only.
+#pragma once
+
+#include "engine/CTextButton.h"
+
+class CModeButton : public CTextButton {
+public:
+    bool input(const XCommand& command) override;
+
+protected:
+    CModeButton(XConsole* program, int x, int width, const char* label, bool selected);
+};
+
+class CButtonPaint : public CModeButton {
+public:
+    explicit CButtonPaint(XConsole* program) : CModeButton(program, 5, 5, "PAINT", true) {}
+};
+
+class CButtonBrowse : public CModeButton {
+public:
+    explicit CButtonBrowse(XConsole* program) : CModeButton(program, 11, 6, "BROWSE", false) {}
+};

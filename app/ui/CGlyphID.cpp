@@ -1,0 +1,42 @@
+#include "app/ui/CGlyphID.h"
+
+#include <string>
+
+#include "app/shell/CSkinList.h"
+#include "app/shell/Config.h"
+#include "app/ui/CGlyphs.h"
+#include "app/ui/PanelLinks.h"
+
+CGlyphID::CGlyphID(XConsole* fontPanel, const CGlyphs& glyphs)
+    : Console(fontPanel, 1, 1, 0, 0, 0, true), glyphs_(glyphs) {}
+
+void CGlyphID::refresh(std::uint32_t now) {
+    const unsigned duration = Config::instance().glyphHoverIdDuration;
+    const PanelLinks& links = PanelLinks::instance();
+    const XPoint pointer = links.pointer();
+    const XPoint onMatrix = pointer.x >= 0 ? glyphs_.screenToLocal(pointer) : XPoint(-1, -1);
+    const bool over = pointer.x >= 0 && glyphs_.isVisible() && glyphs_.contains(onMatrix.x, onMatrix.y);
+    if (links.isOptionsOpen() || duration == 0 || !over) {
+        setHidden(true);
+        shownGlyph = -1;
+        return;
+    }
+    const int glyph = glyphs_.hoveredGlyph();
+    if (glyph != shownGlyph) {
+        const std::string number = std::to_string(glyph);
+        const XConsole* panel = getParent();
+        moveTo(panel->getWidth(), pointer.y - panel->getPosition().y - 1);
+        resize(static_cast<int>(number.size()), 1);
+        shownGlyph = glyph;
+        shownTime = now;
+    }
+    setHidden(now - shownTime >= duration);
+}
+
+void CGlyphID::draw() {
+    if (isHidden()) return;
+    fillBack(CSkinList::color(SKIN_FIELD_BACK));
+    setForeColor(CSkinList::color(SKIN_HEADING));
+    clearGlyphs();
+    print(0, 0, std::to_string(shownGlyph));
+}

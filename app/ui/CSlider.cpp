@@ -1,0 +1,41 @@
+#include "app/ui/CSlider.h"
+
+#include "app/shell/CSkinList.h"
+#include "app/shell/CommandTable.h"
+#include "app/ui/CPicker.h"
+#include "app/ui/PanelLinks.h"
+
+CSlider::CSlider(CPicker& picker, int x, int height)
+    : Console(&picker, kWidth, height, x, 0), picker_(picker) {}
+
+bool CSlider::input(const XCommand& command) {
+    if (isHidden() || command.id != Cmd::lmb || !command.isMouse()) return false;
+    const XPoint cell = screenToLocal({command.x, command.y});
+    if (!contains(cell.x, cell.y)) return false;
+    picker_.model.setSliderFromRow(cell.y, getHeight());
+    dragging = true;
+    return true;
+}
+
+void CSlider::update() {
+    if (!dragging) return;
+    const XPoint pointer = PanelLinks::instance().pointer();
+    if (pointer.x < 0) return;
+    const XPoint cell = screenToLocal(pointer);
+    if (contains(cell.x, cell.y)) picker_.model.setSliderFromRow(cell.y, getHeight());
+}
+
+void CSlider::draw() {
+    const int h = getHeight();
+    fillBack(colorBlack);
+    clearGlyphs();
+    for (int y = 0; y < h; ++y) {
+        const XColor c = picker_.model.sliderRowColor(y, h);
+        setBack(2, y, c, BLEND_SET);
+        setBack(3, y, c, BLEND_SET);
+    }
+    const int row = picker_.model.sliderMarker(h);
+    for (int x : {1, 4})
+        putGlyph(x, row, '-', CSkinList::color(SKIN_HIGHLIGHT_FORE), CSkinList::color(SKIN_HIGHLIGHT_BACK),
+                 BLEND_SET);
+}

@@ -1,0 +1,6 @@
+#include "app/ui/PanelLinks.h"
+
+PanelLinks& PanelLinks::instance() {
+    static PanelLinks links;
+    return links;
+}
