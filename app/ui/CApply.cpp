@@ -12,7 +12,7 @@ CApply::CApply(XConsole* sidebar, CCanvas& canvas, const ApplyCommandIds& ids, A
       canvas_(canvas),
       ids_(ids),
       services_(std::move(services)),
-      frame_(std::move(frame)) {
+      frame_(panelFrameOr(std::move(frame))) {
     Brush& brush = canvas.brush();
     glyph = new CPanelButton(this, {1, 1}, 7, "Glyph", true, 32, ids.lmb,
                              [&brush] { brush.flip(Brush::Channel::Glyph); });
@@ -87,7 +87,7 @@ void CApply::draw() {
     const Brush& brush = canvas_.brush();
     fillBack(CTextButton::skinColor(kSlotPanel));
     clearGlyphs();
-    if (frame_) frame_(*this, "Apply", 0);
+    frame_(*this, "Apply", 0);
     glyph->setText(glyphLabel());
     glyph->setOn(brush.applyGlyph);
     fore->setOn(brush.applyFore);

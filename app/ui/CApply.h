@@ -31,7 +31,7 @@ struct ApplyServices {
 
 class CApply : public Console {
 public:
-    using FrameDrawer = std::function<void(XConsole& panel, const std::string& title, int bottomGap)>;
+    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
 
     CApply(XConsole* sidebar, CCanvas& canvas, const ApplyCommandIds& ids, ApplyServices services,
            FrameDrawer frame);

@@ -45,6 +45,7 @@ XColor blend(const XColor& a, const XColor& b, float w) {
 CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& documentSettings,
                  std::uint32_t now, const CanvasCommandIds& ids, CanvasServices services)
     : Console(root, width, height, kSidebarWidth, 0, 0, false, kCanvasZLevel),
+      documentSettings_(&documentSettings),
       ids_(ids),
       services_(std::move(services)),
       tools_(*this) {
@@ -291,6 +292,8 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
     PaintSettings& paint = settings_.paint;
     // Flipped pastes mirror glyphs through the font set in use now.
     if (const XFonts* fonts = XFonts::instance()) paint.mirrors.font = fonts->currentSet();
+    // Cut leaves layer 1 in the configured image background, which the document settings carry.
+    paint.defaultImageBackground = documentSettings_->defaultImageBackground;
     const std::pair<int, int> modes[] = {
         {ids_.modeCell, ToolSelection::CELL},  {ids_.modeLine, ToolSelection::LINE},
         {ids_.modeRect, ToolSelection::RECT},  {ids_.modeOval, ToolSelection::OVAL},

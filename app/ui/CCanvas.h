@@ -120,6 +120,7 @@ private:
 
     CArt* art_ = nullptr;
     CTextInput* textInput_ = nullptr;  // the Text tool's entry: a hidden field, the preview shows its text
+    const DocumentSettings* documentSettings_;  // the program's; outlives the canvas
     CanvasCommandIds ids_;
     CanvasServices services_;
     CanvasSettings settings_;

@@ -6,7 +6,7 @@ constexpr int kIndicatorColumn = 6;
 }  // namespace
 
 CDraw::CDraw(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame)
-    : Console(sidebar, 9, 10, 9, 38), canvas_(canvas), frame_(std::move(frame)) {
+    : Console(sidebar, 9, 10, 9, 38), canvas_(canvas), frame_(panelFrameOr(std::move(frame))) {
     for (int tool = 0; tool < ToolSelection::kToolCount; ++tool) {
         buttons_[static_cast<std::size_t>(tool)] = new CPanelButton(
             this, {1, 1 + tool}, kButtonWidth, ToolSelection::name(tool), true, 32, lmbId,
@@ -18,7 +18,7 @@ void CDraw::draw() {
     if (isHidden()) return;
     fillBack(CTextButton::skinColor(0));
     clearGlyphs();
-    if (frame_) frame_(*this, "Draw", 0);
+    frame_(*this, "Draw", 0);
     const ToolSelection& selection = canvas_.tools().selection();
     for (int tool = 0; tool < ToolSelection::kToolCount; ++tool)
         buttons_[static_cast<std::size_t>(tool)]->setOn(tool == selection.tool());

@@ -17,7 +17,7 @@
 
 class CDraw : public Console {
 public:
-    using FrameDrawer = std::function<void(XConsole& panel, const std::string& title, int bottomGap)>;
+    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
 
     CDraw(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame);
     void draw() override;

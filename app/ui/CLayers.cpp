@@ -42,7 +42,7 @@ CLayers::CLayers(XConsole* sidebar, CArt& art, const LayerCommandIds& ids, Frame
       art_(art),
       ops_(art),
       ids_(ids),
-      frame_(std::move(frame)),
+      frame_(panelFrameOr(std::move(frame))),
       message_(std::move(message)) {
     modeButton_ = new CPanelButton(this, {14, getHeight() - 1}, 1, "E", true, 32, ids_.lmb,
                                    [this] { clicked(LayerButtonRole::Mode, nullptr); });
@@ -199,7 +199,7 @@ void CLayers::draw() {
     if (isHidden()) return;
     fillBack(CTextButton::skinColor(kBackSlot));
     clearGlyphs();
-    if (frame_) frame_(*this, "Layers", 2);
+    frame_(*this, "Layers", 2);
     const std::string mark = activeMark();
     if (!mark.empty()) {
         setForeColor(CTextButton::skinColor(kTextSlot));

@@ -50,7 +50,7 @@ private:
 
 class CLayers : public Console {
 public:
-    using FrameDrawer = std::function<void(XConsole& panel, const std::string& title, int bottomGap)>;
+    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
     using Message = std::function<void(const std::string& text)>;
 
     CLayers(XConsole* sidebar, CArt& art, const LayerCommandIds& ids, FrameDrawer frame, Message message);

@@ -1,5 +1,14 @@
 #include "app/ui/CPanelButton.h"
 
+#include "app/shell/PanelFrame.h"
+
+PanelFrameDrawer panelFrameOr(PanelFrameDrawer given) {
+    if (given) return given;
+    return [](XConsole& panel, const std::string& title, int bottomGap) {
+        drawPanelFrame(panel, title, bottomGap);
+    };
+}
+
 CPanelButton::CPanelButton(XConsole* owner, XPoint at, int width, const std::string& label, bool toggle,
                            int symbol, int lmbId, Action onClick, int rmbId, Action onRight)
     : CTextButton(owner, at, width, 0, label, 0, toggle, false, symbol),

@@ -6,7 +6,7 @@ constexpr int kShiftGlyphs[4] = {80, 72, 83, 86};  // P H S V
 }  // namespace
 
 CTools::CTools(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame)
-    : Console(sidebar, 9, 8, 0, 32), canvas_(canvas), frame_(std::move(frame)) {
+    : Console(sidebar, 9, 8, 0, 32), canvas_(canvas), frame_(panelFrameOr(std::move(frame))) {
     CArt& art = canvas.art();
     undo = new CPanelButton(this, {1, 1}, kButtonWidth, "Undo", false, 32, lmbId,
                             [&art] { art.history().undo(art); });
@@ -26,7 +26,7 @@ void CTools::draw() {
     if (isHidden()) return;
     fillBack(CTextButton::skinColor(0));
     clearGlyphs();
-    if (frame_) frame_(*this, "Tools", 0);
+    frame_(*this, "Tools", 0);
     rectDimensions->setOn(canvas_.settings().paint.showRectDimensions);
     grid->setOn(canvas_.gridShown());
     Console::draw();

@@ -14,7 +14,7 @@
 
 class CTools : public Console {
 public:
-    using FrameDrawer = std::function<void(XConsole& panel, const std::string& title, int bottomGap)>;
+    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
 
     CTools(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame);
     void draw() override;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/document/ImageEntry.h"
+#include "app/document/VlFormat.h"
 #include "app/ui/CCanvas.h"
 #include "tests/ui/CanvasFixture.h"
 
@@ -205,6 +207,29 @@ TEST_F(CanvasTest, RectDragShowsItsDimensionLabelBesideThePointerUntilTheDragEnd
     runFrames(1);
     EXPECT_TRUE(label.isHidden());
     button(false);
+}
+
+TEST_F(CanvasTest, CutAndPastedCellsReachTheSavedFile) {
+    document_.defaultImageBackground = XColor(0, 0, 90);
+    art().layer(0)->cells(1, 1) = imageCell('(', colorWhite, colorBlack);
+    art().layer(0)->cells(2, 1) = imageCell('x', colorWhite, colorBlack);
+    tapKey(SDLK_x, KMOD_CTRL);  // mode_cut
+    ASSERT_EQ(canvas_->tools().selection().tool(), ToolSelection::COPY);
+    ASSERT_EQ(canvas_->tools().selection().option(), 1);
+    drag({1, 1}, {2, 1});
+    tapKey(SDLK_v, KMOD_CTRL);  // mode_paste
+    tapKey(SDLK_v, KMOD_CTRL);  // horizontal flip: "(" mirrors to ")" in the fixture font
+    click({6, 7});
+    const std::string path = "paint.vl";
+    ImageEntry entry(path, document_, false);
+    ASSERT_TRUE(art().save(entry, true));
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(path, 256, read, "test"));
+    ASSERT_EQ(read.layers.size(), 1u);
+    const Rows saved = painttest::glyphRows(read.layers[0]);
+    EXPECT_EQ(saved[1], "..........");
+    EXPECT_EQ(saved[7], "......x)..");
+    EXPECT_EQ(read.layers[0](1, 1).back, XColor(0, 0, 90));  // cut from layer 1: its default background
 }
 
 TEST_F(CanvasTest, CellPreviewFollowsThePointerWithoutTouchingTheLayer) {

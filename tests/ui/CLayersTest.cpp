@@ -171,6 +171,8 @@ TEST_F(LayersPanel, CompactTitleMarkAndExtendedMode) {
     for (int i = 0; i < 5; ++i) clickNew();
     ASSERT_EQ(art().layerCount(), 6);
     EXPECT_EQ(layers_->activeMark(), "6");
+    runFrames(1);
+    EXPECT_EQ(layers_->getGlyph(layers_->getWidth() - 3, 0), '6');  // in the top frame row
     EXPECT_TRUE(layers_->rows()[5]->isHidden());
     clickRow(1, 0);
     EXPECT_EQ(layers_->activeMark(), "*");
