@@ -1,8 +1,8 @@
 #include "app/ui/CButtonHsvRgbHex.h"
 
-#include "app/shell/CSkinList.h"
 #include "app/shell/CommandTable.h"
 #include "app/ui/CPicker.h"
+#include "app/ui/PanelLinks.h"
 #include "engine/XEngine.h"
 
 CButtonHsvRgbHex::CButtonHsvRgbHex(XConsole* controls, CPicker& picker, int fieldKind, int x, int y)
@@ -60,9 +60,9 @@ bool CButtonHsvRgbHex::input(const XCommand& command) {
 }
 
 void CButtonHsvRgbHex::draw() {
-    fillBack(CSkinList::color(hovered_ ? SKIN_FIELD_BACK : SKIN_BACK));
+    fillBack(PanelLinks::instance().skin(hovered_ ? kSkinFieldBack : kSkinBack));
     clearGlyphs();
-    setForeColor(CSkinList::color(SKIN_VALUE));
+    setForeColor(PanelLinks::instance().skin(kSkinValue));
     const int last = getWidth() - 1;
     if (!isEditing()) {
         print(last, 0, ALIGN_RIGHT, valueText());
@@ -73,5 +73,6 @@ void CButtonHsvRgbHex::draw() {
     print(room ? last - 1 : last, 0, ALIGN_RIGHT, text);
     const XEngine* engine = XEngine::instance();
     const std::uint32_t now = engine != nullptr ? engine->now() : 0;
-    if (room && (now / kBlinkPeriod) % 2 == 1) putGlyph(last, 0, '_', CSkinList::color(SKIN_HIGHLIGHT_FORE));
+    if (room && (now / kBlinkPeriod) % 2 == 1)
+        putGlyph(last, 0, '_', PanelLinks::instance().skin(kSkinHighlightFore));
 }

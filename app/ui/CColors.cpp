@@ -1,9 +1,7 @@
 #include "app/ui/CColors.h"
 
 #include "app/document/ImageOps.h"
-#include "app/shell/CMessage.h"
 #include "app/shell/CommandTable.h"
-#include "app/shell/Config.h"
 #include "app/ui/PanelLinks.h"
 
 namespace {
@@ -17,20 +15,20 @@ bool isSet(const XPoint& p) { return p.x >= 0; }
 CColors::CColors(XConsole* panel) : Console(panel, Palette::kWidth, Palette::kHeight, 1, 1) {}
 
 void CColors::init() {
-    Palette::setMessageLine([](const std::string& text) { CMessage::post(text); });
-    list.init(Config::instance().startPalette);
+    Palette::setMessageLine([](const std::string& text) { PanelLinks::instance().show(text); });
+    list.init(*PanelLinks::instance().settings.startPalette);
     foreSelection = backSelection = swapPositionMark = swapColorMark = copySourceCell = kNone;
     swapSourcePalette = copySourcePalette = -1;
 }
 
 void CColors::renameCurrentPalette(const std::string& text) {
     list.renameCurrentPalette(text);
-    Config::instance().startPalette = text;
+    *PanelLinks::instance().settings.startPalette = text;
 }
 
 void CColors::paletteSwitched() {
     foreSelection = backSelection = kNone;
-    Config::instance().startPalette = currentPaletteName();
+    *PanelLinks::instance().settings.startPalette = currentPaletteName();
     const PanelLinks& links = PanelLinks::instance();
     if (links.isOptionsOpen() && links.optionsShowPalette) links.optionsShowPalette(currentPaletteName());
 }
@@ -91,8 +89,8 @@ void CColors::clickEntry(const XPoint& cell, bool fore, bool replace) {
         return;
     }
     // ANSI art has only the eight normal colours as backgrounds.
-    if (!fore && Config::instance().ansiMode && !Palette::isAnsiBackgroundEntry(cell)) {
-        CMessage::post("ANSI mode bkg cannot be set to color beyond first 8");
+    if (!fore && *PanelLinks::instance().settings.ansiMode && !Palette::isAnsiBackgroundEntry(cell)) {
+        PanelLinks::instance().show("ANSI mode bkg cannot be set to color beyond first 8");
         return;
     }
     selection = cell;
@@ -126,7 +124,7 @@ void CColors::swapColors(const XPoint& cell) {
     CArt* art = PanelLinks::instance().editedArt();
     if (cell == mark || art == nullptr) return;
     const int count = ImageOps::replaceColor(*art, true, true, true, true, colorAt(mark), colorAt(cell));
-    CMessage::post(ImageOps::swappedMessage(count));
+    PanelLinks::instance().show(ImageOps::swappedMessage(count));
 }
 
 void CColors::copyColor(const XPoint& cell) {

@@ -1,10 +1,9 @@
 #include "app/ui/CFont.h"
 
-#include "app/shell/CSkinList.h"
-#include "app/shell/PanelFrame.h"
 #include "app/ui/CFontButton.h"
 #include "app/ui/CGlyphID.h"
 #include "app/ui/CGlyphs.h"
+#include "app/ui/PanelLinks.h"
 #include "engine/XEngine.h"
 
 CFont::CFont(XConsole* sidebar, int x, int y) : Console(sidebar, kWidth, kHeight, x, y) {
@@ -25,15 +24,15 @@ void CFont::update() {
 
 void CFont::draw() {
     if (isHidden()) return;
-    fillBack(CSkinList::color(SKIN_BACK));
+    fillBack(PanelLinks::instance().skin(kSkinBack));
     clearGlyphs();
-    drawPanelFrame(*this, "Font", 2);
+    PanelLinks::instance().frame(*this, "Font", 2);
     const int rows = CGlyphs::glyphRows();
     if (rows > CGlyphs::kSize) {
         const std::string below = std::to_string(rows - glyphs_->scroll - CGlyphs::kSize);
         const std::string above = std::to_string(glyphs_->scroll);
         const int belowX = kWidth - 2 - static_cast<int>(below.size());
-        setForeColor(CSkinList::color(SKIN_OUT_OF_RANGE));
+        setForeColor(PanelLinks::instance().skin(kSkinOutOfRange));
         print(belowX, 0, below);
         print(belowX - 1 - static_cast<int>(above.size()), 0, above);
     }

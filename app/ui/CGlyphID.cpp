@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "app/shell/CSkinList.h"
-#include "app/shell/Config.h"
 #include "app/ui/CGlyphs.h"
 #include "app/ui/PanelLinks.h"
 
@@ -11,7 +9,7 @@ CGlyphID::CGlyphID(XConsole* fontPanel, const CGlyphs& glyphs)
     : Console(fontPanel, 1, 1, 0, 0, 0, true), glyphs_(glyphs) {}
 
 void CGlyphID::refresh(std::uint32_t now) {
-    const unsigned duration = Config::instance().glyphHoverIdDuration;
+    const unsigned duration = *PanelLinks::instance().settings.glyphHoverIdDuration;
     const PanelLinks& links = PanelLinks::instance();
     const XPoint pointer = links.pointer();
     const XPoint onMatrix = pointer.x >= 0 ? glyphs_.screenToLocal(pointer) : XPoint(-1, -1);
@@ -35,8 +33,8 @@ void CGlyphID::refresh(std::uint32_t now) {
 
 void CGlyphID::draw() {
     if (isHidden()) return;
-    fillBack(CSkinList::color(SKIN_FIELD_BACK));
-    setForeColor(CSkinList::color(SKIN_HEADING));
+    fillBack(PanelLinks::instance().skin(kSkinFieldBack));
+    setForeColor(PanelLinks::instance().skin(kSkinHeading));
     clearGlyphs();
     print(0, 0, std::to_string(shownGlyph));
 }

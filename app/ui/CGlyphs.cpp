@@ -5,15 +5,12 @@
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
 #include "app/document/ImageOps.h"
-#include "app/shell/CMessage.h"
-#include "app/shell/CSkinList.h"
 #include "app/shell/CommandTable.h"
-#include "app/shell/Config.h"
 #include "app/ui/PanelLinks.h"
 #include "engine/XEngine.h"
 
 CGlyphs::CGlyphs(XConsole* fontPanel) : Console(fontPanel, kSize, kSize, 1, 1, kArtFontSlot) {
-    select(Config::instance().selectedGlyph, true);
+    select(*PanelLinks::instance().settings.selectedGlyph, true);
 }
 
 int CGlyphs::glyphRows() {
@@ -25,7 +22,7 @@ int CGlyphs::glyphRows() {
 
 void CGlyphs::storeSelection(int glyph) {
     selected = glyph;
-    Config::instance().selectedGlyph = glyph;
+    *PanelLinks::instance().settings.selectedGlyph = glyph;
     if (PanelLinks::instance().glyphSelected) PanelLinks::instance().glyphSelected(glyph);
 }
 
@@ -103,18 +100,18 @@ int CGlyphs::hoveredGlyph() const {
 void CGlyphs::replacementStep(int glyph) {
     if (swapSource < 0) {
         swapSource = glyph;
-        CMessage::post("Choose replacement glyph");
+        PanelLinks::instance().show("Choose replacement glyph");
         return;
     }
     const int source = swapSource;
     swapSource = -1;
     if (glyph == source) {
-        CMessage::post("Glyph swap cancelled");
+        PanelLinks::instance().show("Glyph swap cancelled");
         return;
     }
     CArt* art = PanelLinks::instance().editedArt();
     const int count = art != nullptr ? ImageOps::replaceGlyph(*art, true, source, glyph) : 0;
-    CMessage::post(ImageOps::swappedMessage(count));
+    PanelLinks::instance().show(ImageOps::swappedMessage(count));
 }
 
 bool CGlyphs::input(const XCommand& command) {
@@ -135,7 +132,8 @@ bool CGlyphs::input(const XCommand& command) {
             moveColumn(1);
             return false;
         case Cmd::glyph_used:
-            Config::instance().highlightUsedGlyphs = !Config::instance().highlightUsedGlyphs;
+            *PanelLinks::instance().settings.highlightUsedGlyphs =
+                !*PanelLinks::instance().settings.highlightUsedGlyphs;
             nextUsedRefresh = 0;
             return true;
         case Cmd::glyph_pgup:
@@ -156,15 +154,15 @@ bool CGlyphs::input(const XCommand& command) {
     if (!command.isMouse()) return false;
     const XPoint cell = screenToLocal({command.x, command.y});
     if (!contains(cell.x, cell.y)) return false;
-    const int step = std::max(1, Config::instance().glyphScrollRowCount);
+    const int step = std::max(1, *PanelLinks::instance().settings.glyphScrollRowCount);
     switch (command.id) {
         case Cmd::lmb:
             selectCell(cell);
             if (PanelLinks::instance().isOptionsOpen()) {
                 if (selected < 256) {
-                    Config::instance().canvasGridGlyph = selected;
+                    *PanelLinks::instance().settings.canvasGridGlyph = selected;
                 } else {
-                    CMessage::post("Grid glyph must be within first 256 characters");
+                    PanelLinks::instance().show("Grid glyph must be within first 256 characters");
                 }
             }
             return true;
@@ -201,29 +199,29 @@ void CGlyphs::refreshUsedGlyphs(std::uint32_t now) {
 
 void CGlyphs::draw() {
     if (isHidden()) return;
-    fillBack(CSkinList::color(SKIN_BACK));
+    fillBack(PanelLinks::instance().skin(kSkinBack));
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y)
-            putGlyph(x, y, kSize * (scroll + y) + x, CSkinList::color(SKIN_GLYPH_MATRIX));
+            putGlyph(x, y, kSize * (scroll + y) + x, PanelLinks::instance().skin(kSkinGlyphMatrix));
     }
     // A cross through the selection; while it is scrolled out of view only its column stays marked.
     const bool shown = selectionCell.y >= 0 && selectionCell.y < kSize;
     for (int i = 0; i < kSize; ++i) {
-        setBack(selectionCell.x, i, CSkinList::color(SKIN_GLYPH_GUIDE), BLEND_SET);
-        if (shown) setBack(i, selectionCell.y, CSkinList::color(SKIN_GLYPH_GUIDE), BLEND_SET);
+        setBack(selectionCell.x, i, PanelLinks::instance().skin(kSkinGlyphGuide), BLEND_SET);
+        if (shown) setBack(i, selectionCell.y, PanelLinks::instance().skin(kSkinGlyphGuide), BLEND_SET);
     }
-    if (Config::instance().highlightUsedGlyphs) {
+    if (*PanelLinks::instance().settings.highlightUsedGlyphs) {
         const XEngine* engine = XEngine::instance();
         refreshUsedGlyphs(engine != nullptr ? engine->now() : 0);
         for (int x = 0; x < kSize; ++x) {
             for (int y = 0; y < kSize; ++y) {
                 const std::size_t glyph = static_cast<std::size_t>(kSize * (scroll + y) + x);
                 if (glyph < usedGlyphs.size() && usedGlyphs[glyph])
-                    setFore(x, y, CSkinList::color(SKIN_GLYPH_USED));
+                    setFore(x, y, PanelLinks::instance().skin(kSkinGlyphUsed));
             }
         }
     }
-    if (shown) setFore(selectionCell.x, selectionCell.y, CSkinList::color(SKIN_GLYPH_SELECTED));
+    if (shown) setFore(selectionCell.x, selectionCell.y, PanelLinks::instance().skin(kSkinGlyphSelected));
     const XPoint hover = pointerCell();
-    if (hover.x >= 0) setFore(hover.x, hover.y, CSkinList::color(SKIN_GLYPH_SELECTED));
+    if (hover.x >= 0) setFore(hover.x, hover.y, PanelLinks::instance().skin(kSkinGlyphSelected));
 }

@@ -1,8 +1,7 @@
 #include "app/ui/CPalette.h"
 
-#include "app/shell/CSkinList.h"
-#include "app/shell/PanelFrame.h"
 #include "app/ui/CPaletteButton.h"
+#include "app/ui/PanelLinks.h"
 
 CPalette::CPalette(XConsole* sidebar, int x, int y) : Console(sidebar, kWidth, kHeight, x, y) {
     colors_ = new CColors(this);
@@ -11,9 +10,9 @@ CPalette::CPalette(XConsole* sidebar, int x, int y) : Console(sidebar, kWidth, k
 
 void CPalette::draw() {
     if (isHidden()) return;
-    fillBack(CSkinList::color(SKIN_BACK));
+    fillBack(PanelLinks::instance().skin(kSkinBack));
     clearGlyphs();
     // Columns 12-15 of the bottom row are left for the four buttons.
-    drawPanelFrame(*this, colors_->list.currentPalette().title(), CPaletteButton::kCount);
+    PanelLinks::instance().frame(*this, colors_->list.currentPalette().title(), CPaletteButton::kCount);
     drawSubconsoles();
 }

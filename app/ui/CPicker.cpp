@@ -4,7 +4,6 @@
 
 #include "app/document/ImageOps.h"
 #include "app/shell/CommandTable.h"
-#include "app/shell/Config.h"
 #include "app/ui/CButtonHsvRgbHex.h"
 #include "app/ui/CColorMatrix.h"
 #include "app/ui/CPickerControls.h"
@@ -46,7 +45,7 @@ void CPicker::open(const XPoint& cell, bool isFore, bool recolourImage, int call
         }
         newColor = oldColor;
     } else if (origin == kOriginBackground) {
-        oldColor = newColor = Config::instance().defaultImageBackground;
+        oldColor = newColor = *PanelLinks::instance().settings.defaultImageBackground;
     }
     matrix_->dragging = slider_->dragging = false;
     setControlsFromColor(newColor);
@@ -85,7 +84,7 @@ void CPicker::confirm() {
             if (links.setPaletteColor) links.setPaletteColor(paletteCell, newColor);
         }
     } else if (origin == kOriginBackground) {
-        Config::instance().defaultImageBackground = newColor;
+        *PanelLinks::instance().settings.defaultImageBackground = newColor;
         if (links.optionsShowBackground) links.optionsShowBackground();
     }
     close();

@@ -1,10 +1,10 @@
 #include "app/ui/CPickerControls.h"
 
-#include "app/shell/CSkinList.h"
 #include "app/ui/CButtonHsvRgbHex.h"
 #include "app/ui/CButtonPickerDone.h"
 #include "app/ui/CButtonSliderMode.h"
 #include "app/ui/CPicker.h"
+#include "app/ui/PanelLinks.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ CPickerControls::CPickerControls(CPicker& picker, int x, int height)
 }
 
 void CPickerControls::draw() {
-    fillBack(CSkinList::color(SKIN_BACK));
+    fillBack(PanelLinks::instance().skin(kSkinBack));
     clearGlyphs();
-    setForeColor(CSkinList::color(SKIN_TITLE));
+    setForeColor(PanelLinks::instance().skin(kSkinTitle));
     print(1, 4, "New");
     print(1, 9, "Old");
     static const char* const kHsv[3] = {"H", "S", "V"};

@@ -1,6 +1,5 @@
 #include "app/ui/CSlider.h"
 
-#include "app/shell/CSkinList.h"
 #include "app/shell/CommandTable.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/PanelLinks.h"
@@ -36,6 +35,6 @@ void CSlider::draw() {
     }
     const int row = picker_.model.sliderMarker(h);
     for (int x : {1, 4})
-        putGlyph(x, row, '-', CSkinList::color(SKIN_HIGHLIGHT_FORE), CSkinList::color(SKIN_HIGHLIGHT_BACK),
-                 BLEND_SET);
+        putGlyph(x, row, '-', PanelLinks::instance().skin(kSkinHighlightFore),
+                 PanelLinks::instance().skin(kSkinHighlightBack), BLEND_SET);
 }

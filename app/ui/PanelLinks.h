@@ -1,9 +1,11 @@
-// PanelLinks: what the palette panel, the glyph panel and the colour picker borrow from the consoles
-// around them: the edited image, the apply panel's brush, the options menu, the picker and the palette
-// name dialog as the program controller opens them, and the pointer. The program fills the links when
-// it builds the sidebar; a link left empty makes the panels behave as if that console were absent (no
-// image, white brush, options closed, nothing opens).
-// Ownership: one process-wide instance; it holds callbacks only and owns nothing.
+// PanelLinks: what the palette panel, the glyph panel and the colour picker borrow from the program
+// around them: the configuration values they read and write, the skin colours, the message line and the
+// panel frame, the edited image, the apply panel's brush, the options menu, the picker and the palette
+// name dialog as the program controller opens them, and the pointer. The program fills the links when it
+// builds the sidebar (the interface never reaches up to the shell); a link left empty makes the panels
+// behave as if that part were absent (no image, white brush, options closed, nothing opens, no message,
+// skin colours from the text buttons' source, a plain frame).
+// Ownership: one process-wide instance; it owns the fallback setting values and holds callbacks only.
 // Threading: main thread only.
 #pragma once
 
@@ -14,10 +16,84 @@
 #include "engine/XPoint.h"
 
 class CArt;
+class XConsole;
+
+// The skin slots the panels draw with.
+enum PanelSkinSlot : int {
+    kSkinBack = 0,
+    kSkinFrame = 1,
+    kSkinTitle = 2,
+    kSkinValue = 3,
+    kSkinHeading = 4,
+    kSkinFieldBack = 6,
+    kSkinHighlightFore = 11,
+    kSkinHighlightBack = 12,
+    kSkinGlyphSelected = 17,
+    kSkinGlyphGuide = 18,
+    kSkinGlyphMatrix = 19,
+    kSkinGlyphUsed = 20,
+    kSkinOutOfRange = 23,
+};
+
+// The configuration values of the panels. The program points them at its configuration, so what the
+// panels change is what the configuration saves; until then they point at the defaults below.
+struct PanelSettings {
+    struct Values {
+        std::string startPalette = "DEFAULT";        // palette opened at start; follows the current one
+        bool ansiMode = false;                       // backgrounds only from the eight ANSI colours
+        int selectedGlyph = 32;                      // the brush glyph
+        bool highlightUsedGlyphs = false;            // glyph panel marks glyphs used by the image
+        int glyphScrollRowCount = 5;                 // rows per wheel step over the glyph matrix
+        unsigned glyphHoverIdDuration = 0;           // ms a hovered glyph's number stays; 0 = never
+        int canvasGridGlyph = 43;                    // grid glyph, set from the matrix while options are open
+        XColor defaultImageBackground{255, 0, 255};  // edited by the picker from the options menu
+    };
+
+    PanelSettings() { pointAt(own); }
+    PanelSettings(const PanelSettings&) = delete;
+    PanelSettings& operator=(const PanelSettings&) = delete;
+    // Every pointer back to the defaults.
+    void reset() {
+        own = Values{};
+        pointAt(own);
+    }
+
+    std::string* startPalette;
+    bool* ansiMode;
+    int* selectedGlyph;
+    bool* highlightUsedGlyphs;
+    int* glyphScrollRowCount;
+    unsigned* glyphHoverIdDuration;
+    int* canvasGridGlyph;
+    XColor* defaultImageBackground;
+
+private:
+    void pointAt(Values& v) {
+        startPalette = &v.startPalette;
+        ansiMode = &v.ansiMode;
+        selectedGlyph = &v.selectedGlyph;
+        highlightUsedGlyphs = &v.highlightUsedGlyphs;
+        glyphScrollRowCount = &v.glyphScrollRowCount;
+        glyphHoverIdDuration = &v.glyphHoverIdDuration;
+        canvasGridGlyph = &v.canvasGridGlyph;
+        defaultImageBackground = &v.defaultImageBackground;
+    }
+
+    Values own;
+};
 
 struct PanelLinks {
     // The process-wide links.
     static PanelLinks& instance();
+    // Every link emptied and every setting back on its default (tests, shutdown).
+    void reset();
+
+    PanelSettings settings;
+
+    std::function<XColor(int slot)> skinColor;             // the current skin's colours
+    std::function<void(const std::string& text)> message;  // the message line
+    // The panel frame with its title and a gap of bottomGap cells in the bottom row for buttons.
+    std::function<void(XConsole& console, const std::string& title, int bottomGap)> drawFrame;
 
     std::function<CArt*()> art;                   // the edited image
     std::function<XColor(bool fore)> brushColor;  // the apply panel's brush colours
@@ -38,6 +114,11 @@ struct PanelLinks {
     std::function<int()> artGlyphRows;    // glyph rows of the art font; the engine's current sheet when empty
 
     // The answers with their fallbacks.
+    XColor skin(int slot) const;
+    void show(const std::string& text) const {
+        if (message) message(text);
+    }
+    void frame(XConsole& console, const std::string& title, int bottomGap) const;
     CArt* editedArt() const { return art ? art() : nullptr; }
     XColor brush(bool fore) const { return brushColor ? brushColor(fore) : colorWhite; }
     void setBrush(bool fore, const XColor& color) const {

@@ -19,6 +19,7 @@
 #include "engine/XCursor.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/ui/PanelTestSupport.h"
 
 using tabletest::caseName;
 using tabletest::PrintTo;
@@ -36,7 +37,8 @@ protected:
     }
     void SetUp() override {
         savedConfig_ = Config::instance();
-        Config::instance().selectedGlyph = 65;
+        paneltest::wireToProgram();
+        *PanelLinks::instance().settings.selectedGlyph = 65;
         EngineFixture::SetUp();
         ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
         canvas_ = new Console(&root(), 30, 10, 20, 0, 0, true);
@@ -60,7 +62,7 @@ protected:
         runFrames(1);
     }
     void TearDown() override {
-        PanelLinks::instance() = PanelLinks{};
+        PanelLinks::instance().reset();
         CSkinList::instance().clear();
         EngineFixture::TearDown();
         Config::instance() = savedConfig_;
@@ -104,11 +106,11 @@ TEST_F(FontPanelTest, StartsOnTheConfiguredGlyphAndClicksSelect) {
     EXPECT_EQ(glyphs().selectionCell, XPoint(1, 4));
     clickMatrix(2, 3);
     EXPECT_EQ(glyphs().selectedGlyph(), 50);
-    EXPECT_EQ(Config::instance().selectedGlyph, 50);
+    EXPECT_EQ(*PanelLinks::instance().settings.selectedGlyph, 50);
     EXPECT_EQ(applyGlyph_, 50);
     // The cross: the selection's column and row on the guide colour.
-    EXPECT_EQ(glyphs().getBack(2, 10), CSkinList::color(SKIN_GLYPH_GUIDE));
-    EXPECT_EQ(glyphs().getBack(9, 3), CSkinList::color(SKIN_GLYPH_GUIDE));
+    EXPECT_EQ(glyphs().getBack(2, 10), PanelLinks::instance().skin(kSkinGlyphGuide));
+    EXPECT_EQ(glyphs().getBack(9, 3), PanelLinks::instance().skin(kSkinGlyphGuide));
     EXPECT_EQ(glyphs().getGlyph(4, 6), 100);
 }
 
@@ -156,8 +158,8 @@ TEST_F(FontPanelTest, EndAndPageKeysScrollKeepingTheGlyph) {
     EXPECT_EQ(glyphs().selectionCell, XPoint(1, 4 - 16));  // scrolled out of view
     runFrames(1);
     // Only the column stays marked; the top frame counts the rows above and below.
-    EXPECT_EQ(glyphs().getBack(1, 0), CSkinList::color(SKIN_GLYPH_GUIDE));
-    EXPECT_NE(glyphs().getBack(5, 0), CSkinList::color(SKIN_GLYPH_GUIDE));
+    EXPECT_EQ(glyphs().getBack(1, 0), PanelLinks::instance().skin(kSkinGlyphGuide));
+    EXPECT_NE(glyphs().getBack(5, 0), PanelLinks::instance().skin(kSkinGlyphGuide));
     EXPECT_EQ(panel_->getGlyph(15, 0), '0');
     EXPECT_EQ(panel_->getGlyph(12, 0), '1');
     EXPECT_EQ(panel_->getGlyph(13, 0), '6');
@@ -172,7 +174,7 @@ TEST_F(FontPanelTest, EndAndPageKeysScrollKeepingTheGlyph) {
 
 TEST_F(FontPanelTest, WheelOverTheMatrixScrollsByTheConfiguredRows) {
     rows_ = 32;
-    Config::instance().glyphScrollRowCount = 5;
+    *PanelLinks::instance().settings.glyphScrollRowCount = 5;
     const XPoint c = matrixCell(3, 3);
     root().input(XCommand{Cmd::layer_prev, c.x, c.y});
     EXPECT_EQ(glyphs().scroll, 5);
@@ -228,15 +230,15 @@ TEST_F(FontPanelTest, PickingScrollsOnlyWhenAskedOrPickedTwice) {
 }
 
 TEST_F(FontPanelTest, UsedGlyphsAreHighlightedAndTheHoveredNumberShown) {
-    Config::instance().highlightUsedGlyphs = false;
-    Config::instance().glyphHoverIdDuration = 1000;
+    *PanelLinks::instance().settings.highlightUsedGlyphs = false;
+    *PanelLinks::instance().settings.glyphHoverIdDuration = 1000;
     art_->layer(1)->cells(0, 0) = imageCell('Q', colorWhite, colorBlack);
     art_->setLayerHidden(1, true);  // hidden layers count
     tapKey(SDLK_u);                 // glyph_used
-    EXPECT_TRUE(Config::instance().highlightUsedGlyphs);
+    EXPECT_TRUE(*PanelLinks::instance().settings.highlightUsedGlyphs);
     runFrames(1);
-    EXPECT_EQ(glyphs().getFore('Q' % 16, 'Q' / 16), CSkinList::color(SKIN_GLYPH_USED));
-    EXPECT_EQ(glyphs().getFore('R' % 16, 'R' / 16), CSkinList::color(SKIN_GLYPH_MATRIX));
+    EXPECT_EQ(glyphs().getFore('Q' % 16, 'Q' / 16), PanelLinks::instance().skin(kSkinGlyphUsed));
+    EXPECT_EQ(glyphs().getFore('R' % 16, 'R' / 16), PanelLinks::instance().skin(kSkinGlyphMatrix));
     pointAt(matrixCell(4, 6));  // glyph 100
     runFrames(1);
     CGlyphID& id = panel_->glyphId();
@@ -254,12 +256,12 @@ TEST_F(FontPanelTest, UsedGlyphsAreHighlightedAndTheHoveredNumberShown) {
 TEST_F(FontPanelTest, GridGlyphFromTheMatrixWhileTheOptionsMenuIsOpen) {
     PanelLinks::instance().optionsOpen = [] { return true; };
     clickMatrix(3, 4);
-    EXPECT_EQ(Config::instance().canvasGridGlyph, 67);
+    EXPECT_EQ(*PanelLinks::instance().settings.canvasGridGlyph, 67);
     rows_ = 32;
     glyphs().scroll = 16;
     clickMatrix(0, 0);
     EXPECT_EQ(shown(), "Grid glyph must be within first 256 characters");
-    EXPECT_EQ(Config::instance().canvasGridGlyph, 67);
+    EXPECT_EQ(*PanelLinks::instance().settings.canvasGridGlyph, 67);
 }
 
 TEST_F(FontPanelTest, FrameAndButtons) {

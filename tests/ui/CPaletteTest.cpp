@@ -15,6 +15,7 @@
 #include "app/ui/PanelLinks.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/ui/PanelTestSupport.h"
 
 using tabletest::caseName;
 using tabletest::PrintTo;
@@ -43,6 +44,7 @@ protected:
     }
     void SetUp() override {
         savedConfig_ = Config::instance();
+        paneltest::wireToProgram();
         EngineFixture::SetUp();
         ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
         canvas_ = new Console(&root(), 30, 10, 20, 0, 0, true);
@@ -74,7 +76,7 @@ protected:
         runFrames(1);
     }
     void TearDown() override {
-        PanelLinks::instance() = PanelLinks{};
+        PanelLinks::instance().reset();
         EngineFixture::TearDown();
         Config::instance() = savedConfig_;
     }
@@ -168,7 +170,7 @@ struct AnsiCase {
 class PaletteAnsi : public PaletteTest, public ::testing::WithParamInterface<AnsiCase> {};
 
 TEST_P(PaletteAnsi, BackgroundsOnlyFromTheFirstEightOfRowZero) {
-    Config::instance().ansiMode = true;
+    *PanelLinks::instance().settings.ansiMode = true;
     colors().setColorAt(GetParam().entry, XColor(77, 77, 77));
     clickEntry(GetParam().entry, SDL_BUTTON_RIGHT);
     if (GetParam().refused) {
@@ -246,10 +248,10 @@ TEST_F(PaletteTest, CopyTakesAColourFromAnotherPalette) {
 }
 
 TEST_F(PaletteTest, ButtonsAndKeysStepCreateAndSave) {
-    EXPECT_EQ(Config::instance().startPalette, savedConfig_.startPalette);
+    EXPECT_EQ(*PanelLinks::instance().settings.startPalette, "DEFAULT");
     tapKey(SDLK_RIGHTBRACKET);
     EXPECT_EQ(colors().list.current, 1);
-    EXPECT_EQ(Config::instance().startPalette, "Second");
+    EXPECT_EQ(*PanelLinks::instance().settings.startPalette, "Second");
     tapKey(SDLK_LEFTBRACKET);
     EXPECT_EQ(colors().list.current, 0);
     // ">" at (15, 13) of the panel.

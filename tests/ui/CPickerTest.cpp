@@ -19,6 +19,7 @@
 #include "app/ui/PanelLinks.h"
 #include "engine/XCursor.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/ui/PanelTestSupport.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ protected:
 
     void SetUp() override {
         savedConfig_ = Config::instance();
+        paneltest::wireToProgram();
         EngineFixture::SetUp();
         mgr_ = engine().commandMgr();
         ASSERT_NE(mgr_, nullptr);
@@ -67,7 +69,7 @@ protected:
         });
     }
     void TearDown() override {
-        PanelLinks::instance() = PanelLinks{};
+        PanelLinks::instance().reset();
         EngineFixture::TearDown();
         Config::instance() = savedConfig_;
     }
