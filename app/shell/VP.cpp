@@ -43,7 +43,7 @@ VP::~VP() {
     }
     CTextButton::setSkinSource({});
     if (ownsLibrary_) delete library_;
-    PanelLinks::instance() = PanelLinks{};
+    PanelLinks::instance().reset();
     CSkinList::instance().clear();
 }
 
