@@ -9,8 +9,9 @@
 const CSkin CSkinList::kNoSkin{};
 
 CSkinList& CSkinList::instance() {
-    static CSkinList list;
-    return list;
+    // Never destroyed: the exit routine runs after function-local statics are gone.
+    static CSkinList* list = new CSkinList;
+    return *list;
 }
 
 bool CSkinList::loadSkins() {

@@ -17,8 +17,9 @@ void appendVlUnlessPresent(std::string& path) {
 }  // namespace
 
 CommandLine& CommandLine::instance() {
-    static CommandLine commandLine;
-    return commandLine;
+    // Never destroyed: the exit routine runs after function-local statics are gone.
+    static CommandLine* commandLine = new CommandLine;
+    return *commandLine;
 }
 
 void CommandLine::parse(int argc, const char* const* argv) {

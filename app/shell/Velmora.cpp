@@ -9,6 +9,7 @@
 #include "app/shell/BatchActions.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
+#include "app/shell/VP.h"
 #include "engine/CrashReport.h"
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
@@ -128,9 +129,14 @@ int velmoraMain(int argc, char** argv) {
     // 15. Frame-rate cap.
     engine.frameRate().setCap(config.fpsCap);
 
-    // 19. Batch actions of the command line.
+    // 16-18. Skins, the start skin and the program object with its consoles.
+    startProgram();
+
+    // 19. Batch actions of the command line; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
-    return 0;
+
+    // 20-21. The first-run hint, then the main loop, which never returns.
+    runProgram(startup.newConfig);
 }
 
 void exitVelmora() {
@@ -139,4 +145,5 @@ void exitVelmora() {
     log.info("Saving config");
     Config::instance().save(false);
     log.info("Cleaning up program before exit", "exitVelmora()");
+    destroyProgramObject();
 }

@@ -4,8 +4,9 @@
 #include "engine/XConsole.h"
 
 PanelLinks& PanelLinks::instance() {
-    static PanelLinks links;
-    return links;
+    // Never destroyed: the exit routine runs after function-local statics are gone.
+    static PanelLinks* links = new PanelLinks;
+    return *links;
 }
 
 void PanelLinks::reset() {

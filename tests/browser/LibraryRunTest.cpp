@@ -68,6 +68,8 @@ class LibraryRun : public ::testing::Test {
 protected:
     void SetUp() override {
         EngineFixture::writeFixtureFonts(dir_.path().string());
+        // The program object needs the skins before a batch action runs.
+        fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "data/skins.zt", dir_.path() / "data/skins.zt");
         dir_.write("Velmora.cfg", "startFont=\"Fixture 8x12\"\nexportsToBase=0\n");
     }
     ProcessResult run(std::vector<std::string> args) {

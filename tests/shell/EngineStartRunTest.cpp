@@ -31,7 +31,8 @@ protected:
         }
     }
     ProcessResult run() {
-        return runProcess(VELMORA_EXE, {"-basedir:" + dir_.path().string()}, dir_.path().string());
+        // A batch action ends the run once the start-up is through.
+        return runProcess(VELMORA_EXE, {"-basedir:" + dir_.path().string(), "-create:probe"}, dir_.path().string());
     }
     std::string file(const std::string& name) const { return TempFolder::read(dir_ / name); }
     void appendFontLines(const std::string& lines) {
