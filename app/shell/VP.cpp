@@ -46,7 +46,7 @@ VP::~VP() {
     }
     CTextButton::setSkinSource({});
     if (ownsLibrary_) delete library_;
-    PanelLinks::instance() = PanelLinks{};
+    PanelLinks::instance().reset();
     CSkinList::instance().clear();
 }
 

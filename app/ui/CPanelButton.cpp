@@ -1,11 +1,11 @@
 #include "app/ui/CPanelButton.h"
 
-#include "app/shell/PanelFrame.h"
+#include "app/ui/PanelLinks.h"
 
 PanelFrameDrawer panelFrameOr(PanelFrameDrawer given) {
     if (given) return given;
     return [](XConsole& panel, const std::string& title, int bottomGap) {
-        drawPanelFrame(panel, title, bottomGap);
+        PanelLinks::instance().frame(panel, title, bottomGap);
     };
 }
 
