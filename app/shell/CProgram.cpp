@@ -7,15 +7,18 @@
 #include "app/browser/CPathButton.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CConfirm.h"
+#include "app/shell/CFilename.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CModeButton.h"
 #include "app/shell/CSkinList.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
+#include "app/shell/CResize.h"
 #include "app/shell/Version.h"
 #include "app/ui/CPicker.h"
 #include "engine/JLog.h"
+#include "engine/XCursor.h"
 #include "engine/XEngine.h"
 
 namespace {
@@ -76,7 +79,7 @@ bool CProgram::input(const XCommand& command) {
         if (!refuseQuit()) exit_(0);
         return true;
     }
-    if (helpOpen() || pickerOpen()) return false;
+    if (helpOpen() || pickerOpen() || filenameOpen()) return false;
     return handleProgramCommand(command.id) || handleImageCommand(command.id);
 }
 
@@ -128,6 +131,15 @@ bool CProgram::handleImageCommand(int id) {
         case Cmd::new_image:
             images.newImage(nullptr);
             return true;
+        case Cmd::save:
+            save();
+            return true;
+        case Cmd::resize:
+            toggleResizeDialog();
+            return true;
+        case Cmd::export_PNG:
+            if (library->host().exportPng) library->host().exportPng(images.current()->entry);
+            return true;
         case Cmd::latest_image:
             images.latestImage();
             return true;
@@ -150,6 +162,56 @@ void CProgram::stepImage(int step) {
         break;
     }
     CMessage::post("Showing " + images.current()->imageName());
+}
+
+void CProgram::save() {
+    ImageLibrary* library = ImageLibrary::instance();
+    if (library == nullptr) return;
+    CImages& images = library->images();
+    if (images.currentIsUnnamed()) {
+        if (!filenameOpen()) toggleFilenameDialog(false, false);
+        return;
+    }
+    BrowserHost& host = library->host();
+    if (host.saveImage && host.saveImage(images.current()->entry, false)) images.current()->onDisk = true;
+}
+
+bool CProgram::filenameOpen() const {
+    return consoles_.filename != nullptr && !consoles_.filename->isHidden();
+}
+
+void CProgram::toggleFilenameDialog(bool palette, bool byDuplication, const std::string& text) {
+    XCommandMgr* mgr = XCommandMgr::instance();
+    if (consoles_.filename == nullptr || mgr == nullptr) return;
+    if (!filenameOpen()) {
+        openDomains(*mgr, DOMAIN_ENGINE);
+        consoles_.filename->open(palette, byDuplication, text);
+    } else {
+        mgr->popState();
+        mgr->setActiveTextInput(nullptr);
+        mgr->setTextInputMode(false);
+        if (XCursor* cursor = XCursor::instance()) cursor->setHidden(false);
+        consoles_.filename->entry().state = CTextInput::STATE_IDLE;
+        consoles_.filename->setHidden(true);
+    }
+}
+
+bool CProgram::resizeOpen() const { return consoles_.resize != nullptr && !consoles_.resize->isHidden(); }
+
+void CProgram::toggleResizeDialog() {
+    XCommandMgr* mgr = XCommandMgr::instance();
+    if (consoles_.resize == nullptr || mgr == nullptr) return;
+    if (!resizeOpen()) {
+        openDomains(*mgr, DOMAIN_RESIZE);
+        const ImageLibrary* library = ImageLibrary::instance();
+        const CArt* art = library != nullptr ? library->art() : nullptr;
+        consoles_.resize->start(art != nullptr ? art->getWidth() : 0, art != nullptr ? art->getHeight() : 0);
+        consoles_.resize->setHidden(false);
+    } else {
+        mgr->popState();
+        mgr->setActiveTextInput(nullptr);
+        consoles_.resize->setHidden(true);
+    }
 }
 
 void CProgram::confirmReload() {

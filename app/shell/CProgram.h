@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/Console.h"
 
@@ -19,7 +20,9 @@ class CButtonBrowse;
 class CButtonPaint;
 class CCommands;
 class CConfirm;
+class CFilename;
 class CPicker;
+class CResize;
 
 class CProgram : public Console {
 public:
@@ -40,6 +43,8 @@ public:
         CCommands* help = nullptr;    // the help overlay
         CConfirm* confirm = nullptr;  // the "Are you sure?" dialog
         CPicker* picker = nullptr;    // the colour picker
+        CFilename* filename = nullptr;  // the "Enter Name" dialog
+        CResize* resize = nullptr;      // the "Dimensions" dialog
     };
     void setConsoles(const Consoles& consoles);
     // The PAINT and BROWSE buttons of row 0, made once the top-level consoles exist.
@@ -72,6 +77,15 @@ public:
     // Opens the colour picker on a palette entry or brush colour (cell (-1,-1)); origin 43 hides the
     // canvas while it is open. It closes itself and the program restores the command state.
     void openPicker(const XPoint& cell, bool fore, bool recolour, int origin);
+    bool filenameOpen() const;
+    // Opens the file-name dialog naming the edited image (palette false) or the current palette, with
+    // text in its entry; closes it when open.
+    void toggleFilenameDialog(bool palette, bool byDuplication, const std::string& text = "");
+    bool resizeOpen() const;
+    // Opens the resize dialog with the edited image's size, or closes it.
+    void toggleResizeDialog();
+    // The save command: an image that was never named asks for its name first.
+    void save();
     bool confirmOpen() const;
     void toggleConfirmDialog(int mode);
     // The image browser's reload request while images are unsaved: asks first.

@@ -3,6 +3,8 @@
 #include "app/browser/CImages.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CConfirm.h"
+#include "app/shell/CFilename.h"
+#include "app/shell/CResize.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CPaint.h"
 #include "app/shell/CProgram.h"
@@ -14,7 +16,10 @@
 #include "app/shell/HelpTable.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/PanelFrame.h"
+#include "app/document/ImageOps.h"
 #include "app/ui/CCanvas.h"
+#include "app/ui/CFont.h"
+#include "app/ui/CGlyphs.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/PanelLinks.h"
@@ -92,13 +97,26 @@ bool VP::initialize() {
     library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, kBrowseTop) : ImageLibrary::instance();
     BrowserHost& host = library_->host();
     host.confirmReload = [this] { program_->confirmReload(); };
+    host.openFilenameDialog = [this](const std::string& text, bool byDuplication) {
+        if (!program_->filenameOpen()) program_->toggleFilenameDialog(false, byDuplication, text);
+    };
+    host.closeFilenameDialog = [this] {
+        if (program_->filenameOpen()) program_->toggleFilenameDialog(false, false);
+    };
     log.info("...CCanvas");
     createCanvas(canvasWidth, h);
     log.info("...CPicker");
     picker_ = new CPicker(&root);
     bindPanelLinks();
+    createPaintPanels();
+    log.info("...CFilename");
+    createFilename(w, h);
+    log.info("...CResize");
+    createResize(w, h);
     log.info("...CConfirm");
     confirm_ = new CConfirm(&root, canvasX, canvasWidth, h);
+    // The options menu is built when it is first opened.
+    log.info("...COptions");
     log.info("...CCommands");
     help_ = new CCommands(&root, w, h, [this] { program_->toggleHelpOverlay(); });
     help_->setRows(helpTable());
@@ -114,6 +132,8 @@ bool VP::initialize() {
     consoles.canvas = canvas_;
     consoles.paint = paint_;
     consoles.picker = picker_;
+    consoles.filename = filename_;
+    consoles.resize = resize_;
     program_->setConsoles(consoles);
     program_->setImages({[this] { return library_->images().unsavedCount(); },
                          [this] { return library_->images().currentHasUnsavedChanges(); }});
@@ -170,6 +190,7 @@ void VP::createCanvas(int canvasWidth, int height) {
     ids.modeCut = Cmd::mode_cut;
     ids.undo = Cmd::undo;
     ids.redo = Cmd::redo;
+    ids.togRectDim = Cmd::tog_rectdim;
     ids.togGrid = Cmd::tog_grid;
     ids.togGridOver = Cmd::tog_grid_over;
     ids.gridPlus = Cmd::canvas_grid_plus;
@@ -178,6 +199,14 @@ void VP::createCanvas(int canvasWidth, int height) {
     ids.transX = Cmd::canvas_transX;
     ids.clipPlus = Cmd::canvas_clip_plus;
     ids.clipMinus = Cmd::canvas_clip_minus;
+    ids.fgdPrev = Cmd::canvas_fgd_p;
+    ids.fgdNext = Cmd::canvas_fgd_n;
+    ids.bkgPrev = Cmd::canvas_bkg_p;
+    ids.bkgNext = Cmd::canvas_bkg_n;
+    ids.hsvH = Cmd::canvas_hsv_h;
+    ids.hsvS = Cmd::canvas_hsv_s;
+    ids.hsvV = Cmd::canvas_hsv_v;
+    ids.pixelCoord = Cmd::pixel_coord;
 
     CanvasServices services;
     services.skinColor = [](int slot) { return CSkinList::color(slot); };
@@ -192,6 +221,31 @@ void VP::createCanvas(int canvasWidth, int height) {
     services.sidebarShown = [this] { return program_->paintMode() && !program_->helpOpen(); };
     services.browserShown = [this] { return !program_->paintMode() && !program_->helpOpen(); };
     services.scrollBrowser = [this](int rows) { library_->images().scrollBy(rows); };
+    // The sidebar exists before the canvas: its panels answer through paint_.
+    services.hoveredGlyph = [this]() -> std::optional<int> {
+        const CGlyphs& glyphs = paint_->font().glyphs();
+        const XPoint pointer = PanelLinks::instance().pointer();
+        if (paint_->isHidden() || pointer.x < 0 || !glyphs.containsScreenPoint(pointer)) return std::nullopt;
+        return glyphs.hoveredGlyph();
+    };
+    services.hoveredColor = [this]() -> std::optional<XColor> {
+        XColor color;
+        if (!paint_->palette().colors().hoveredColor(color)) return std::nullopt;
+        return color;
+    };
+    services.paletteStep = [this](const XColor& k, bool next) {
+        CColors& colors = paint_->palette().colors();
+        return next ? colors.nextColor(k) : colors.previousColor(k);
+    };
+    services.brushColorSet = [this](bool fore, bool mark) {
+        if (!mark) return;
+        CColors& colors = paint_->palette().colors();
+        if (fore) {
+            colors.selectForeColor(canvas_->brush().fore);
+        } else {
+            colors.selectBackColor(canvas_->brush().back);
+        }
+    };
 
     canvas_ = new CCanvas(&VOK::root(), canvasWidth, height, library_->documentSettings(),
                           VOK::engine().now(), ids, std::move(services));
@@ -211,10 +265,71 @@ void VP::copyCanvasSettings() {
     settings.paint.ovalFromCenter = config.ovalFromCenter;
     settings.paint.showRectDimensions = config.showRectDimensions;
     settings.paint.defaultImageBackground = config.defaultImageBackground;
+    settings.shift.hue = config.shiftIntervalH;
+    settings.shift.saturation = config.shiftIntervalS;
+    settings.shift.value = config.shiftIntervalV;
+}
+
+void VP::createPaintPanels() {
+    CPaint::Hooks hooks;
+    hooks.sendCommand = [this](int id) {
+        program_->input(XCommand{id, XCommand::kKeyPosition, XCommand::kKeyPosition});
+    };
+    hooks.openBrushPicker = [this](bool fore) {
+        program_->openPicker({-1, -1}, fore, false, CPicker::kOriginBrushOrPalette);
+    };
+    hooks.toggleHelp = [this] { program_->toggleHelpOverlay(); };
+    hooks.ansiMode = [] { return Config::instance().ansiMode; };
+    hooks.selectedGlyphId = [] { return Config::instance().selectedGlyphId; };
+    paint_->createPanels(*canvas_, hooks);
+}
+
+void VP::createFilename(int windowWidth, int windowHeight) {
+    CFilename::Actions actions;
+    actions.nameImage = [this](const std::string& name, bool byDuplication) {
+        return library_->images().nameCurrentImage(name, byDuplication);
+    };
+    actions.namePalette = [this](const std::string& name) {
+        CColors& colors = paint_->palette().colors();
+        colors.renameCurrentPalette(name);
+        colors.saveCurrentPalette();
+    };
+    actions.close = [this] {
+        if (program_->filenameOpen()) program_->toggleFilenameDialog(false, false);
+    };
+    actions.now = [] { return VOK::engine().now(); };
+    filename_ = new CFilename(&VOK::root(), windowWidth, windowHeight, std::move(actions));
+}
+
+void VP::createResize(int windowWidth, int windowHeight) {
+    CResize::Actions actions;
+    actions.resize = [this](int width, int height) { ImageOps::resize(canvas_->art(), width, height, true); };
+    actions.close = [this] {
+        if (program_->resizeOpen()) program_->toggleResizeDialog();
+    };
+    actions.now = [] { return VOK::engine().now(); };
+    resize_ = new CResize(&VOK::root(), windowWidth, windowHeight, std::move(actions));
 }
 
 void VP::bindPanelLinks() {
     PanelLinks& links = PanelLinks::instance();
+    Config& config = Config::instance();
+    links.settings.startPalette = &config.startPalette;
+    links.settings.ansiMode = &config.ansiMode;
+    links.settings.selectedGlyph = &config.selectedGlyph;
+    links.settings.highlightUsedGlyphs = &config.highlightUsedGlyphs;
+    links.settings.glyphScrollRowCount = &config.glyphScrollRowCount;
+    links.settings.glyphHoverIdDuration = &config.glyphHoverIdDuration;
+    links.settings.canvasGridGlyph = &config.canvasGridGlyph;
+    links.settings.defaultImageBackground = &config.defaultImageBackground;
+    links.skinColor = [](int slot) { return CSkinList::color(slot); };
+    links.message = [](const std::string& text) { CMessage::post(text); };
+    links.drawFrame = [](XConsole& console, const std::string& title, int bottomGap) {
+        drawPanelFrame(console, title, bottomGap);
+    };
+    links.askPaletteName = [this] {
+        if (!program_->filenameOpen()) program_->toggleFilenameDialog(true, false);
+    };
     links.art = [this]() -> CArt* { return &canvas_->art(); };
     links.brushColor = [this](bool fore) { return fore ? canvas_->brush().fore : canvas_->brush().back; };
     links.setBrushColor = [this](bool fore, const XColor& color) {

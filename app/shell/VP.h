@@ -15,6 +15,8 @@ class CPaint;
 class CPicker;
 class CCommands;
 class CConfirm;
+class CFilename;
+class CResize;
 class CMessage;
 class CProgram;
 class ImageLibrary;
@@ -41,6 +43,8 @@ public:
     CCanvas* canvas() const { return canvas_; }
     CPaint* paint() const { return paint_; }
     CPicker* picker() const { return picker_; }
+    CFilename* filename() const { return filename_; }
+    CResize* resize() const { return resize_; }
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
 
@@ -52,6 +56,10 @@ private:
     void createCanvas(int canvasWidth, int height);
     // The canvas keeps its own copy of the settings it reads.
     void copyCanvasSettings();
+    // The sidebar panels that act on the canvas, once it exists.
+    void createPaintPanels();
+    void createFilename(int windowWidth, int windowHeight);
+    void createResize(int windowWidth, int windowHeight);
     // What the sidebar panels and the picker borrow from the consoles around them.
     void bindPanelLinks();
 
@@ -62,6 +70,8 @@ private:
     CCanvas* canvas_ = nullptr;
     CPaint* paint_ = nullptr;
     CPicker* picker_ = nullptr;
+    CFilename* filename_ = nullptr;
+    CResize* resize_ = nullptr;
     bool ownsLibrary_ = false;  // made here, not by an earlier batch action
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;

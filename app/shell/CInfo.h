@@ -1,0 +1,78 @@
+// CInfo: the Info panel of the sidebar: the size of the edited image (or of the box being dragged
+// with Rect, Oval or Copy), the image cell under the mouse, and the fore and back colour values of
+// what the mouse points at (palette entry, brush colour button or image cell) in RGB or HSV. Its
+// bottom row holds the "O" (options menu) and "?" (help overlay) buttons.
+// Ownership: a child of the paint container; owns its two buttons; borrows the canvas, the palette
+// colours and the apply panel, which the paint container owns or outlive it.
+// Coordinates: panel cells; 18 x 5 at (0, 54) of the sidebar.
+// Errors: none. Threading: main thread only.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/CTextButton.h"
+#include "engine/Console.h"
+#include "engine/XColor.h"
+
+class CApply;
+class CCanvas;
+class CColors;
+
+// A one-cell button of the Info panel's bottom row; a left click runs its action.
+class CInfoButton : public CTextButton {
+public:
+    CInfoButton(XConsole* panel, int x, int glyph, std::function<void()> action);
+    bool input(const XCommand& command) override;
+
+private:
+    std::function<void()> action_;
+};
+
+class COptionsButton : public CInfoButton {
+public:
+    COptionsButton(XConsole* panel, std::function<void()> action) : CInfoButton(panel, 14, 79, std::move(action)) {}
+};
+
+class CCommandsButton : public CInfoButton {
+public:
+    CCommandsButton(XConsole* panel, std::function<void()> action)
+        : CInfoButton(panel, 15, 63, std::move(action)) {}
+};
+
+class CInfo : public Console {
+public:
+    static constexpr int kWidth = 18;
+    static constexpr int kHeight = 5;
+
+    struct Actions {
+        std::function<void()> toggleOptions;  // none: the options command is passed on
+        std::function<void()> toggleHelp;
+    };
+
+    CInfo(XConsole* sidebar, CCanvas& canvas, CColors& colors, CApply& apply, Actions actions);
+
+    bool input(const XCommand& command) override;
+    void draw() override;
+
+    bool rgbMode() const { return rgb_; }
+    // Row 1's left text: the image size, or the dragged box while Rect, Oval or Copy is dragged.
+    std::string sizeText() const;
+    // Row 1's right text: "x,y" of the image cell under the mouse, or "-,-".
+    std::string cellText() const;
+    // The fore and back colours shown; either may be absent ("-").
+    struct Pair {
+        std::optional<XColor> fore, back;
+    };
+    Pair shownColors() const;
+    // The three values of a colour as the current mode shows them (R G B, or H S*100 V*100).
+    std::string valueText(const XColor& color, int channel) const;
+
+private:
+    CCanvas& canvas_;
+    CColors& colors_;
+    CApply& apply_;
+    Actions actions_;
+    bool rgb_ = true;  // true: RGB, false: HSV
+};
