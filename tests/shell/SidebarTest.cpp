@@ -30,6 +30,9 @@
 
 namespace {
 
+using tabletest::caseName;
+using tabletest::PrintTo;
+
 class SidebarTest : public EngineFixture {
 protected:
     Options options() const override {
@@ -99,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SidebarTitles,
                                            TitleCase{"Apply", 11, 33, "Apply"}, TitleCase{"Draw", 11, 39, "Draw"},
                                            TitleCase{"Image", 2, 41, "Image"}, TitleCase{"Layers", 2, 49, "Layers"},
                                            TitleCase{"Info", 2, 55, "Info"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName<TitleCase>);
 
 TEST_F(SidebarTest, TheImagePanelListsItsButtonsAndTheInfoPanelTheImageSize) {
     runFrames(2);
