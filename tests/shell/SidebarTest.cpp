@@ -114,6 +114,30 @@ TEST_F(SidebarTest, TheImagePanelListsItsButtonsAndTheInfoPanelTheImageSize) {
     EXPECT_EQ(windowText(14, 56, 3), "-,-");  // the mouse is not over the image
 }
 
+TEST_F(SidebarTest, TheInfoPanelShowsTheCellUnderTheMouseAndItsColours) {
+    const int px = (CProgram::kSidebarWidth + 3) * engine().glyphWidth() + 1;
+    const int py = 2 * engine().glyphHeight() + 1;
+    mouseMove(px, py);
+    runFrames(2);
+    EXPECT_EQ(windowText(14, 56, 3), "3,2");
+    const CInfo& info = *vp_->paint()->info();
+    const CInfo::Pair pair = info.shownColors();
+    const XCell& cell = vp_->canvas()->art().layer(0)->getCell(3, 2);
+    ASSERT_TRUE(pair.fore && pair.back);
+    EXPECT_EQ(*pair.back, cell.back);
+    EXPECT_EQ(info.valueText(cell.back, 0), std::to_string(cell.back.r));
+    tapKey(SDLK_q);
+    EXPECT_EQ(info.valueText(XColor(0, 0, 255), 0), "240");  // hue in degrees
+    EXPECT_EQ(info.valueText(XColor(0, 0, 255), 2), "100");  // value x 100
+}
+
+TEST_F(SidebarTest, TheExitButtonQuitsAnUnchangedSession) {
+    int code = -1;
+    vp_->program()->setExit([&code](int c) { code = c; });
+    click(*vp_->paint()->file(), {2, 6});
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(SidebarTest, TheExtendedLayersPanelHidesTheInfoPanel) {
     CPaint& paint = *vp_->paint();
     paint.layers()->setExtended(true);
