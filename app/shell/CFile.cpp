@@ -19,13 +19,9 @@ constexpr FileOption kOptions[CFile::kButtons] = {{1, "New", Cmd::new_image},
 }  // namespace
 
 CButtonFileOption::CButtonFileOption(CFile& panel, int index)
-    : CTextButton(&panel, {1, kOptions[index].row}, 7, 1, kOptions[index].label), panel_(panel), index_(index) {}
-
-bool CButtonFileOption::input(const XCommand& command) {
-    if (isHidden() || command.id != Cmd::lmb || !containsScreenPoint({command.x, command.y})) return false;
-    panel_.send(CFile::commandOf(index_));
-    return true;
-}
+    : CActionButton(&panel, {1, kOptions[index].row}, 7, 1, kOptions[index].label,
+                    [&panel, index] { panel.send(CFile::commandOf(index)); }),
+      index_(index) {}
 
 CFile::CFile(XConsole* sidebar, Send send) : Console(sidebar, kWidth, kHeight, 0, 40), send_(std::move(send)) {
     for (int i = 0; i < kButtons; ++i) buttons_[i] = new CButtonFileOption(*this, i);

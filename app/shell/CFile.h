@@ -7,20 +7,18 @@
 
 #include <functional>
 
-#include "engine/CTextButton.h"
+#include "app/shell/CActionButton.h"
 #include "engine/Console.h"
 
 class CFile;
 
 // One button of the Image panel: 7 x 1 at column 1, not a toggle; a left click sends its command.
-class CButtonFileOption : public CTextButton {
+class CButtonFileOption : public CActionButton {
 public:
     CButtonFileOption(CFile& panel, int index);
-    bool input(const XCommand& command) override;
     int index() const { return index_; }
 
 private:
-    CFile& panel_;
     int index_;
 };
 

@@ -73,8 +73,7 @@ bool CFilename::input(const XCommand& command) {
         return true;
     }
     // Modal: nothing reaches the consoles below while the dialog is open.
-    return command.id == Cmd::lmb || command.id == Cmd::rmb || command.id == Cmd::ctrl_rmb ||
-           command.id == Cmd::shift_rmb;
+    return isPointerCommand(command.id);
 }
 
 void CFilename::draw() {

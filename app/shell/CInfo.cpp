@@ -12,15 +12,6 @@
 #include "app/ui/CColors.h"
 #include "app/ui/ToolSelection.h"
 
-CInfoButton::CInfoButton(XConsole* panel, int x, int glyph, std::function<void()> action)
-    : CTextButton(panel, {x, CInfo::kHeight - 1}, 1, 0, "", 0, false, false, glyph), action_(std::move(action)) {}
-
-bool CInfoButton::input(const XCommand& command) {
-    if (isHidden() || command.id != Cmd::lmb || !containsScreenPoint({command.x, command.y})) return false;
-    if (action_) action_();
-    return true;
-}
-
 CInfo::CInfo(XConsole* sidebar, CCanvas& canvas, CColors& colors, CApply& apply, Actions actions)
     : Console(sidebar, kWidth, kHeight, 0, 54), canvas_(canvas), colors_(colors), apply_(apply),
       actions_(std::move(actions)) {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/CTextButton.h"
+#include "app/shell/CActionButton.h"
 #include "engine/Console.h"
 #include "engine/XColor.h"
 
@@ -20,25 +20,17 @@ class CApply;
 class CCanvas;
 class CColors;
 
-// A one-cell button of the Info panel's bottom row; a left click runs its action.
-class CInfoButton : public CTextButton {
+// The one-cell buttons of the Info panel's bottom row: "O" opens the options menu, "?" the help.
+class COptionsButton : public CActionButton {
 public:
-    CInfoButton(XConsole* panel, int x, int glyph, std::function<void()> action);
-    bool input(const XCommand& command) override;
-
-private:
-    std::function<void()> action_;
+    COptionsButton(XConsole* panel, std::function<void()> action)
+        : CActionButton(panel, {14, 4}, 1, 0, "", std::move(action), 79) {}
 };
 
-class COptionsButton : public CInfoButton {
-public:
-    COptionsButton(XConsole* panel, std::function<void()> action) : CInfoButton(panel, 14, 79, std::move(action)) {}
-};
-
-class CCommandsButton : public CInfoButton {
+class CCommandsButton : public CActionButton {
 public:
     CCommandsButton(XConsole* panel, std::function<void()> action)
-        : CInfoButton(panel, 15, 63, std::move(action)) {}
+        : CActionButton(panel, {15, 4}, 1, 0, "", std::move(action), 63) {}
 };
 
 class CInfo : public Console {

@@ -55,16 +55,6 @@ void CButtonWidthHeight::draw() {
     }
 }
 
-CButtonResizeDone::CButtonResizeDone(XConsole* dialog, int x, const std::string& label,
-                                     std::function<void()> action)
-    : CTextButton(dialog, {x, 6}, static_cast<int>(label.size()), 0, label), action_(std::move(action)) {}
-
-bool CButtonResizeDone::input(const XCommand& command) {
-    if (isHidden() || command.id != Cmd::lmb || !containsScreenPoint({command.x, command.y})) return false;
-    if (action_) action_();
-    return true;
-}
-
 CResize::CResize(XConsole* root, int windowWidth, int windowHeight, Actions actions)
     : Console(root, kWidth, kHeight, (windowWidth - kWidth) / 2, (windowHeight - kHeight) / 2, 0, true, 20),
       actions_(std::move(actions)) {
@@ -112,8 +102,7 @@ bool CResize::input(const XCommand& command) {
             return true;
         default:
             // Modal: clicks beside the fields do not reach the consoles below.
-            return command.id == Cmd::lmb || command.id == Cmd::rmb || command.id == Cmd::ctrl_rmb ||
-                   command.id == Cmd::shift_rmb;
+            return isPointerCommand(command.id);
     }
 }
 

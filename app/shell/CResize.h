@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/CTextButton.h"
+#include "app/shell/CActionButton.h"
 #include "engine/CTextInput.h"
 #include "engine/Console.h"
 
@@ -40,14 +40,11 @@ private:
     bool hovered_ = false;
 };
 
-// "OK" or "Cancel": a left click runs its action.
-class CButtonResizeDone : public CTextButton {
+// "OK" or "Cancel" on the dialog's bottom row.
+class CButtonResizeDone : public CActionButton {
 public:
-    CButtonResizeDone(XConsole* dialog, int x, const std::string& label, std::function<void()> action);
-    bool input(const XCommand& command) override;
-
-private:
-    std::function<void()> action_;
+    CButtonResizeDone(XConsole* dialog, int x, const std::string& label, std::function<void()> action)
+        : CActionButton(dialog, {x, 6}, static_cast<int>(label.size()), 0, label, std::move(action)) {}
 };
 
 class CResize : public Console {

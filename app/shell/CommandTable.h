@@ -78,6 +78,11 @@ inline constexpr int kFirst = lmb;
 inline constexpr int kLast = close_modal;
 }  // namespace Cmd
 
+// The pointer commands of domain 0 that a modal dialog keeps from the consoles below it.
+inline bool isPointerCommand(int id) {
+    return id == Cmd::lmb || id == Cmd::rmb || id == Cmd::ctrl_rmb || id == Cmd::shift_rmb;
+}
+
 struct CommandBinding {
     int domain;             // ProgramDomain
     int id;                 // Cmd identifier

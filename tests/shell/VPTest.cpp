@@ -65,7 +65,10 @@ TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
                                                "...CBrowse",
                                                "...CCanvas",
                                                "...CPicker",
+                                               "...CFilename",
+                                               "...CResize",
                                                "...CConfirm",
+                                               "...COptions",
                                                "...CCommands",
                                                "...CMessage",
                                                "...CMessage 2"};
