@@ -137,6 +137,20 @@ TEST_F(VPTest, AClickOnTheCanvasDrawsIntoTheEditedImageAndZUndoesIt) {
     EXPECT_EQ(undone.glyph, before.glyph);
 }
 
+TEST_F(VPTest, ShiftKeypadMovesEveryCellOfTheImageAndZUndoesIt) {
+    CArt& art = vp_->canvas()->art();
+    XCell marked = art.layer(0)->getCell(2, 2);
+    marked.glyph = 65;
+    marked.fore = colorWhite;
+    marked.back = colorBlack;
+    art.layer(0)->putCell(2, 2, marked);
+    tapKey(SDLK_KP_6, KMOD_LSHIFT);  // every layer one cell east
+    EXPECT_EQ(art.layer(0)->getCell(3, 2).glyph, 65);
+    EXPECT_NE(art.layer(0)->getCell(2, 2).glyph, 65);
+    tapKey(SDLK_z);
+    EXPECT_EQ(art.layer(0)->getCell(2, 2).glyph, 65);
+}
+
 TEST_F(VPTest, ASecondClickOnAPaletteColourOpensThePickerAndEscapeClosesIt) {
     const XPoint cell = vp_->paint()->palette().colors().localToScreen({0, 0});
     const int px = cell.x * engine().glyphWidth() + 1;
