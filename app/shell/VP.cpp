@@ -38,6 +38,8 @@ VP::VP() {
     gProgramObject = this;
     // The engine's buttons draw with the current skin of the program.
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
+    // The panels read and write these settings while they are built, so they are bound first.
+    bindPanelSettings();
 }
 
 VP::~VP() {
@@ -54,6 +56,24 @@ VP::~VP() {
 }
 
 VP* VP::instance() { return gProgramObject; }
+
+void bindPanelSettings() {
+    PanelLinks& links = PanelLinks::instance();
+    Config& config = Config::instance();
+    links.settings.startPalette = &config.startPalette;
+    links.settings.ansiMode = &config.ansiMode;
+    links.settings.selectedGlyph = &config.selectedGlyph;
+    links.settings.highlightUsedGlyphs = &config.highlightUsedGlyphs;
+    links.settings.glyphScrollRowCount = &config.glyphScrollRowCount;
+    links.settings.glyphHoverIdDuration = &config.glyphHoverIdDuration;
+    links.settings.canvasGridGlyph = &config.canvasGridGlyph;
+    links.settings.defaultImageBackground = &config.defaultImageBackground;
+    links.skinColor = [](int slot) { return CSkinList::color(slot); };
+    links.message = [](const std::string& text) { CMessage::post(text); };
+    links.drawFrame = [](XConsole& console, const std::string& title, int gap) {
+        drawPanelFrame(console, title, gap);
+    };
+}
 
 bool VP::initialize() {
     JLog& log = VOK::log();

@@ -86,3 +86,7 @@ void startProgram();
 
 // The exit routine's last step: destroys the program object if it exists (clearing the skin list).
 void destroyProgramObject();
+
+// Points the panels' settings at the configuration and gives them the skin, the message line and the
+// panel frame (PanelLinks); the program object does it when it is made.
+void bindPanelSettings();

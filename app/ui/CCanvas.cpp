@@ -157,6 +157,7 @@ void CCanvas::moveImage(XPoint delta) {
 
 bool CCanvas::input(const XCommand& command) {
     if (isHidden()) return false;
+    if (services_.imageCommand && services_.imageCommand(command)) return true;
     if (handleCanvasCommand(command)) return true;
     if (Console::input(command)) return true;
     return handleColorCommand(command) || handleToolCommand(command);

@@ -65,6 +65,8 @@ struct CanvasServices {
     std::function<std::optional<XColor>(const XColor& k, bool next)> paletteStep;
     // A brush colour was set from the image; mark: the palette marks it as the current fore / back.
     std::function<void(bool fore, bool mark)> brushColorSet;
+    // The commands on the whole image (cell shifts, fore/back exchange, palette remapping); true = taken.
+    std::function<bool(const XCommand& command)> imageCommand;
 };
 
 class CCanvas : public Console, private ToolHost {

@@ -50,8 +50,29 @@ struct PanelSettings {
     };
 
     PanelSettings() { pointAt(own); }
-    PanelSettings(const PanelSettings&) = delete;
-    PanelSettings& operator=(const PanelSettings&) = delete;
+    // A copy takes the other's values; pointers at the other's own values point at the copy's own ones,
+    // pointers into the program's configuration are kept.
+    PanelSettings(const PanelSettings& o) { *this = o; }
+    PanelSettings& operator=(const PanelSettings& o) {
+        if (this == &o) return *this;
+        own = o.own;
+        startPalette = o.startPalette == &o.own.startPalette ? &own.startPalette : o.startPalette;
+        ansiMode = o.ansiMode == &o.own.ansiMode ? &own.ansiMode : o.ansiMode;
+        selectedGlyph = o.selectedGlyph == &o.own.selectedGlyph ? &own.selectedGlyph : o.selectedGlyph;
+        highlightUsedGlyphs = o.highlightUsedGlyphs == &o.own.highlightUsedGlyphs ? &own.highlightUsedGlyphs
+                                                                                  : o.highlightUsedGlyphs;
+        glyphScrollRowCount = o.glyphScrollRowCount == &o.own.glyphScrollRowCount ? &own.glyphScrollRowCount
+                                                                                  : o.glyphScrollRowCount;
+        glyphHoverIdDuration = o.glyphHoverIdDuration == &o.own.glyphHoverIdDuration
+                                   ? &own.glyphHoverIdDuration
+                                   : o.glyphHoverIdDuration;
+        canvasGridGlyph =
+            o.canvasGridGlyph == &o.own.canvasGridGlyph ? &own.canvasGridGlyph : o.canvasGridGlyph;
+        defaultImageBackground = o.defaultImageBackground == &o.own.defaultImageBackground
+                                     ? &own.defaultImageBackground
+                                     : o.defaultImageBackground;
+        return *this;
+    }
     // Every pointer back to the defaults.
     void reset() {
         own = Values{};

@@ -12,6 +12,7 @@
 #include "app/shell/CSkinList.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
+#include "app/shell/VP.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphID.h"
 #include "app/ui/CGlyphs.h"
@@ -19,7 +20,6 @@
 #include "engine/XCursor.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/ui/PanelTestSupport.h"
 
 using tabletest::caseName;
 using tabletest::PrintTo;
@@ -37,7 +37,7 @@ protected:
     }
     void SetUp() override {
         savedConfig_ = Config::instance();
-        paneltest::wireToProgram();
+        bindPanelSettings();  // as the program object does
         *PanelLinks::instance().settings.selectedGlyph = 65;
         EngineFixture::SetUp();
         ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));

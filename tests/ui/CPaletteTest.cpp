@@ -11,11 +11,11 @@
 #include "app/shell/CMessage.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
+#include "app/shell/VP.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/PanelLinks.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/ui/PanelTestSupport.h"
 
 using tabletest::caseName;
 using tabletest::PrintTo;
@@ -44,7 +44,7 @@ protected:
     }
     void SetUp() override {
         savedConfig_ = Config::instance();
-        paneltest::wireToProgram();
+        bindPanelSettings();  // as the program object does
         EngineFixture::SetUp();
         ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
         canvas_ = new Console(&root(), 30, 10, 20, 0, 0, true);

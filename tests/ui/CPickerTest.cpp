@@ -10,6 +10,7 @@
 #include "app/document/ImageCells.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
+#include "app/shell/VP.h"
 #include "app/ui/CButtonHsvRgbHex.h"
 #include "app/ui/CColorMatrix.h"
 #include "app/ui/CPicker.h"
@@ -19,7 +20,6 @@
 #include "app/ui/PanelLinks.h"
 #include "engine/XCursor.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/ui/PanelTestSupport.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
 
     void SetUp() override {
         savedConfig_ = Config::instance();
-        paneltest::wireToProgram();
+        bindPanelSettings();  // as the program object does
         EngineFixture::SetUp();
         mgr_ = engine().commandMgr();
         ASSERT_NE(mgr_, nullptr);

@@ -1,0 +1,260 @@
+// The real executable in a real window: a private X server, keys sent by xdotool and screenshots taken
+// by xwd from outside the program, so the whole path from the X event queue to the pixels on screen is
+// the one a user sees.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <list>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/RunProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XvfbServer.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool onPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return done();
+}
+
+// Sets an environment variable for the lifetime of the object; the program started in between
+// inherits it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The pixels of one window, as xwd dumps them: a big-endian header of 32-bit fields, the window name,
+// a colour map, then the rows.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+std::optional<Shot> decodeXwd(const std::string& data) {
+    auto field = [&](std::size_t i) -> std::uint32_t {
+        std::uint32_t v = 0;
+        for (std::size_t b = 0; b < 4; ++b) v = (v << 8) | static_cast<unsigned char>(data[i * 4 + b]);
+        return v;
+    };
+    if (data.size() < 100) return std::nullopt;
+    const std::uint32_t headerSize = field(0);
+    const std::uint32_t bitsPerPixel = field(11);
+    const std::uint32_t bytesPerLine = field(12);
+    const std::uint32_t colours = field(19);
+    Shot shot;
+    shot.width = static_cast<int>(field(4));
+    shot.height = static_cast<int>(field(5));
+    const std::size_t bytesPerPixel = bitsPerPixel / 8;
+    const std::size_t start = headerSize + colours * 12u;
+    if (bytesPerPixel == 0 || bytesPerPixel > 4 || start + std::size_t{bytesPerLine} * shot.height > data.size())
+        return std::nullopt;
+    shot.pixels.reserve(static_cast<std::size_t>(shot.width) * shot.height);
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            std::uint32_t v = 0;
+            const std::size_t at = start + std::size_t{bytesPerLine} * y + bytesPerPixel * x;
+            for (std::size_t b = 0; b < bytesPerPixel; ++b) v = (v << 8) | static_cast<unsigned char>(data[at + b]);
+            shot.pixels.push_back(v);
+        }
+    }
+    return shot;
+}
+
+// Share of the pixels that differ, 1 when the sizes differ.
+double difference(const Shot& a, const Shot& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
+}
+
+// A redraw of an opened or closed overlay changes far more than this; a blinking mark far less.
+constexpr double kChanged = 0.02;
+constexpr double kSame = 0.005;
+
+// The INFO messages of a log, in order, without the tree indentation of tasks.
+std::vector<std::string> infoMessages(const std::string& log) {
+    std::vector<std::string> out;
+    std::stringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t level = line.find("] I=");
+        if (level == std::string::npos || line.size() < level + 12) continue;
+        std::string message = line.substr(level + 12);  // past "] I=" and the 7-digit time and a blank
+        while (message.rfind("|   ", 0) == 0) message.erase(0, 4);
+        out.push_back(message);
+    }
+    return out;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed";
+        if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(onPath("xwd")) << "xwd (x11-apps) is needed for the screenshots";
+        for (const char* folder : {"data", "vok"})
+            fs::copy(fs::path(VELMORA_SOURCE_DIR) / folder, dir_.path() / folder, fs::copy_options::recursive);
+        // A screen that fits the window in the smallest font set only keeps the screenshots small.
+        server_.emplace(1024, 768);
+        ASSERT_TRUE(server_->ok()) << server_->error();
+        env_.emplace_back("SDL_VIDEODRIVER", "x11");
+        env_.emplace_back("SDL_AUDIODRIVER", "dummy");
+        env_.emplace_back("DISPLAY", server_->display());
+    }
+    void TearDown() override {
+        // A program still running loses its display with the server and ends with it.
+        if (run_.valid() && run_.wait_for(0s) != std::future_status::ready) server_.reset();
+        if (run_.valid()) run_.wait();
+    }
+
+    void start() {
+        const std::string dir = dir_.path().string();
+        run_ = std::async(std::launch::async,
+                          [dir] { return runProcess(VELMORA_EXE, {"-basedir:" + dir}, dir, 25); });
+    }
+    bool running() { return run_.wait_for(0s) != std::future_status::ready; }
+
+    // Runs an X client to its end within the limit; its standard output when it exits with 0.
+    std::optional<std::string> client(const std::vector<std::string>& argv,
+                                      std::chrono::milliseconds limit = 5000ms) {
+        ChildProcess child(argv, server_->display(), "");
+        if (!child.started()) return std::nullopt;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!child.poll()) {
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(2ms);
+        }
+        if (child.exitCode() != 0) return std::nullopt;
+        return child.output();
+    }
+    std::optional<Shot> screenshot() {
+        std::optional<std::string> dump = client({"xwd", "-id", window_, "-silent"});
+        return dump ? decodeXwd(*dump) : std::nullopt;
+    }
+    void press(const std::string& keys) {
+        ASSERT_TRUE(client({"xdotool", "key", "--window", window_, keys})) << "xdotool key " << keys;
+    }
+    // Presses keys and waits until the window's difference from reference is past (or within) limit.
+    double pressAndCompare(const std::string& keys, const Shot& reference, bool expectChange) {
+        press(keys);
+        double last = -1;
+        waitFor(
+            [&] {
+                if (std::optional<Shot> shot = screenshot()) last = difference(*shot, reference);
+                return expectChange ? last > kChanged : (last >= 0 && last < kSame);
+            },
+            3000ms);
+        return last;
+    }
+
+    TempFolder dir_;
+    std::optional<XvfbServer> server_;
+    std::list<ScopedEnv> env_;
+    std::future<ProcessResult> run_;
+    std::string window_;
+};
+
+TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
+    // Messages off: a skin name fading out must not move the pictures compared below.
+    const std::string settings = "messageDuration=0\n// written by hand\n";
+    dir_.write("Velmora.cfg", settings);
+    start();
+
+    const std::string runLog = dir_ / "run.log";
+    ASSERT_TRUE(waitFor([&] { return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos ||
+                                     !running(); },
+                        10000ms));
+    ASSERT_TRUE(running()) << run_.get().output << TempFolder::read(runLog);
+
+    const std::vector<std::string> startUp = {
+        "Initializing resources", "Loading colors",  "Initializing Vokane",
+        "Initializing program | VP::initialize()",   "Mapping font glyphs",
+        "Creating game consoles", "Creating top-level consoles",
+        "...CPaint",              "...CBrowse",      "...CCanvas",
+        "...CPicker",             "...CConfirm",     "...CCommands",
+        "...CMessage",            "...CMessage 2",   "Starting VOK loop"};
+    const std::string log = TempFolder::read(runLog);
+    const std::vector<std::string> infos = infoMessages(log);
+    std::size_t at = 0;
+    for (const std::string& expected : startUp) {
+        while (at < infos.size() && infos[at] != expected) ++at;
+        ASSERT_LT(at, infos.size()) << "\"" << expected << "\" missing or out of order in\n" << log;
+        ++at;
+    }
+    EXPECT_EQ(at, infos.size()) << "INFO lines after the loop started:\n" << log;
+
+    std::optional<std::string> found = client({"xdotool", "search", "--sync", "--name", "Velmora"});
+    ASSERT_TRUE(found && !found->empty()) << "no window named Velmora";
+    window_ = found->substr(0, found->find('\n'));
+    ASSERT_TRUE(client({"xdotool", "windowfocus", "--sync", window_}));
+
+    std::optional<Shot> paint = screenshot();
+    ASSERT_TRUE(paint) << "xwd could not take the window";
+    EXPECT_GT(pressAndCompare("F1", *paint, true), kChanged) << "the help overlay did not appear";
+    EXPECT_LT(pressAndCompare("F1", *paint, false), kSame) << "the help overlay did not close";
+    EXPECT_GT(pressAndCompare("Tab", *paint, true), kChanged) << "Tab did not switch to browse mode";
+    EXPECT_LT(pressAndCompare("Tab", *paint, false), kSame) << "Tab did not switch back to paint mode";
+    EXPECT_GT(pressAndCompare("F4", *paint, true), kChanged) << "F4 did not change the skin";
+
+    // No window manager runs here, so Alt+F4 reaches the program as its own quit binding.
+    press("alt+F4");
+    ASSERT_EQ(run_.wait_for(5s), std::future_status::ready) << "Alt+F4 did not end the program";
+    const ProcessResult result = run_.get();
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_FALSE(fs::exists(dir_.path() / "crash.log"));
+
+    const std::string saved = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_NE(saved, settings);
+    EXPECT_EQ(saved.find("canvasWidth=60\n"), 0u) << saved;
+    EXPECT_NE(saved.find("\nmessageDuration=0\n"), std::string::npos) << saved;
+    const std::size_t skin = saved.find("\nstartSkin=\"");
+    ASSERT_NE(skin, std::string::npos) << saved;
+    EXPECT_NE(saved.compare(skin, 20, "\nstartSkin=\"DEFAULT\""), 0) << "the stepped skin was not saved\n" << saved;
+    EXPECT_NE(TempFolder::read(runLog).find("Saving config\n"), std::string::npos);
+}
+
+}  // namespace
