@@ -313,20 +313,6 @@ void VP::createResize(int windowWidth, int windowHeight) {
 
 void VP::bindPanelLinks() {
     PanelLinks& links = PanelLinks::instance();
-    Config& config = Config::instance();
-    links.settings.startPalette = &config.startPalette;
-    links.settings.ansiMode = &config.ansiMode;
-    links.settings.selectedGlyph = &config.selectedGlyph;
-    links.settings.highlightUsedGlyphs = &config.highlightUsedGlyphs;
-    links.settings.glyphScrollRowCount = &config.glyphScrollRowCount;
-    links.settings.glyphHoverIdDuration = &config.glyphHoverIdDuration;
-    links.settings.canvasGridGlyph = &config.canvasGridGlyph;
-    links.settings.defaultImageBackground = &config.defaultImageBackground;
-    links.skinColor = [](int slot) { return CSkinList::color(slot); };
-    links.message = [](const std::string& text) { CMessage::post(text); };
-    links.drawFrame = [](XConsole& console, const std::string& title, int bottomGap) {
-        drawPanelFrame(console, title, bottomGap);
-    };
     links.askPaletteName = [this] {
         if (!program_->filenameOpen()) program_->toggleFilenameDialog(true, false);
     };
