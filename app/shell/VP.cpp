@@ -20,6 +20,7 @@
 #include "app/ui/CCanvas.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphs.h"
+#include "app/ui/ImageCommands.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/PanelLinks.h"
@@ -236,6 +237,15 @@ void VP::createCanvas(int canvasWidth, int height) {
     services.paletteStep = [this](const XColor& k, bool next) {
         CColors& colors = paint_->palette().colors();
         return next ? colors.nextColor(k) : colors.previousColor(k);
+    };
+    services.imageCommand = [this](const XCommand& command) {
+        ImageCommands::Context context;
+        context.browserShown = !program_->paintMode();
+        context.applyFore = canvas_->brush().applyFore;
+        context.applyBack = canvas_->brush().applyBack;
+        context.palette = &paint_->palette().colors();
+        context.message = [](const std::string& text) { CMessage::post(text); };
+        return ImageCommands::run(command, canvas_->art(), context);
     };
     services.brushColorSet = [this](bool fore, bool mark) {
         if (!mark) return;
