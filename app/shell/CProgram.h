@@ -1,8 +1,9 @@
 // CProgram: the program's top console. It covers the whole window above the panels (z-level 10) and
 // is transparent except for the left panel's frame rows, which it draws. It defines every command
-// domain and command, switches between paint and browse mode, opens and closes the help overlay with
-// the matching command-domain changes, and handles the program-wide commands it owns (skin cycling,
-// frame-rate and oval toggles, font-set stepping, quit).
+// domain and command, switches between paint and browse mode, opens and closes the dialogs and the help
+// overlay with the matching command-domain changes, and handles the program-wide commands it owns
+// (save, resize, PNG export, image stepping, skin cycling, frame-rate and oval toggles, font-set
+// stepping, quit).
 // Ownership: a child of the root console, created once at start-up; it borrows the other top-level
 // consoles (setConsoles), which the root owns, and the image library's answers (setImages).
 // Coordinates: base cells; the window is canvasWidth + 18 by canvasHeight cells.

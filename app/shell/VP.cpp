@@ -21,6 +21,7 @@
 #include "app/ui/ImageCommands.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphs.h"
+#include "app/ui/ImageCommands.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/PanelLinks.h"
@@ -238,6 +239,15 @@ void VP::createCanvas(int canvasWidth, int height) {
         CColors& colors = paint_->palette().colors();
         return next ? colors.nextColor(k) : colors.previousColor(k);
     };
+    services.imageCommand = [this](const XCommand& command) {
+        ImageCommands::Context context;
+        context.browserShown = !program_->paintMode();
+        context.applyFore = canvas_->brush().applyFore;
+        context.applyBack = canvas_->brush().applyBack;
+        context.palette = &paint_->palette().colors();
+        context.message = [](const std::string& text) { CMessage::post(text); };
+        return ImageCommands::run(command, canvas_->art(), context);
+    };
     services.brushColorSet = [this](bool fore, bool mark) {
         if (!mark) return;
         CColors& colors = paint_->palette().colors();
@@ -324,20 +334,6 @@ void VP::createResize(int windowWidth, int windowHeight) {
 
 void VP::bindPanelLinks() {
     PanelLinks& links = PanelLinks::instance();
-    Config& config = Config::instance();
-    links.settings.startPalette = &config.startPalette;
-    links.settings.ansiMode = &config.ansiMode;
-    links.settings.selectedGlyph = &config.selectedGlyph;
-    links.settings.highlightUsedGlyphs = &config.highlightUsedGlyphs;
-    links.settings.glyphScrollRowCount = &config.glyphScrollRowCount;
-    links.settings.glyphHoverIdDuration = &config.glyphHoverIdDuration;
-    links.settings.canvasGridGlyph = &config.canvasGridGlyph;
-    links.settings.defaultImageBackground = &config.defaultImageBackground;
-    links.skinColor = [](int slot) { return CSkinList::color(slot); };
-    links.message = [](const std::string& text) { CMessage::post(text); };
-    links.drawFrame = [](XConsole& console, const std::string& title, int bottomGap) {
-        drawPanelFrame(console, title, bottomGap);
-    };
     links.askPaletteName = [this] {
         if (!program_->filenameOpen()) program_->toggleFilenameDialog(true, false);
     };

@@ -131,6 +131,14 @@ TEST_F(SidebarTest, TheInfoPanelShowsTheCellUnderTheMouseAndItsColours) {
     EXPECT_EQ(info.valueText(XColor(0, 0, 255), 2), "100");  // value x 100
 }
 
+TEST_F(SidebarTest, ShiftDownShiftsTheImageCells) {
+    CArt& art = vp_->canvas()->art();
+    art.layer(0)->setGlyph(0, 0, 'A');
+    tapKey(SDLK_DOWN, KMOD_SHIFT);
+    EXPECT_NE(art.layer(0)->getCell(0, 0).glyph, 'A');
+    EXPECT_EQ(art.layer(0)->getCell(0, 1).glyph, 'A');
+}
+
 TEST_F(SidebarTest, TheExitButtonQuitsAnUnchangedSession) {
     int code = -1;
     vp_->program()->setExit([&code](int c) { code = c; });
