@@ -18,7 +18,6 @@
 #include "app/shell/PanelFrame.h"
 #include "app/document/ImageOps.h"
 #include "app/ui/CCanvas.h"
-#include "app/ui/ImageCommands.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphs.h"
 #include "app/ui/ImageCommands.h"
@@ -256,16 +255,6 @@ void VP::createCanvas(int canvasWidth, int height) {
         } else {
             colors.selectBackColor(canvas_->brush().back);
         }
-    };
-    services.imageCommand = [this](const XCommand& command) {
-        const PanelLinks& links = PanelLinks::instance();
-        ImageCommands::Context context;
-        context.browserShown = !program_->paintMode();
-        context.applyFore = !links.appliesColor || links.appliesColor(true);
-        context.applyBack = !links.appliesColor || links.appliesColor(false);
-        context.palette = &paint_->palette().colors();
-        context.message = [](const std::string& text) { CMessage::post(text); };
-        return ImageCommands::run(command, canvas_->art(), context);
     };
 
     canvas_ = new CCanvas(&VOK::root(), canvasWidth, height, library_->documentSettings(),
