@@ -53,6 +53,13 @@ bool CImages::loadConfig() {
     pageDown_ = new CPageButton(this, true, 15, h - 1);
     reload_ = new CImagesReloadButton(this, 2, h - 1);
     rootPath = settings_->baseImagePath.empty() ? kDefaultRoot : settings_->baseImagePath;
+    // The default library folder is made on a first start; without it the first save of the blank
+    // image would fail. A configured folder that is missing is the user's to fix (the ERROR above).
+    std::error_code madeError;
+    if (rootPath == kDefaultRoot && !std::filesystem::exists(rootPath, madeError) &&
+        std::filesystem::create_directory(rootPath, madeError)) {
+        VOK::log().info(std::string("Created image folder ") + rootPath, "loadConfig()");
+    }
 
     std::vector<XResourceMgr::FolderNode> nodes;
     if (resources != nullptr) resources->listTree(rootPath, kImageExtension, nodes);

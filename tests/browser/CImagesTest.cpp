@@ -76,8 +76,11 @@ TEST_F(Library, InvalidBaseFolderFallsBackAndUnreadableFilesAreLeftOut) {
 }
 
 TEST_F(Library, EmptyOrMissingFolderHoldsOnlyTheStartupEntry) {
+    std::filesystem::remove_all("images");
     CImages& p = scan();
     EXPECT_EQ(names(), Names{"unnamed"});
+    // A first start makes the default folder, so the first save has somewhere to go.
+    EXPECT_TRUE(std::filesystem::is_directory("images"));
     EXPECT_TRUE(p.pageUpButton()->isHidden());
     EXPECT_TRUE(p.pageDownButton()->isHidden());
 }

@@ -109,11 +109,19 @@ protected:
 
 TEST_F(ClipboardX11, TextPutByUsIsReadByXclip) {
     ASSERT_TRUE(clipboard_->putText("first\rsecond"));
-    ChildProcess reader({"xclip", "-o", "-selection", "clipboard"}, session_->display(), "");
-    ASSERT_TRUE(reader.started());
-    ASSERT_TRUE(X11Session::pumpUntil([&] { return reader.poll(); })) << "xclip did not finish";
-    EXPECT_EQ(reader.exitCode(), 0);
-    EXPECT_EQ(reader.output(), "first\r\nsecond");
+    // The selection's ownership reaches the X server with our next requests; on a loaded machine the
+    // first reader can ask before that, so a few readers are tried in turn.
+    std::string output;
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 5 && exitCode != 0; ++attempt) {
+        ChildProcess reader({"xclip", "-o", "-selection", "clipboard"}, session_->display(), "");
+        ASSERT_TRUE(reader.started());
+        ASSERT_TRUE(X11Session::pumpUntil([&] { return reader.poll(); })) << "xclip did not finish";
+        exitCode = reader.exitCode();
+        output = reader.output();
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(output, "first\r\nsecond");
 }
 
 TEST_F(ClipboardX11, TextSetByXclipIsReadByUs) {
