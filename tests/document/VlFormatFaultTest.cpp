@@ -31,9 +31,14 @@ TEST_F(VlFormatFault, KilledSaveLeavesTheOldOrTheNewImage) {
     const auto a = patternImage(400, 250, 3, 1);
     const auto b = patternImage(400, 250, 3, 9);
     ASSERT_TRUE(writeVlFile(path, a, "Test::write()"));
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(writeVlFile(path, b, "Test::write()"));
-    const auto saveTime = std::chrono::steady_clock::now() - start;
+    // The fastest of a few saves: one slow save on a loaded machine would stretch the kill window
+    // past the saves, and the kills would then land after them.
+    auto saveTime = std::chrono::steady_clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(writeVlFile(path, i % 2 == 0 ? b : a, "Test::write()"));
+        saveTime = std::min(saveTime, std::chrono::steady_clock::now() - start);
+    }
     const auto window = std::chrono::duration_cast<std::chrono::microseconds>(saveTime * 1.3).count() + 1;
 
     const unsigned seed = std::random_device{}();

@@ -366,6 +366,9 @@ TEST_F(EngineRun, OnlyChangedCellsAreDrawnAfterTheFirstSecond) {
 }
 
 TEST_F(EngineRun, FatalBoxWaitsForAKeyThenExitsWithOne) {
+    // A fresh process: a forked copy of this one (SDL's and the sanitizer's threads running) can
+    // inherit a held lock and wait on it forever.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             JLog::setFatalDisplay([](const std::string& text) { VOK::engine().showFatal(text); });
