@@ -1,7 +1,5 @@
 #include "app/document/VlFormat.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -13,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/AtomicFile.h"
 #include "engine/JLog.h"
 
 namespace {
@@ -77,68 +76,26 @@ bool emitRecords(const std::vector<const ImageLayer*>& layers, Sink&& sink) {
     return flush();
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string fileOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A symbolic link is kept and the file it names is replaced, as a plain truncating write would do.
-std::string resolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
-}
-
-// The process's file creation mask, read without changing it (umask() would, for every thread).
-mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
-    return 022;
-}
-
-// The new file gets the old file's permissions, or those a freshly created file would get.
-mode_t targetMode(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    return 0666 & ~currentUmask();
-}
-
 std::string errnoText(int error) { return std::strerror(error); }
 
-// A temporary file beside the target, written through zlib and made durable before it replaces the
-// target. Every step is checked; whatever fails, the temporary file is removed again.
+// A gzip stream written through zlib into an AtomicFile, which makes it durable and replaces the target
+// only once every step succeeded.
 class AtomicGzFile {
 public:
-    explicit AtomicGzFile(const std::string& target) : target_(target) {}
-    ~AtomicGzFile() { discard(); }
+    explicit AtomicGzFile(const std::string& target) : file_(target) {}
+    ~AtomicGzFile() {
+        if (gz_ != nullptr) ::gzclose(gz_);
+    }
 
     bool open() {
-        temp_ = folderOf(target_) + "/." + fileOf(target_) + ".XXXXXX";
-        fd_ = ::mkstemp(temp_.data());
-        if (fd_ < 0) return fail("cannot create a temporary file in " + folderOf(target_), errno);
-        created_ = true;
-        if (::fchmod(fd_, targetMode(target_)) != 0) return fail("cannot set permissions", errno);
+        if (!file_.open()) return false;
         // zlib closes the descriptor it is given; the original stays open for the final flush to disk.
-        const int gzFd = ::dup(fd_);
-        if (gzFd < 0) return fail("cannot duplicate the file descriptor", errno);
+        const int gzFd = ::dup(file_.descriptor());
+        if (gzFd < 0) return file_.fail("cannot duplicate the file descriptor", errno);
         gz_ = ::gzdopen(gzFd, "wb");
         if (gz_ == nullptr) {
             ::close(gzFd);
-            return fail("cannot start compression", ENOMEM);
+            return file_.fail("cannot start compression", ENOMEM);
         }
         ::gzbuffer(gz_, kGzBufferBytes);
         return true;
@@ -159,51 +116,22 @@ public:
         errno = 0;
         const int closed = ::gzclose(gz_);
         gz_ = nullptr;
-        if (closed != Z_OK) return fail("writing the end of the file failed", errno != 0 ? errno : EIO);
-        if (::fsync(fd_) != 0) return fail("flushing to disk failed", errno);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return fail("closing the file failed", errno);
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail("cannot replace " + target_, errno);
-        created_ = false;
-        // The rename itself becomes durable with the folder; a failure here cannot be undone any more.
-        const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return true;
+        if (closed != Z_OK) return file_.fail("writing the end of the file failed", errno != 0 ? errno : EIO);
+        return file_.commit();
     }
 
-    const std::string& failure() const { return failure_; }
+    const std::string& failure() const { return file_.failure(); }
 
 private:
-    bool fail(const std::string& what, int error) {
-        failure_ = what + " (" + errnoText(error) + ")";
-        return false;
-    }
     bool failGz(const std::string& what) {
         int code = Z_OK;
         const char* text = ::gzerror(gz_, &code);
-        if (code == Z_ERRNO) return fail(what, errno != 0 ? errno : EIO);
-        failure_ = what + " (" + (text != nullptr ? text : "zlib error") + ")";
-        return false;
-    }
-    void discard() {
-        if (gz_ != nullptr) ::gzclose(gz_);
-        if (fd_ >= 0) ::close(fd_);
-        if (created_) ::unlink(temp_.c_str());
-        gz_ = nullptr;
-        fd_ = -1;
-        created_ = false;
+        if (code == Z_ERRNO) return file_.fail(what, errno != 0 ? errno : EIO);
+        return file_.fail(what + " (" + (text != nullptr ? text : "zlib error") + ")", EIO);
     }
 
-    std::string target_;
-    std::string temp_;
-    std::string failure_;
-    int fd_ = -1;
+    AtomicFile file_;
     gzFile gz_ = nullptr;
-    bool created_ = false;
 };
 
 // Reads exactly the bytes asked for from a gzip (or plain) stream, or reports why it could not.
@@ -330,7 +258,7 @@ bool writeVlFile(const std::string& path, const std::vector<ImageLayer>& layers,
 
 bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& layers,
                  const std::string& context, std::string* failure) {
-    AtomicGzFile file(resolveTarget(path));
+    AtomicGzFile file(path);
     bool ok = file.open();
     if (!ok) {
         VOK::log().error("Unable to open file for saving: " + path, context);
