@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <vector>
 
+#include "engine/XSurface.h"
+
 namespace {
 
 void writeToRWops(png_structp png, png_bytep data, png_size_t length) {
@@ -41,7 +43,7 @@ int writeRows(png_structp png, png_infop info, SDL_Surface* s, png_bytep* rows) 
     if (setjmp(png_jmpbuf(png))) return -1;
     png_write_info(png, info);
     const bool locked = SDL_MUSTLOCK(s) && SDL_LockSurface(s) == 0;
-    for (int y = 0; y < s->h; ++y) rows[y] = static_cast<png_bytep>(s->pixels) + y * s->pitch;
+    for (int y = 0; y < s->h; ++y) rows[y] = XSurface::pixelAt(s, 0, y);
     png_write_image(png, rows);
     if (locked) SDL_UnlockSurface(s);
     png_write_end(png, nullptr);

@@ -119,18 +119,38 @@ bool XCommandMgr::keyDown(SDL_Scancode code) const { return keyState_ != nullptr
 
 void XCommandMgr::processEvent(const SDL_Event& event, std::uint32_t nowMs) {
     switch (event.type) {
-        case SDL_KEYDOWN:
-            // The held key repeats from our own clock; the system's repeats would double it.
-            if (event.key.repeat != 0) return;
-            keyEvent(event.key.keysym.sym, true);
-            if (!isModifierOrLock(event.key.keysym.sym) && mapKeyCode(event.key.keysym.sym) != VOKK_UNKNOWN) {
-                heldKey_ = event.key.keysym.sym;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = event.key.keysym.sym;
+            // The held key repeats from our own clock; the system's repeats, and the text they type,
+            // would double it.
+            if (event.key.repeat != 0) {
+                systemRepeat_ = true;
+                return;
+            }
+            systemRepeat_ = false;
+            if (!isModifierOrLock(sym)) {
+                textBlocked_ = false;
+                heldText_.clear();
+                // A new key ends the repeat of the one held before, as a keyboard's own repeat does.
+                heldKey_ = mapKeyCode(sym) != VOKK_UNKNOWN ? sym : SDLK_UNKNOWN;
                 nextRepeat_ = nowMs + kRepeatDelay;
             }
+            keyEvent(sym, true);
+            if (heldKey_ == sym && clock_) nextRepeat_ = clock_() + kRepeatDelay;
             break;
+        }
         case SDL_KEYUP:
-            if (event.key.keysym.sym == heldKey_) heldKey_ = SDLK_UNKNOWN;
+            if (event.key.keysym.sym == heldKey_) {
+                heldKey_ = SDLK_UNKNOWN;
+                heldText_.clear();
+            }
             keyEvent(event.key.keysym.sym, false);
+            break;
+        case SDL_TEXTINPUT:
+            // The text of the last key press, as the keyboard layout makes it.
+            if (textBlocked_ || systemRepeat_) break;
+            if (heldKey_ != SDLK_UNKNOWN) heldText_ += event.text.text;
+            typeText(event.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -160,12 +180,13 @@ void XCommandMgr::processEvent(const SDL_Event& event, std::uint32_t nowMs) {
 }
 
 void XCommandMgr::update(std::uint32_t nowMs) {
-    if (heldKey_ == SDLK_UNKNOWN) return;
-    if (static_cast<std::int32_t>(nowMs - nextRepeat_) < 0) return;
+    if (!repeatDue(nowMs)) return;
     // One repeat per frame: after a stall the repeat resumes at its pace instead of firing a burst.
     nextRepeat_ += kRepeatInterval;
     if (static_cast<std::int32_t>(nowMs - nextRepeat_) >= 0) nextRepeat_ = nowMs + kRepeatInterval;
     keyEvent(heldKey_, true);
+    if (!textBlocked_ && !heldText_.empty()) typeText(heldText_);
+    if (clock_ && static_cast<std::int32_t>(clock_() - nextRepeat_) >= 0) nextRepeat_ = clock_() + kRepeatInterval;
 }
 
 void XCommandMgr::keyEvent(SDL_Keycode key, bool press) {
@@ -195,13 +216,40 @@ void XCommandMgr::keyEvent(SDL_Keycode key, bool press) {
             d.shift = false;
         }
     }
+    XConsole* const field = activeTextInput_;
     dispatch(d, pointerX_, pointerY_);
     correctModifiers();
 
-    if (activeTextInput_ == nullptr || !press) return;
+    if (!press) return;
+    // A field this key opened (or closed) gets nothing of it: Ctrl+S opening the name field must not
+    // type an "s" into it, nor the text event that follows the press.
+    if (activeTextInput_ != field) {
+        textBlocked_ = true;
+        return;
+    }
+    if (field == nullptr) return;
     int code = 0;
     int cls = 0;
-    if (charFor(d.code, shift_, ctrl_, code, cls)) activeTextInput_->inputChar(code, cls);
+    if (!charFor(d.code, shift_, ctrl_, code, cls)) return;
+    // Printable characters come from the text events, which follow the keyboard layout. With Ctrl the
+    // key itself goes to the field, which types nothing for it but knows its shortcuts (Ctrl+V).
+    if (cls == CHAR_SPECIAL || ctrl_) field->inputChar(code, cls);
+}
+
+void XCommandMgr::typeText(const std::string& utf8) {
+    // Ctrl and Alt make shortcuts, never text.
+    if (activeTextInput_ == nullptr || ctrl_ || alt_) return;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const int c = static_cast<unsigned char>(utf8[i]);
+        // The fields hold printable ASCII; bytes of other characters (lead bytes 0xC0 and up and
+        // their continuations) are skipped whole.
+        if (c < 32 || c > 126) continue;
+        int code = 0;
+        int cls = 0;
+        if (charFor(c, false, false, code, cls)) activeTextInput_->inputChar(code, cls);
+        // The field may have closed on the character (none does today, but a text field could).
+        if (activeTextInput_ == nullptr) return;
+    }
 }
 
 void XCommandMgr::buttonEvent(int button, bool press, int pixelX, int pixelY) {

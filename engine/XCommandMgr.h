@@ -5,8 +5,13 @@
 // root console's input), the cell geometry source and the keyboard state array.
 // Coordinates: delivered mouse commands carry the base cell under the pointer; key commands carry
 // XCommand::kKeyPosition.
-// Key codes follow KeyMap.h. The engine repeats a held key itself (first after 500 ms, then every
-// 30 ms of the clock passed to update()); repeats the operating system generates are ignored.
+// Key codes follow KeyMap.h; commands match them with the US shifted-character table whatever the
+// keyboard layout. Typed characters come from SDL's text events, so they follow the user's layout: a
+// key press hands the field only its editing keys (and, with Ctrl held, itself for the field's
+// shortcuts); the text event after it hands the printable characters, unless Ctrl or Alt is held or
+// the press opened or closed a field. The engine repeats a held key itself (first after 500 ms, then
+// every 30 ms of the clock passed to update()), its text included; repeats the operating system
+// generates are ignored.
 // Errors: a duplicate definition within a domain is logged and refused; nothing else fails.
 // Threading: main thread only.
 #pragma once
@@ -102,15 +107,25 @@ public:
     // Wiring by the engine.
     void setCommandTarget(CommandTarget target) { target_ = std::move(target); }
     void setGeometrySource(XCellGeometrySource source) { geometry_ = std::move(source); }
+    // The loop's clock, read after a key's commands have run: the repeat delay starts when they are
+    // done. Without one the time handed to processEvent() is used.
+    void setClock(std::function<std::uint32_t()> clock) { clock_ = std::move(clock); }
     // The array of SDL_GetKeyboardState(), indexed by scancode; taken at construction.
     void setKeyboardState(const Uint8* state) { keyState_ = state; }
 
-    // Key presses and releases, mouse button presses and releases, wheel motion (as buttons 4 and 5,
-    // pressed and released) and pointer motion (remembered for the wheel). nowMs is the loop's clock;
-    // it starts the repeat of a pressed key. Other events are ignored.
+    // Key presses and releases, text input, mouse button presses and releases, wheel motion (as
+    // buttons 4 and 5, pressed and released) and pointer motion (remembered for the wheel). nowMs is
+    // the loop's clock; it starts the repeat of a pressed key. Other events are ignored.
     void processEvent(const SDL_Event& event, std::uint32_t nowMs);
-    // Called once per frame with the loop's clock: fires the repeat of the held key when due.
+    // Called once per frame with the loop's clock, after the frame's events: fires the repeat of the
+    // held key when due. A key whose release was among those events no longer repeats, and the delays
+    // count from the end of the key's commands, so that a command that runs longer than the delay
+    // (a library scan) is not run again for a key released while it ran.
     void update(std::uint32_t nowMs);
+    // Whether update(nowMs) fires a repeat.
+    bool repeatDue(std::uint32_t nowMs) const {
+        return heldKey_ != SDLK_UNKNOWN && static_cast<std::int32_t>(nowMs - nextRepeat_) >= 0;
+    }
 
     static constexpr std::uint32_t kRepeatDelay = 500;    // ms from press to first repeat
     static constexpr std::uint32_t kRepeatInterval = 30;  // ms between repeats
@@ -137,6 +152,8 @@ private:
     };
 
     void keyEvent(SDL_Keycode key, bool press);
+    // Printable ASCII of a text event (or the held key's repeat) to the active field.
+    void typeText(const std::string& utf8);
     void buttonEvent(int button, bool press, int pixelX, int pixelY);
     void dispatch(const Descriptor& d, int pixelX, int pixelY);
     void correctModifiers();
@@ -154,10 +171,14 @@ private:
 
     CommandTarget target_;
     XCellGeometrySource geometry_;
+    std::function<std::uint32_t()> clock_;
     const Uint8* keyState_ = nullptr;
     int pointerX_ = 0;  // pixels, last known pointer position
     int pointerY_ = 0;
 
     SDL_Keycode heldKey_ = SDLK_UNKNOWN;  // the key that repeats, SDLK_UNKNOWN for none
     std::uint32_t nextRepeat_ = 0;
+    std::string heldText_;       // what the held key typed, typed again by its repeats
+    bool textBlocked_ = false;   // the held key opened or closed a field: its text is dropped
+    bool systemRepeat_ = false;  // the last press was the system's repeat: its text is dropped
 };

@@ -482,12 +482,17 @@ void XConsole::drawSubconsoles() {
     for (std::size_t i = 0; i < subconsoles.size(); ++i) subconsoles[i]->draw();
 }
 
-bool XConsole::renderToPng(const std::string& name) const {
+XConsole::PictureSize XConsole::pictureSize() const {
     const XFonts* fonts = XFonts::instance();
-    const int cw = fonts != nullptr ? fonts->glyphWidth() : 6;
-    const int ch = fonts != nullptr ? fonts->glyphHeight() : 12;
+    const std::int64_t cw = fonts != nullptr ? fonts->glyphWidth() : 6;
+    const std::int64_t ch = fonts != nullptr ? fonts->glyphHeight() : 12;
+    return {std::int64_t{getWidth()} * spanX() * cw, std::int64_t{getHeight()} * spanY() * ch};
+}
+
+bool XConsole::renderToPng(const std::string& name) const {
+    const PictureSize size = pictureSize();
     XSurface surface;
-    if (!surface.create(getWidth() * spanX() * cw, getHeight() * spanY() * ch, true)) return false;
+    if (!surface.create(size.width, size.height, true)) return false;
     XRenderer renderer;
     renderer.render(*this, surface.get(), {0, 0});
     return surface.save(name + ".png") == 0;

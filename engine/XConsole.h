@@ -121,7 +121,15 @@ public:
     // Copies or blends this console's cells into grid at (dx, dy); cells keyed transparent are skipped.
     void blit(XGrid<XCell>& dest, int dx, int dy) const;
     void blit(XGrid<XCell>& dest, int dx, int dy, const XRect& source) const;
+    // Pixel size of the picture renderToPng() makes with the current font set. In 64 bits: a big
+    // image at a big font passes what an int holds.
+    struct PictureSize {
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+    };
+    PictureSize pictureSize() const;
     // Renders this console's own cells off screen with the current font set and writes name + ".png".
+    // A picture XSurface refuses is not rendered (false, the reason as SDL's error text).
     bool renderToPng(const std::string& name) const;
 
     // The ten inline colours of print colour codes.

@@ -18,6 +18,7 @@ namespace {
 std::unique_ptr<XEngine> gEngine;
 std::unique_ptr<XResourceMgr> gOwnResources;  // only when the engine had to create the resource manager
 XEngine* gInstance = nullptr;
+bool gUnattended = false;
 
 const char* const kInitContext = "VOK_Init()";
 const char* const kModeContext = "VOK::setVideoMode()";
@@ -55,6 +56,9 @@ XEngine::~XEngine() {
 
 XEngine* XEngine::instance() { return gInstance; }
 
+void XEngine::setUnattended(bool unattended) { gUnattended = unattended; }
+bool XEngine::unattended() { return gUnattended; }
+
 void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int fallbackW, int fallbackH,
                    const std::string& fontFolder, const std::vector<XGlyphLayout>& layouts, bool logStarted,
                    bool loadIcon, const XColor& iconKey, std::uint32_t videoFlags,
@@ -79,14 +83,16 @@ void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int f
     if (!logStarted && JLog::instance() == nullptr) VOK::initJLog(JLog::ERROR);
     JLog& log = VOK::log();
     log.taskStart("Initializing Vokane");
-    // No input-method composition: keys arrive as plain key events. Windows open centred.
+    // Windows open centred.
     setenv("SDL_VIDEO_CENTERED", "center", 1);
 
     log.info("Starting SDL");
     if (SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
         log.fatal("SDL_Init() failed: " + std::string(SDL_GetError()), kInitContext);
     }
-    SDL_StopTextInput();
+    // Text events carry the characters as the user's keyboard layout types them (dead keys and
+    // compositions included); the command manager hands them to the active field.
+    SDL_StartTextInput();
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
         desktopW_ = desktop.w;
@@ -130,6 +136,7 @@ void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int f
     XCommandMgr::setInstance(commands_.get());
     commands_->setKeyboardState(SDL_GetKeyboardState(nullptr));
     commands_->setGeometrySource([this] { return cellGeometry(); });
+    commands_->setClock([this] { return clock_(); });
     commands_->setCommandTarget([this](const XCommand& c) { return root_ != nullptr && root_->input(c); });
 
     log.info("Initializing audio");
@@ -241,6 +248,7 @@ void XEngine::setVideoMode() {
     } else {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowSize(window_, best.w, best.h);
+        keepWindowOnDesktop();
     }
     screen_ = SDL_GetWindowSurface(window_);
     if (screen_ == nullptr)
@@ -258,6 +266,34 @@ void XEngine::setVideoMode() {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     renderer_.invalidate();
     log.taskEnd();
+}
+
+SDL_Point XEngine::placeOnDesktop(const SDL_Rect& frame, const SDL_Rect& area) {
+    SDL_Point at{frame.x, frame.y};
+    if (at.x + frame.w > area.x + area.w) at.x = area.x + area.w - frame.w;
+    if (at.y + frame.h > area.y + area.h) at.y = area.y + area.h - frame.h;
+    // A window larger than the desktop keeps its top-left corner, and with it the title bar, on it.
+    if (at.x < area.x) at.x = area.x;
+    if (at.y < area.y) at.y = area.y;
+    return at;
+}
+
+void XEngine::keepWindowOnDesktop() {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect area;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) return;
+    // The frame the window manager draws around the window counts; without one it is 0.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    const SDL_Rect frame{x - left, y - top, w + left + right, h + top + bottom};
+    const SDL_Point at = placeOnDesktop(frame, area);
+    if (at.x == frame.x && at.y == frame.y) return;
+    VOK::log().info("Moving window onto the desktop: +" + std::to_string(at.x + left) + ",+" +
+                    std::to_string(at.y + top));
+    SDL_SetWindowPosition(window_, at.x + left, at.y + top);
 }
 
 void XEngine::redrawAll() {
@@ -423,9 +459,10 @@ void XEngine::runFrame() {
     present(dirty_);
     if (audio_ != nullptr) audio_->update(clock_());
     if (afterFrame_) afterFrame_();
-    if (commands_ != nullptr) commands_->update(clock_());
     SDL_Event e;
     while (SDL_PollEvent(&e)) dispatch(e);
+    // The repeat comes after the queued events: a key whose release is among them no longer repeats.
+    if (commands_ != nullptr) commands_->update(clock_());
 }
 
 void XEngine::dispatch(const SDL_Event& e) {
@@ -497,8 +534,17 @@ void XEngine::drawFatalBox(XConsole& root, const std::string& text) {
     root.printWrapped(w / 2, h / 2 - lines / 2, w, lines, XConsole::ALIGN_CENTER, text);
 }
 
+bool XEngine::fatalWaitsForKey(const char* videoDriver, bool unattended) {
+    if (unattended || videoDriver == nullptr) return false;
+    const std::string driver = videoDriver;
+    return driver != "dummy" && driver != "offscreen";
+}
+
 void XEngine::showFatal(const std::string& text) {
     if (root_ != nullptr) drawFatalBox(*root_, text);
+    redrawAll();
+    // The log and "crash.log" are written already; nobody would ever press the key.
+    if (!fatalWaitsForKey(SDL_GetCurrentVideoDriver(), gUnattended)) std::exit(1);
     for (;;) {
         redrawAll();
         SDL_Event e;

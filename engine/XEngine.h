@@ -75,11 +75,19 @@ public:
     void toggleShowRate() { setShowRate(!frameRate_.showRate); }
     bool handleEngineCommand(const XCommand& command);
 
-    // One frame: fixed steps, draw, compose, render changed cells, present, then the pending events.
+    // One frame: fixed steps, draw, compose, render changed cells, present, the pending events, then the
+    // repeat of a held key.
     void runFrame();
     [[noreturn]] void mainLoop();
     // Draws the fatal box on the root, presents it and waits for a key, button or quit; exits with 1.
+    // Without anyone to press the key (fatalWaitsForKey) it exits at once.
     [[noreturn]] void showFatal(const std::string& text);
+    // Whether the fatal box waits for a key: not in an unattended run (a batch run of the command
+    // line) nor under a video driver nobody sees (dummy, offscreen).
+    static bool fatalWaitsForKey(const char* videoDriver, bool unattended);
+    // Marks the whole run as unattended; may be set before VOK_Init() (the engine need not exist).
+    static void setUnattended(bool unattended);
+    static bool unattended();
     // Renders the root in full onto the window surface and presents it.
     void redrawAll();
 
@@ -87,6 +95,9 @@ public:
     static std::string screenshotName(const std::function<bool(const std::string&)>& exists);
     // The smallest listed mode (in list order) at least wanted in both directions; {0, 0} if none.
     static Mode selectMode(const std::vector<Mode>& modes, int wantedW, int wantedH);
+    // Where a window frame (window-manager borders included) goes so that it lies wholly inside the
+    // desktop area: moved left and up as far as needed, but never past the area's top-left corner.
+    static SDL_Point placeOnDesktop(const SDL_Rect& frame, const SDL_Rect& area);
     // Paints the fatal message box onto a console: a black band of the wrapped text's rows plus two,
     // the text centred in red.
     static void drawFatalBox(XConsole& root, const std::string& text);
@@ -139,6 +150,8 @@ public:
 
 private:
     void present(const std::vector<SDL_Rect>& dirty);
+    // A window that grew (a taller font set) moves back onto the desktop it is on.
+    void keepWindowOnDesktop();
     void addEngineCommands();
 
     int displayMode_ = 0;

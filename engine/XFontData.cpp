@@ -9,6 +9,7 @@
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/XFonts.h"
+#include "engine/XSurface.h"
 
 namespace {
 
@@ -84,9 +85,8 @@ void XFontData::generateAutoscaled() {
     // Pixel replication: every source pixel becomes an f x f block, no smoothing.
     const int bpp = src->format->BytesPerPixel;
     for (int y = 0; y < big->h; ++y) {
-        const std::uint8_t* srow = static_cast<const std::uint8_t*>(src->pixels) + (y / f) * src->pitch;
-        std::uint8_t* drow = static_cast<std::uint8_t*>(big->pixels) + y * big->pitch;
-        for (int x = 0; x < big->w; ++x) std::memcpy(drow + x * bpp, srow + (x / f) * bpp, bpp);
+        for (int x = 0; x < big->w; ++x)
+            std::memcpy(XSurface::pixelAt(big, x, y), XSurface::pixelAt(src, x / f, y / f), bpp);
     }
     prepare(big, autoscaleSource->columns, autoscaleSource->rows);
 }
@@ -115,8 +115,7 @@ bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
         VOK::log().error("Unable to convert font " + quoted(name) + ": " + SDL_GetError(), kLoadContext);
         return false;
     }
-    const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
-    auto at = [&](int x, int y) { return px + y * rgba->pitch + x * 4; };
+    auto at = [&](int x, int y) { return XSurface::pixelAt(rgba, x, y); };
 
     bool alphaShape = false;
     if (hasAlphaChannel) {
@@ -148,7 +147,7 @@ bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
         bytesPerPixel = 4;
         std::memset(sheet->pixels, 0, static_cast<std::size_t>(sheet->pitch) * height);
         for (int y = 0; y < rgba->h; ++y) {
-            auto* out = static_cast<std::uint8_t*>(sheet->pixels) + y * sheet->pitch;
+            std::uint8_t* out = XSurface::pixelAt(sheet, 0, y);
             for (int x = 0; x < rgba->w; ++x) {
                 const std::uint8_t* p = at(x, y);
                 std::uint8_t a =
@@ -169,7 +168,7 @@ bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
     } else {
         bytesPerPixel = 3;
         for (int y = 0; y < height; ++y) {
-            auto* out = static_cast<std::uint8_t*>(sheet->pixels) + y * sheet->pitch;
+            std::uint8_t* out = XSurface::pixelAt(sheet, 0, y);
             for (int x = 0; x < width; ++x) {
                 std::uint8_t r = key.r, g = key.g, b = key.b;
                 if (x < rgba->w && y < rgba->h) {

@@ -7,6 +7,7 @@
 #include "engine/XFonts.h"
 #include "engine/XGlyphLayout.h"
 #include "engine/XRoot.h"
+#include "engine/XSurface.h"
 
 namespace {
 
@@ -92,29 +93,31 @@ XRenderer::Cache& XRenderer::cacheFor(const SDL_PixelFormat* format, int cw, int
 
 namespace {
 
+// Rows are addressed through XSurface::pixelAt: a big export's rows lie past 2^31 bytes.
 void writeBlock(SDL_Surface* s, int px, int py, int cw, int ch, int bpp, const std::uint32_t* block) {
-    auto* base = static_cast<std::uint8_t*>(s->pixels);
+    const std::size_t width = static_cast<std::size_t>(cw);
     if (bpp == 4) {
         for (int y = 0; y < ch; ++y)
-            std::memcpy(base + (py + y) * s->pitch + px * 4, block + y * cw,
-                        static_cast<std::size_t>(cw) * 4);
+            std::memcpy(XSurface::pixelAt(s, px, py + y), block + static_cast<std::size_t>(y) * width, width * 4);
         return;
     }
     for (int y = 0; y < ch; ++y) {
-        std::uint8_t* row = base + (py + y) * s->pitch + px * bpp;
-        for (int x = 0; x < cw; ++x)
-            std::memcpy(row + x * bpp, block + y * cw + x, static_cast<std::size_t>(bpp));
+        std::uint8_t* row = XSurface::pixelAt(s, px, py + y);
+        const std::uint32_t* from = block + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x)
+            std::memcpy(row + x * static_cast<std::size_t>(bpp), from + x, static_cast<std::size_t>(bpp));
     }
 }
 
 void fillBlock(SDL_Surface* s, int px, int py, int cw, int ch, int bpp, std::uint32_t pixel) {
-    auto* base = static_cast<std::uint8_t*>(s->pixels);
+    const std::size_t width = static_cast<std::size_t>(cw);
     for (int y = 0; y < ch; ++y) {
-        std::uint8_t* row = base + (py + y) * s->pitch + px * bpp;
+        std::uint8_t* row = XSurface::pixelAt(s, px, py + y);
         if (bpp == 4) {
-            std::fill_n(reinterpret_cast<std::uint32_t*>(row), cw, pixel);
+            std::fill_n(reinterpret_cast<std::uint32_t*>(row), width, pixel);
         } else {
-            for (int x = 0; x < cw; ++x) std::memcpy(row + x * bpp, &pixel, static_cast<std::size_t>(bpp));
+            for (std::size_t x = 0; x < width; ++x)
+                std::memcpy(row + x * static_cast<std::size_t>(bpp), &pixel, static_cast<std::size_t>(bpp));
         }
     }
 }
@@ -192,7 +195,7 @@ void XRenderer::drawCell(Target& t, const XCell& cell, int subCell, int px, int 
             }
             set[1] = set[0];
             set[0] = {colors, glyphKey, block};
-            std::uint32_t* out = &c.pixels[block * blockSize];
+            std::uint32_t* out = &c.pixels[std::size_t{block} * blockSize];
             const XColor& back = cell.back;
             const std::uint32_t backPx = c.pack(back);
             const std::uint32_t forePx = c.pack(fore);
@@ -214,7 +217,7 @@ void XRenderer::drawCell(Target& t, const XCell& cell, int subCell, int px, int 
             }
         }
     }
-    writeBlock(t.surface, px, py, cw, ch, c.bpp, &c.pixels[set[0].block * blockSize]);
+    writeBlock(t.surface, px, py, cw, ch, c.bpp, &c.pixels[std::size_t{set[0].block} * blockSize]);
 }
 
 void XRenderer::render(const XConsole& console, SDL_Surface* target, XPoint origin) {

@@ -105,7 +105,9 @@ int velmoraMain(int argc, char** argv) {
     if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
 
     // A batch run needs no window: without a reachable display it uses an off-screen video driver.
+    // Nobody watches it either, so a fatal error ends it without waiting for a key.
     chooseBatchVideoDriver(commandLine);
+    XEngine::setUnattended(isBatchRun(commandLine));
 
     // 11. The engine: font sets, video mode, root console. The icon has no colour key.
     const std::vector<XGlyphLayout> layouts{

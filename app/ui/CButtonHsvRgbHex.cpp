@@ -15,10 +15,9 @@ CButtonHsvRgbHex::CButtonHsvRgbHex(XConsole* controls, CPicker& picker, int fiel
     setText(kind == HEX ? "000000" : "");
 }
 
-void CButtonHsvRgbHex::startEditing(bool dropCommandKey) {
+void CButtonHsvRgbHex::startEditing() {
     if (isEditing()) return;
     beginEntry();
-    if (dropCommandKey) dropNextChar();
 }
 
 void CButtonHsvRgbHex::finish(bool cancelled) {
@@ -55,7 +54,7 @@ bool CButtonHsvRgbHex::input(const XCommand& command) {
         !containsScreenPoint({command.x, command.y})) {
         return false;
     }
-    if (!picker_.isEditing()) startEditing(false);
+    if (!picker_.isEditing()) startEditing();
     return true;
 }
 

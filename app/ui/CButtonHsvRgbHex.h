@@ -17,8 +17,9 @@ public:
 
     CButtonHsvRgbHex(XConsole* controls, CPicker& picker, int kind, int x, int y);
 
-    // Starts typing; dropCommandKey drops the character of the key that started it.
-    void startEditing(bool dropCommandKey);
+    // Starts typing. The key that started it types nothing into the field (the command manager keeps
+    // a key's character from a field it opens).
+    void startEditing();
     bool isEditing() const { return state != STATE_IDLE; }
     // What the field shows while idle.
     std::string valueText() const;

@@ -109,7 +109,7 @@ bool CPicker::input(const XCommand& command) {
         case Cmd::picker_g:
         case Cmd::picker_b:
         case Cmd::picker_hash:
-            if (!editing) controls_->field(command.id - Cmd::picker_h).startEditing(true);
+            if (!editing) controls_->field(command.id - Cmd::picker_h).startEditing();
             return true;
         case Cmd::picker_ok:
             if (!editing) confirm();

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,13 @@ protected:
         e.key.repeat = repeat;
         e.key.keysym.sym = sym;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        send(e);
+    }
+    void text(const char* typed) {
+        if (typed[0] == '\0') return;
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, typed, sizeof(e.text.text) - 1);
         send(e);
     }
     void tap(SDL_Keycode sym) {
@@ -349,9 +357,17 @@ TEST_F(CommandMgrTest, HeldRightCtrlSurvivesCorrection) {
 
 // ---- characters for the active field ----
 
+// A key press followed by the text SDL sends for it ("" for none), a release, or text alone (an input
+// method's commit).
+struct CharStep {
+    enum Kind { Press, Release, Text } kind;
+    SDL_Keycode key;
+    const char* text = "";
+};
+
 struct CharCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<CharStep> steps;
     std::vector<std::pair<int, int>> chars;
 };
 
@@ -362,35 +378,49 @@ class CharDelivery : public CommandMgrTest, public ::testing::WithParamInterface
 TEST_P(CharDelivery, ClassifiesTheKey) {
     RecordingField field;
     mgr_.setActiveTextInput(&field);
-    for (const Step& s : GetParam().steps) key(s.value, s.kind == Step::KeyDown);
+    for (const CharStep& s : GetParam().steps) {
+        if (s.kind != CharStep::Text) key(s.key, s.kind == CharStep::Press);
+        if (s.kind != CharStep::Release) text(s.text);
+    }
     EXPECT_EQ(field.chars, GetParam().chars);
 }
 
+using C = CharStep;
 INSTANTIATE_TEST_SUITE_P(
     Table, CharDelivery,
     ::testing::Values(
-        CharCase{"ShiftAIsUpperCase", {{S::KeyDown, SDLK_LSHIFT}, {S::KeyDown, SDLK_a}}, {{65, 1}}},
-        CharCase{"LowerCase", {{S::KeyDown, SDLK_z}}, {{'z', 0}}},
-        CharCase{"Digit", {{S::KeyDown, SDLK_5}}, {{'5', 2}}},
-        CharCase{"SlashIsFileChar", {{S::KeyDown, SDLK_SLASH}}, {{47, 3}}},
-        CharCase{"MinusIsOther", {{S::KeyDown, SDLK_MINUS}}, {{45, 4}}},
-        CharCase{"SpaceIsOther", {{S::KeyDown, SDLK_SPACE}}, {{32, 4}}},
-        CharCase{
-            "ShiftSemicolonIsColon", {{S::KeyDown, SDLK_LSHIFT}, {S::KeyDown, SDLK_SEMICOLON}}, {{':', 3}}},
-        CharCase{"ShiftFiveIsPercent", {{S::KeyDown, SDLK_RSHIFT}, {S::KeyDown, SDLK_5}}, {{'%', 4}}},
-        CharCase{"BackquoteIsFileChar", {{S::KeyDown, SDLK_BACKQUOTE}}, {{'`', 3}}},
+        CharCase{"ShiftAIsUpperCase", {{C::Press, SDLK_LSHIFT}, {C::Press, SDLK_a, "A"}}, {{65, 1}}},
+        CharCase{"LowerCase", {{C::Press, SDLK_z, "z"}}, {{'z', 0}}},
+        CharCase{"Digit", {{C::Press, SDLK_5, "5"}}, {{'5', 2}}},
+        CharCase{"SlashIsFileChar", {{C::Press, SDLK_SLASH, "/"}}, {{47, 3}}},
+        CharCase{"MinusIsOther", {{C::Press, SDLK_MINUS, "-"}}, {{45, 4}}},
+        CharCase{"SpaceIsOther", {{C::Press, SDLK_SPACE, " "}}, {{32, 4}}},
+        CharCase{"ShiftSemicolonIsColon", {{C::Press, SDLK_LSHIFT}, {C::Press, SDLK_SEMICOLON, ":"}}, {{':', 3}}},
+        CharCase{"ShiftFiveIsPercent", {{C::Press, SDLK_RSHIFT}, {C::Press, SDLK_5, "%"}}, {{'%', 4}}},
+        CharCase{"BackquoteIsFileChar", {{C::Press, SDLK_BACKQUOTE, "`"}}, {{'`', 3}}},
+        // A German layout: Shift+2 is a double quote, whatever the US table says.
+        CharCase{"TextFollowsTheLayout", {{C::Press, SDLK_LSHIFT}, {C::Press, SDLK_2, "\""}}, {{'"', 3}}},
+        CharCase{"KeyWithoutTextTypesNothing", {{C::Press, SDLK_q}}, {}},
+        CharCase{"TextAloneIsTyped", {{C::Text, 0, "ab"}}, {{'a', 0}, {'b', 0}}},
+        CharCase{"OnlyAsciiOfTheText", {{C::Text, 0, "\xC3\xA4" "b\xE2\x82\xAC"}}, {{'b', 0}}},
+        CharCase{"AltTextIsDropped", {{C::Press, SDLK_LALT}, {C::Press, SDLK_x, "x"}}, {}},
+        CharCase{"AltReleasedTypesAgain",
+                 {{C::Press, SDLK_RALT}, {C::Release, SDLK_RALT}, {C::Press, SDLK_x, "x"}},
+                 {{'x', 0}}},
+        // With Ctrl the key goes to the field for its shortcuts; any text with it is dropped.
+        CharCase{"CtrlLetterIsAShortcutNotText", {{C::Press, SDLK_LCTRL}, {C::Press, SDLK_v, "v"}}, {{'v', 0}}},
         CharCase{"Editing",
-                 {{S::KeyDown, SDLK_LEFT},
-                  {S::KeyDown, SDLK_RIGHT},
-                  {S::KeyDown, SDLK_UP},
-                  {S::KeyDown, SDLK_DOWN},
-                  {S::KeyDown, SDLK_HOME},
-                  {S::KeyDown, SDLK_END},
-                  {S::KeyDown, SDLK_BACKSPACE},
-                  {S::KeyDown, SDLK_TAB},
-                  {S::KeyDown, SDLK_RETURN},
-                  {S::KeyDown, SDLK_ESCAPE},
-                  {S::KeyDown, SDLK_DELETE}},
+                 {{C::Press, SDLK_LEFT},
+                  {C::Press, SDLK_RIGHT},
+                  {C::Press, SDLK_UP},
+                  {C::Press, SDLK_DOWN},
+                  {C::Press, SDLK_HOME},
+                  {C::Press, SDLK_END},
+                  {C::Press, SDLK_BACKSPACE},
+                  {C::Press, SDLK_TAB},
+                  {C::Press, SDLK_RETURN},
+                  {C::Press, SDLK_ESCAPE},
+                  {C::Press, SDLK_DELETE}},
                  {{128, 5},
                   {129, 5},
                   {130, 5},
@@ -402,15 +432,50 @@ INSTANTIATE_TEST_SUITE_P(
                   {13, 5},
                   {27, 5},
                   {127, 5}}},
-        CharCase{"CtrlEnter", {{S::KeyDown, SDLK_RCTRL}, {S::KeyDown, SDLK_RETURN}}, {{134, 5}}},
-        CharCase{"CtrlLetterStillDelivered", {{S::KeyDown, SDLK_LCTRL}, {S::KeyDown, SDLK_v}}, {{'v', 0}}},
+        CharCase{"CtrlEnter", {{C::Press, SDLK_RCTRL}, {C::Press, SDLK_RETURN}}, {{134, 5}}},
         CharCase{"OtherKeysNothing",
-                 {{S::KeyDown, SDLK_F1},
-                  {S::KeyDown, SDLK_KP_ENTER},
-                  {S::KeyDown, SDLK_PAGEUP},
-                  {S::KeyDown, SDLK_LSHIFT}},
+                 {{C::Press, SDLK_F1}, {C::Press, SDLK_KP_ENTER}, {C::Press, SDLK_PAGEUP}, {C::Press, SDLK_LSHIFT}},
                  {}},
-        CharCase{"ReleaseNothing", {{S::KeyUp, SDLK_a}}, {}}),
+        CharCase{"ReleaseNothing", {{C::Release, SDLK_a}}, {}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// A field that a key opens gets nothing of that key, neither its press nor the text after it; the
+// next key types as usual.
+struct OpeningCase {
+    const char* name;
+    SDL_Keycode modifier;  // held around the opening key, SDLK_UNKNOWN for none
+    XCommandDef binding;
+    SDL_Keycode key;
+    const char* text;  // what SDL sends after the opening key
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldOpenedByAKey : public CommandMgrTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(FieldOpenedByAKey, GetsNothingOfThatKey) {
+    const OpeningCase& c = GetParam();
+    RecordingField field;
+    mgr_.addCommand(0, c.binding);
+    onCommand_ = [&](const XCommand&) { mgr_.setActiveTextInput(&field); };
+    if (c.modifier != SDLK_UNKNOWN) key(c.modifier, true);
+    key(c.key, true);
+    text(c.text);
+    key(c.key, false);
+    if (c.modifier != SDLK_UNKNOWN) key(c.modifier, false);
+    ASSERT_EQ(mgr_.activeTextInput(), &field);
+    EXPECT_TRUE(field.chars.empty());
+    key(SDLK_b, true);
+    text("b");
+    EXPECT_EQ(field.chars, (std::vector<std::pair<int, int>>{{'b', 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldOpenedByAKey,
+    ::testing::Values(OpeningCase{"CtrlS", SDLK_LCTRL, k(1, 's', false, true), SDLK_s, ""},
+                      OpeningCase{"CtrlSWithText", SDLK_LCTRL, k(1, 's', false, true), SDLK_s, "s"},
+                      OpeningCase{"PlainKey", SDLK_UNKNOWN, k(1, 'h'), SDLK_h, "h"},
+                      OpeningCase{"Enter", SDLK_UNKNOWN, k(1, VOKK_RETURN), SDLK_RETURN, ""}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(CommandMgrTest, NoFieldNoCharacters) {
@@ -464,6 +529,23 @@ TEST_F(CommandMgrTest, SystemRepeatsAreIgnored) {
     EXPECT_EQ(fired_.size(), 1u);
 }
 
+TEST_F(CommandMgrTest, HeldKeyTypesItsTextAgainButSystemRepeatsTypeNothing) {
+    RecordingField field;
+    mgr_.setActiveTextInput(&field);
+    now_ = 0;
+    key(SDLK_2, true);
+    text("\"");
+    key(SDLK_2, true, 1);
+    text("\"");
+    EXPECT_EQ(field.chars.size(), 1u);
+    mgr_.update(500);
+    mgr_.update(530);
+    EXPECT_EQ(field.chars, (std::vector<std::pair<int, int>>(3, {'"', 3})));
+    key(SDLK_2, false);
+    mgr_.update(1000);
+    EXPECT_EQ(field.chars.size(), 3u);
+}
+
 TEST_F(CommandMgrTest, OnlyTheLastPressedKeyRepeatsAndModifiersDoNot) {
     mgr_.addCommand(0, k(1, 'x'));
     mgr_.addCommand(0, k(2, 'y'));
@@ -490,8 +572,10 @@ public:
     bool input(const XCommand& c) override {
         got.push_back(c);
         times.push_back(XEngine::instance()->now());
+        if (onCommand) onCommand(c);
         return false;
     }
+    std::function<void(const XCommand&)> onCommand;
     std::vector<XCommand> got;
     std::vector<std::uint32_t> times;
 };
@@ -520,6 +604,43 @@ TEST_F(CommandMgrEngineTest, OneClickFiresInEveryEnabledDomainInOrderWithTheCell
     EXPECT_EQ(probe_->got[1].id, 102);
     EXPECT_EQ(probe_->got[0].x, 3);
     EXPECT_EQ(probe_->got[0].y, 2);
+}
+
+// A 600 ms command (a library scan) on a key released while it runs: the release reaches the queue
+// only for the next frame's poll.
+TEST_F(CommandMgrEngineTest, SlowCommandRunsOnceForAKeyReleasedWhileItRan) {
+    engine().frameRate().setCap(0);
+    mgr_->addCommand(1, k(201, 'r'));
+    mgr_->enableDomain(1, true);
+    probe_->onCommand = [&](const XCommand&) { setNow(now() + 600); };
+    runFrames(1, 1);
+    pressKey(SDLK_r);
+    runFrames(1, 1);
+    releaseKey(SDLK_r);
+    runFrames(5, 1);
+    EXPECT_EQ(probe_->got.size(), 1u);
+}
+
+TEST_F(CommandMgrEngineTest, SlowCommandRepeatsFromTheEndOfItsRun) {
+    engine().frameRate().setCap(0);
+    mgr_->addCommand(1, k(201, 'r'));
+    mgr_->enableDomain(1, true);
+    std::vector<std::uint32_t> ends;
+    probe_->onCommand = [&](const XCommand&) {
+        setNow(now() + 600);
+        ends.push_back(now());
+    };
+    runFrames(1, 1);
+    pressKey(SDLK_r);
+    runFrames(1, 1);
+    runFrames(499, 1);
+    EXPECT_EQ(ends.size(), 1u) << "the delay counts from the end of the first run";
+    runFrames(1, 1);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[1] - 600 - ends[0], 500u);
+    releaseKey(SDLK_r);
+    runFrames(100, 1);
+    EXPECT_EQ(ends.size(), 2u);
 }
 
 TEST_F(CommandMgrEngineTest, HeldKeyFiresAtPressAfter500msThenEvery30ms) {

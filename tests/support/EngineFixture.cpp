@@ -166,6 +166,20 @@ void EngineFixture::modifierKeys(Uint16 mods, bool down) {
     }
 }
 
+std::string EngineFixture::usText(SDL_Keycode key, Uint16 mods) {
+    // X11 makes no text for Ctrl combinations (they are control characters, which SDL drops) but
+    // does for Alt ones; the command manager must drop those itself.
+    if ((mods & KMOD_CTRL) != 0 || key < 32 || key > 126) return "";
+    char c = static_cast<char>(key);
+    if ((mods & KMOD_SHIFT) != 0) {
+        static const std::string plain = "',-./0123456789;=[\\]`abcdefghijklmnopqrstuvwxyz";
+        static const std::string shifted = "\"<_>?)!@#$%^&*(:+{|}~ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        const std::size_t at = plain.find(c);
+        if (at != std::string::npos) c = shifted[at];
+    }
+    return std::string(1, c);
+}
+
 void EngineFixture::keyEvent(SDL_Keycode key, Uint16 mods, bool press) {
     SDL_Event e{};
     e.type = press ? SDL_KEYDOWN : SDL_KEYUP;
@@ -173,6 +187,15 @@ void EngineFixture::keyEvent(SDL_Keycode key, Uint16 mods, bool press) {
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     e.key.keysym.mod = mods;
+    push(e);
+    if (press) pushText(usText(key, mods));
+}
+
+void EngineFixture::pushText(const std::string& text) {
+    if (text.empty()) return;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    text.copy(e.text.text, sizeof(e.text.text) - 1);
     push(e);
 }
 

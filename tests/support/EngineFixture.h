@@ -9,8 +9,9 @@
 // image n), the mapping the program gives its layouts.
 // Time is the fixture's own: the engine's clock reads now() and the frame cap's sleep advances it, so
 // frames are deterministic. Events are real SDL events pushed into the queue (SDL_PushEvent); the next
-// frame takes them. Modifier keys are tracked in a keyboard-state array handed to the command manager,
-// because pushed events do not change SDL's own.
+// frame takes them; a key press is followed by the text event SDL would send for it. Modifier keys are
+// tracked in a keyboard-state array handed to the command manager, because pushed events do not change
+// SDL's own.
 // A quit that nobody refuses is recorded in exitCode() instead of ending the test process; a FATAL
 // error is echoed to stderr ("FATAL ERROR: text"), draws its box and ends the process with 1 at once
 // (no waiting for a key), so death tests can match the text.
@@ -77,6 +78,7 @@ protected:
     // Advances the clock by ms and runs one frame, n times.
     void runFrames(int n = 1, std::uint32_t ms = 16);
     void push(const SDL_Event& e);
+    // A press is followed by the text event a US layout under X11 makes for it (usText).
     void pressKey(SDL_Keycode key, Uint16 mods = KMOD_NONE);
     void releaseKey(SDL_Keycode key, Uint16 mods = KMOD_NONE);
     // Presses and releases (two frames later) a key with its modifier keys held around it.
@@ -84,6 +86,10 @@ protected:
     void mouseButton(int pixelX, int pixelY, Uint8 button, bool press);
     void mouseMove(int pixelX, int pixelY);
     void pushQuit();
+    // A text event, as SDL sends one after a key press (or an input method on its own).
+    void pushText(const std::string& text);
+    // The text a US layout types for key with mods: none with Ctrl, the shifted character with Shift.
+    static std::string usText(SDL_Keycode key, Uint16 mods);
 
     XEngine& engine() { return VOK::engine(); }
     XRoot& root() { return VOK::root(); }
