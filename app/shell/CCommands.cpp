@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/commands/CommandTable.h"
 #include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/Version.h"
 
 CCommands::CCommands(XConsole* owner, int width, int height, std::function<void()> close)

@@ -1,7 +1,7 @@
 #include "app/shell/CFile.h"
 
+#include "app/commands/CommandTable.h"
 #include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/PanelFrame.h"
 
 namespace {

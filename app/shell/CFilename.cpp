@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/commands/CommandTable.h"
 #include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/PanelFrame.h"
 #include "engine/XCommandMgr.h"
 #include "engine/XCursor.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/commands/CommandTable.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/PanelFrame.h"
 #include "app/ui/CApply.h"
 #include "app/ui/CCanvas.h"

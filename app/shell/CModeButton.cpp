@@ -1,7 +1,7 @@
 #include "app/shell/CModeButton.h"
 
+#include "app/commands/CommandTable.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CommandTable.h"
 
 CModeButton::CModeButton(XConsole* program, int x, int width, const char* label, bool selected)
     : CTextButton(program, {x, 0}, width, 0, label, 0, true, selected) {}

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "app/commands/CommandTable.h"
 #include "app/shell/CFile.h"
 #include "app/shell/CInfo.h"
 #include "app/shell/CMessage.h"
 #include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
 #include "app/ui/CApply.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CDraw.h"

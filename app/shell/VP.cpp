@@ -11,7 +11,7 @@
 #include "app/shell/CSkinList.h"
 #include "app/shell/CanvasBindings.h"
 #include "app/shell/CommandLine.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/HelpTable.h"

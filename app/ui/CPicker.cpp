@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/document/ImageOps.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CButtonHsvRgbHex.h"
 #include "app/ui/CColorMatrix.h"
 #include "app/ui/CPickerControls.h"

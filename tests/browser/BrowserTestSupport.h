@@ -20,7 +20,7 @@
 #include "app/browser/CPathButton.h"
 #include "app/document/DocumentSettings.h"
 #include "app/document/VlFormat.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "tests/support/EngineFixture.h"
 
 namespace browsertest {

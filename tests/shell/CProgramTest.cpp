@@ -12,7 +12,7 @@
 #include "app/shell/CMessage.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/HelpTable.h"
 #include "app/shell/PanelFrame.h"

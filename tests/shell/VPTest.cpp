@@ -15,7 +15,7 @@
 #include "app/shell/CPaint.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/shell/CProgram.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CLayers.h"

@@ -9,7 +9,7 @@
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
 #include "app/shell/CMessage.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
 #include "app/ui/CPalette.h"
