@@ -1,4 +1,4 @@
-#include "app/shell/CActionButton.h"
+#include "app/ui/CActionButton.h"
 
 #include "app/commands/CommandTable.h"
 
