@@ -4,7 +4,6 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CanvasBindings.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
@@ -158,8 +157,6 @@ bool VP::initialize() {
 }
 
 void VP::createCanvas(int canvasWidth, int height) {
-    const CanvasCommandIds ids = canvasCommandIds();
-
     CanvasServices services;
     services.skinColor = [](int slot) { return CSkinList::color(slot); };
     services.message = [](const std::string& text) { CMessage::post(text); };
@@ -209,7 +206,7 @@ void VP::createCanvas(int canvasWidth, int height) {
     };
 
     canvas_ = new CCanvas(&VOK::root(), canvasWidth, height, library_->documentSettings(),
-                          VOK::engine().now(), ids, std::move(services));
+                          VOK::engine().now(), std::move(services));
     copyCanvasSettings();
     program_->setConfigChanged([this] { copyCanvasSettings(); });
     library_->setArt(&canvas_->art());

@@ -11,7 +11,6 @@
 
 #include "app/commands/CommandTable.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CanvasBindings.h"
 #include "app/shell/Config.h"
 #include "app/ui/CCanvas.h"
 #include "tests/support/EngineFixture.h"
@@ -20,8 +19,6 @@
 namespace painttest {
 
 using Rows = std::vector<std::string>;
-
-inline CanvasCommandIds programIds() { return canvasCommandIds(); }
 
 // Distinct colours per skin slot, so every drawn colour names its slot.
 inline XColor slotColor(int slot) { return XColor(10 * slot, 100 + slot, 200 - slot); }
@@ -58,7 +55,7 @@ protected:
         services.setCursorVisible = [this](bool visible) { cursorVisible_ = visible; };
         services.pointerCell = [this] { return pointer_; };
         services.sidebarShown = [] { return true; };
-        canvas_ = new CCanvas(&root(), kCanvas, kCanvas, document_, now(), programIds(), services);
+        canvas_ = new CCanvas(&root(), kCanvas, kCanvas, document_, now(), services);
         addPanels();
         runFrames(1);
     }
