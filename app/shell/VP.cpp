@@ -23,7 +23,7 @@
 #include "app/ui/HelpTable.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/PanelFrame.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/XCursor.h"
@@ -40,7 +40,7 @@ VP::VP() {
     // The engine's buttons draw with the current skin of the program.
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
     // The panels read and write these settings while they are built, so they are bound first.
-    bindPanelSettings();
+    bindPanelSettings(panels_);
 }
 
 VP::~VP() {
@@ -52,14 +52,12 @@ VP::~VP() {
     }
     CTextButton::setSkinSource({});
     if (ownsLibrary_) delete library_;
-    PanelLinks::instance().reset();
     CSkinList::instance().clear();
 }
 
 VP* VP::instance() { return gProgramObject; }
 
-void bindPanelSettings() {
-    PanelLinks& links = PanelLinks::instance();
+void bindPanelSettings(PanelContext& links) {
     Config& config = Config::instance();
     links.settings.startPalette = &config.startPalette;
     links.settings.ansiMode = &config.ansiMode;
@@ -92,7 +90,7 @@ bool VP::initialize() {
 
     log.info("Creating top-level consoles");
     log.info("...CPaint");
-    paint_ = new CPaint(&root, h);
+    paint_ = new CPaint(&root, panels_, h);
     log.info("...CBrowse");
     ownsLibrary_ = ImageLibrary::instance() == nullptr;
     library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, kBrowseTop) : ImageLibrary::instance();
@@ -107,8 +105,8 @@ bool VP::initialize() {
     log.info("...CCanvas");
     createCanvas(canvasWidth, h);
     log.info("...CPicker");
-    picker_ = new CPicker(&root);
-    bindPanelLinks();
+    picker_ = new CPicker(&root, panels_);
+    bindPanelContext();
     createPaintPanels();
     log.info("...CFilename");
     createFilename(w, h);
@@ -173,7 +171,7 @@ void VP::createCanvas(int canvasWidth, int height) {
     // The sidebar exists before the canvas: its panels answer through paint_.
     services.hoveredGlyph = [this]() -> std::optional<int> {
         const CGlyphs& glyphs = paint_->font().glyphs();
-        const XPoint pointer = PanelLinks::instance().pointer();
+        const XPoint pointer = panels_.pointer();
         if (paint_->isHidden() || pointer.x < 0 || !glyphs.containsScreenPoint(pointer)) return std::nullopt;
         return glyphs.hoveredGlyph();
     };
@@ -269,8 +267,8 @@ void VP::createResize(int windowWidth, int windowHeight) {
     resize_ = new CResize(&VOK::root(), windowWidth, windowHeight, std::move(actions));
 }
 
-void VP::bindPanelLinks() {
-    PanelLinks& links = PanelLinks::instance();
+void VP::bindPanelContext() {
+    PanelContext& links = panels_;
     links.askPaletteName = [this] {
         if (!program_->filenameOpen()) program_->toggleFilenameDialog(true, false);
     };

@@ -24,7 +24,7 @@ struct ApplyServices {
 
 class CApply : public Console {
 public:
-    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
+    using FrameDrawer = PanelFrameDrawer;  // none: the plain panel frame
 
     CApply(XConsole* sidebar, CCanvas& canvas, ApplyServices services, FrameDrawer frame);
     bool input(const XCommand& command) override;

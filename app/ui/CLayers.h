@@ -43,7 +43,7 @@ private:
 
 class CLayers : public Console {
 public:
-    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
+    using FrameDrawer = PanelFrameDrawer;  // none: the plain panel frame
     using Message = std::function<void(const std::string& text)>;
 
     CLayers(XConsole* sidebar, CArt& art, FrameDrawer frame, Message message);

@@ -14,19 +14,24 @@
 #include "app/ui/CPalette.h"
 #include "app/ui/CSkinList.h"
 #include "app/ui/CTools.h"
+#include "app/ui/PanelContext.h"
 
-CPaint::CPaint(XConsole* root, int height) : Console(root, kWidth, height, 0, 1) {
-    font_ = new CFont(this, 0, 0);
-    palette_ = new CPalette(this, 0, CFont::kHeight);
+CPaint::CPaint(XConsole* root, PanelContext& context, int height)
+    : Console(root, kWidth, height, 0, 1), context_(context) {
+    font_ = new CFont(this, context, 0, 0);
+    palette_ = new CPalette(this, context, 0, CFont::kHeight);
     palette_->colors().init();
 }
 
 void CPaint::createPanels(CCanvas& canvas, const Hooks& hooks) {
     if (draw_ != nullptr) return;
     const auto message = [](const std::string& text) { CMessage::post(text); };
-    draw_ = new CDraw(this, canvas, Cmd::lmb, {});
+    const auto frame = [this](XConsole& panel, const std::string& title, int bottomGap) {
+        context_.frame(panel, title, bottomGap);
+    };
+    draw_ = new CDraw(this, canvas, Cmd::lmb, frame);
     file_ = new CFile(this, hooks.sendCommand);
-    tools_ = new CTools(this, canvas, Cmd::lmb, {});
+    tools_ = new CTools(this, canvas, Cmd::lmb, frame);
 
     CColors& colors = palette_->colors();
     ApplyServices applyServices;
@@ -39,9 +44,9 @@ void CPaint::createPanels(CCanvas& canvas, const Hooks& hooks) {
     applyServices.brushSwapped = [&colors] { std::swap(colors.foreSelection, colors.backSelection); };
     applyServices.ansiMode = hooks.ansiMode;
     applyServices.selectedGlyphId = hooks.selectedGlyphId;
-    apply_ = new CApply(this, canvas, std::move(applyServices), {});
+    apply_ = new CApply(this, canvas, std::move(applyServices), frame);
 
-    layers_ = new CLayers(this, canvas.art(), {}, message);
+    layers_ = new CLayers(this, canvas.art(), frame, message);
 
     info_ = new CInfo(this, canvas, colors, *apply_, {hooks.toggleOptions, hooks.toggleHelp});
     // In extended mode the layers panel takes the info panel's rows.
