@@ -67,11 +67,7 @@ void bindPanelSettings(PanelContext& links) {
     links.settings.glyphHoverIdDuration = &config.glyphHoverIdDuration;
     links.settings.canvasGridGlyph = &config.canvasGridGlyph;
     links.settings.defaultImageBackground = &config.defaultImageBackground;
-    links.skinColor = [](int slot) { return CSkinList::color(slot); };
-    links.message = [](const std::string& text) { CMessage::post(text); };
-    links.drawFrame = [](XConsole& console, const std::string& title, int gap) {
-        drawPanelFrame(console, title, gap);
-    };
+    bindProgramFrame(links);
 }
 
 bool VP::initialize() {

@@ -1,5 +1,8 @@
 #include "app/ui/PanelContext.h"
 
+#include "app/ui/CMessage.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/PanelFrame.h"
 #include "engine/CTextButton.h"
 #include "engine/XConsole.h"
 
@@ -11,6 +14,14 @@ void PanelContext::frame(XConsole& console, const std::string& title, int bottom
         return;
     }
     drawPlainPanelFrame(console, skin(kSkinFrame), skin(kSkinBack));
+}
+
+void bindProgramFrame(PanelContext& context) {
+    context.skinColor = [](int slot) { return CSkinList::color(slot); };
+    context.message = [](const std::string& text) { CMessage::post(text); };
+    context.drawFrame = [](XConsole& console, const std::string& title, int gap) {
+        drawPanelFrame(console, title, gap);
+    };
 }
 
 void drawPlainPanelFrame(XConsole& console, const XColor& frame, const XColor& back) {

@@ -129,5 +129,8 @@ struct PanelContext {
     XPoint pointer() const { return pointerCell ? pointerCell() : XPoint(-1, -1); }
 };
 
+// Gives the context the current skin's colours, the main message line and the titled panel frame.
+void bindProgramFrame(PanelContext& context);
+
 // The panel frame without the program's: the box alone, in the frame colour on the panel background.
 void drawPlainPanelFrame(XConsole& console, const XColor& frame, const XColor& back);

@@ -9,8 +9,6 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
-#include "app/shell/Config.h"
-#include "app/shell/VP.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphID.h"
 #include "app/ui/CGlyphs.h"
@@ -38,8 +36,7 @@ protected:
         return o;
     }
     void SetUp() override {
-        savedConfig_ = Config::instance();
-        bindPanelSettings(context_);  // as the program object does
+        bindProgramFrame(context_);  // skin, message line and frame as in the program
         *context_.settings.selectedGlyph = 65;
         EngineFixture::SetUp();
         ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
@@ -66,7 +63,6 @@ protected:
     void TearDown() override {
         CSkinList::instance().clear();
         EngineFixture::TearDown();
-        Config::instance() = savedConfig_;
     }
     CGlyphs& glyphs() { return panel_->glyphs(); }
     // Base cell of a matrix cell: the panel at (0, 0), the matrix at (1, 1) inside it.
@@ -93,7 +89,6 @@ protected:
     }
     std::string shown() { return CMessage::instance()->text(); }
 
-    Config savedConfig_;
     DocumentSettings settings_;
     Console* canvas_ = nullptr;
     CArt* art_ = nullptr;

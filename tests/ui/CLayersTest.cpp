@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "app/commands/CommandTable.h"
-#include "app/shell/CProgram.h"
-#include "app/shell/Config.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CLayers.h"
 #include "tests/support/EngineFixture.h"
@@ -27,9 +25,8 @@ protected:
         return o;
     }
     void SetUp() override {
-        saved_ = Config::instance();
         EngineFixture::SetUp();
-        new CProgram(&root());
+        ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
         document_.defaultImageWidth = 4;
         document_.defaultImageHeight = 2;
         document_.defaultImageBackground = colorBlack;
@@ -41,7 +38,6 @@ protected:
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Config::instance() = saved_;
     }
     CArt& art() { return canvas_->art(); }
     // A click on the panel cell (x, y).
@@ -69,7 +65,6 @@ protected:
         return s;
     }
 
-    Config saved_;
     DocumentSettings document_;
     CCanvas* canvas_ = nullptr;
     Console* sidebar_ = nullptr;

@@ -9,8 +9,6 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
-#include "app/shell/Config.h"
-#include "app/shell/VP.h"
 #include "app/ui/CMessage.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/PanelContext.h"
@@ -45,8 +43,7 @@ protected:
         return o;
     }
     void SetUp() override {
-        savedConfig_ = Config::instance();
-        bindPanelSettings(context_);  // as the program object does
+        bindProgramFrame(context_);  // skin, message line and frame as in the program
         EngineFixture::SetUp();
         ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
         canvas_ = new Console(&root(), 30, 10, 20, 0, 0, true);
@@ -79,7 +76,6 @@ protected:
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Config::instance() = savedConfig_;
     }
 
     CColors& colors() { return panel_->colors(); }
@@ -106,7 +102,6 @@ protected:
     std::string shown() { return CMessage::instance() != nullptr ? CMessage::instance()->text() : ""; }
     int markerAt(const XPoint& entry) { return colors().getGlyph(entry.x, entry.y); }
 
-    Config savedConfig_;
     DocumentSettings settings_;
     Console* canvas_ = nullptr;
     CArt* art_ = nullptr;

@@ -9,8 +9,6 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
-#include "app/shell/Config.h"
-#include "app/shell/VP.h"
 #include "app/ui/CButtonHsvRgbHex.h"
 #include "app/ui/CColorMatrix.h"
 #include "app/ui/CPicker.h"
@@ -43,8 +41,7 @@ protected:
     }
 
     void SetUp() override {
-        savedConfig_ = Config::instance();
-        bindPanelSettings(context_);  // as the program object does
+        bindProgramFrame(context_);  // skin, message line and frame as in the program
         EngineFixture::SetUp();
         mgr_ = engine().commandMgr();
         ASSERT_NE(mgr_, nullptr);
@@ -72,7 +69,6 @@ protected:
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Config::instance() = savedConfig_;
     }
 
     // The program controller's picker toggle: only domains 0 and 5 while it is open.
@@ -124,7 +120,6 @@ protected:
         return m;
     }
 
-    Config savedConfig_;
     XCommandMgr* mgr_ = nullptr;
     DocumentSettings settings_;
     Console* canvas_ = nullptr;

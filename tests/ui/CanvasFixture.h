@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "app/commands/CommandTable.h"
-#include "app/shell/CProgram.h"
-#include "app/shell/Config.h"
 #include "app/ui/CCanvas.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/ui/PaintTestSupport.h"
@@ -35,14 +33,12 @@ protected:
         return o;
     }
     void SetUp() override {
-        saved_ = Config::instance();
         EngineFixture::SetUp();
-        new CProgram(&root());  // registers every domain and binding
+        ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));  // every domain and binding
         makeCanvas(10, 10);
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Config::instance() = saved_;
     }
     void makeCanvas(int width, int height) {
         if (canvas_ != nullptr) root().removeSubconsole(canvas_);
@@ -91,7 +87,6 @@ protected:
         for (int i = 0; i < n; ++i) tapKey(key, mods);
     }
 
-    Config saved_;
     DocumentSettings document_;
     CCanvas* canvas_ = nullptr;
     std::optional<XPoint> pointer_;
