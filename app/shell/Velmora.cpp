@@ -14,6 +14,7 @@
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/TextData.h"
+#include "engine/XAudio.h"
 #include "engine/XEngine.h"
 #include "engine/XResourceMgr.h"
 
@@ -108,6 +109,7 @@ int velmoraMain(int argc, char** argv) {
     // Nobody watches it either, so a fatal error ends it without waiting for a key.
     chooseBatchVideoDriver(commandLine);
     XEngine::setUnattended(isBatchRun(commandLine));
+    if (isBatchRun(commandLine)) XAudio::setWanted(false);
 
     // 11. The engine: font sets, video mode, root console. The icon has no colour key.
     const std::vector<XGlyphLayout> layouts{
