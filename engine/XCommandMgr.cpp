@@ -131,6 +131,7 @@ void XCommandMgr::processEvent(const SDL_Event& event, std::uint32_t nowMs) {
             if (!isModifierOrLock(sym)) {
                 textBlocked_ = false;
                 heldText_.clear();
+                pressedKey_ = sym;
                 // A new key ends the repeat of the one held before, as a keyboard's own repeat does.
                 heldKey_ = mapKeyCode(sym) != VOKK_UNKNOWN ? sym : SDLK_UNKNOWN;
                 nextRepeat_ = nowMs + kRepeatDelay;
@@ -186,7 +187,8 @@ void XCommandMgr::update(std::uint32_t nowMs) {
     if (static_cast<std::int32_t>(nowMs - nextRepeat_) >= 0) nextRepeat_ = nowMs + kRepeatInterval;
     keyEvent(heldKey_, true);
     if (!textBlocked_ && !heldText_.empty()) typeText(heldText_);
-    if (clock_ && static_cast<std::int32_t>(clock_() - nextRepeat_) >= 0) nextRepeat_ = clock_() + kRepeatInterval;
+    if (clock_ && static_cast<std::int32_t>(clock_() - nextRepeat_) >= 0)
+        nextRepeat_ = clock_() + kRepeatInterval;
 }
 
 void XCommandMgr::keyEvent(SDL_Keycode key, bool press) {
@@ -236,9 +238,21 @@ void XCommandMgr::keyEvent(SDL_Keycode key, bool press) {
     if (cls == CHAR_SPECIAL || ctrl_) field->inputChar(code, cls);
 }
 
+bool XCommandMgr::altBlocksText(const std::string& utf8) const {
+    if (!alt_) return false;
+    // Left Alt is always Alt. Right Alt is AltGr on many layouts (AltGr+Q is "@" on a German one): its
+    // text is then another character than the key's own, and is typed; the key's own character, plain
+    // or shifted, means Alt was meant.
+    if (keyDown(SDL_SCANCODE_LALT) || !keyDown(SDL_SCANCODE_RALT)) return true;
+    if (utf8.size() != 1 || pressedKey_ < 32 || pressedKey_ > 126) return false;
+    const int c = static_cast<unsigned char>(utf8[0]);
+    const int own = static_cast<int>(pressedKey_);
+    return c == own || (own >= 'a' && own <= 'z' && c == own - 'a' + 'A') || c == shiftedChar(own);
+}
+
 void XCommandMgr::typeText(const std::string& utf8) {
     // Ctrl and Alt make shortcuts, never text.
-    if (activeTextInput_ == nullptr || ctrl_ || alt_) return;
+    if (activeTextInput_ == nullptr || ctrl_ || altBlocksText(utf8)) return;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const int c = static_cast<unsigned char>(utf8[i]);
         // The fields hold printable ASCII; bytes of other characters (lead bytes 0xC0 and up and
@@ -247,7 +261,7 @@ void XCommandMgr::typeText(const std::string& utf8) {
         int code = 0;
         int cls = 0;
         if (charFor(c, false, false, code, cls)) activeTextInput_->inputChar(code, cls);
-        // The field may have closed on the character (none does today, but a text field could).
+        // A field may close on a character.
         if (activeTextInput_ == nullptr) return;
     }
 }

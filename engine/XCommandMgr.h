@@ -8,8 +8,9 @@
 // Key codes follow KeyMap.h; commands match them with the US shifted-character table whatever the
 // keyboard layout. Typed characters come from SDL's text events, so they follow the user's layout: a
 // key press hands the field only its editing keys (and, with Ctrl held, itself for the field's
-// shortcuts); the text event after it hands the printable characters, unless Ctrl or Alt is held or
-// the press opened or closed a field. The engine repeats a held key itself (first after 500 ms, then
+// shortcuts); the text event after it hands the printable characters, unless Ctrl or Alt is held (a
+// right Alt that types another character than its key's own is AltGr, which does type) or the press
+// opened or closed a field. The engine repeats a held key itself (first after 500 ms, then
 // every 30 ms of the clock passed to update()), its text included; repeats the operating system
 // generates are ignored.
 // Errors: a duplicate definition within a domain is logged and refused; nothing else fails.
@@ -154,6 +155,8 @@ private:
     void keyEvent(SDL_Keycode key, bool press);
     // Printable ASCII of a text event (or the held key's repeat) to the active field.
     void typeText(const std::string& utf8);
+    // Whether the Alt key held makes this text a shortcut rather than a character (AltGr does not).
+    bool altBlocksText(const std::string& utf8) const;
     void buttonEvent(int button, bool press, int pixelX, int pixelY);
     void dispatch(const Descriptor& d, int pixelX, int pixelY);
     void correctModifiers();
@@ -178,7 +181,8 @@ private:
 
     SDL_Keycode heldKey_ = SDLK_UNKNOWN;  // the key that repeats, SDLK_UNKNOWN for none
     std::uint32_t nextRepeat_ = 0;
-    std::string heldText_;       // what the held key typed, typed again by its repeats
-    bool textBlocked_ = false;   // the held key opened or closed a field: its text is dropped
-    bool systemRepeat_ = false;  // the last press was the system's repeat: its text is dropped
+    SDL_Keycode pressedKey_ = SDLK_UNKNOWN;  // the last key pressed other than a modifier
+    std::string heldText_;                   // what the held key typed, typed again by its repeats
+    bool textBlocked_ = false;               // the held key opened or closed a field: its text is dropped
+    bool systemRepeat_ = false;              // the last press was the system's repeat: its text is dropped
 };

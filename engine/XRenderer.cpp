@@ -98,7 +98,8 @@ void writeBlock(SDL_Surface* s, int px, int py, int cw, int ch, int bpp, const s
     const std::size_t width = static_cast<std::size_t>(cw);
     if (bpp == 4) {
         for (int y = 0; y < ch; ++y)
-            std::memcpy(XSurface::pixelAt(s, px, py + y), block + static_cast<std::size_t>(y) * width, width * 4);
+            std::memcpy(XSurface::pixelAt(s, px, py + y), block + static_cast<std::size_t>(y) * width,
+                        width * 4);
         return;
     }
     for (int y = 0; y < ch; ++y) {

@@ -41,8 +41,8 @@ std::string XSurface::refusal(std::int64_t width, std::int64_t height, bool with
         return size + " has a side longer than " + std::to_string(kMaxSide) + " pixels";
     const std::uint64_t bytes = byteSize(width, height, withAlpha);
     if (bytes > kMaxBytes)
-        return size + " need " + std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxBytes) +
-               " a picture may take";
+        return size + " need " + std::to_string(bytes) + " bytes, more than the " +
+               std::to_string(kMaxBytes) + " a picture may take";
     if (availableBytes != 0 && bytes > availableBytes / 4 * 3)
         return size + " need " + std::to_string(bytes) + " bytes, more than the memory available (" +
                std::to_string(availableBytes) + " bytes) allows";

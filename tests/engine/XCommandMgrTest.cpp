@@ -395,20 +395,33 @@ INSTANTIATE_TEST_SUITE_P(
         CharCase{"SlashIsFileChar", {{C::Press, SDLK_SLASH, "/"}}, {{47, 3}}},
         CharCase{"MinusIsOther", {{C::Press, SDLK_MINUS, "-"}}, {{45, 4}}},
         CharCase{"SpaceIsOther", {{C::Press, SDLK_SPACE, " "}}, {{32, 4}}},
-        CharCase{"ShiftSemicolonIsColon", {{C::Press, SDLK_LSHIFT}, {C::Press, SDLK_SEMICOLON, ":"}}, {{':', 3}}},
+        CharCase{
+            "ShiftSemicolonIsColon", {{C::Press, SDLK_LSHIFT}, {C::Press, SDLK_SEMICOLON, ":"}}, {{':', 3}}},
         CharCase{"ShiftFiveIsPercent", {{C::Press, SDLK_RSHIFT}, {C::Press, SDLK_5, "%"}}, {{'%', 4}}},
         CharCase{"BackquoteIsFileChar", {{C::Press, SDLK_BACKQUOTE, "`"}}, {{'`', 3}}},
         // A German layout: Shift+2 is a double quote, whatever the US table says.
         CharCase{"TextFollowsTheLayout", {{C::Press, SDLK_LSHIFT}, {C::Press, SDLK_2, "\""}}, {{'"', 3}}},
         CharCase{"KeyWithoutTextTypesNothing", {{C::Press, SDLK_q}}, {}},
         CharCase{"TextAloneIsTyped", {{C::Text, 0, "ab"}}, {{'a', 0}, {'b', 0}}},
-        CharCase{"OnlyAsciiOfTheText", {{C::Text, 0, "\xC3\xA4" "b\xE2\x82\xAC"}}, {{'b', 0}}},
+        CharCase{"OnlyAsciiOfTheText",
+                 {{C::Text, 0,
+                   "\xC3\xA4"
+                   "b\xE2\x82\xAC"}},
+                 {{'b', 0}}},
         CharCase{"AltTextIsDropped", {{C::Press, SDLK_LALT}, {C::Press, SDLK_x, "x"}}, {}},
+        CharCase{"RightAltWithTheKeysOwnTextIsAlt", {{C::Press, SDLK_RALT}, {C::Press, SDLK_x, "x"}}, {}},
+        CharCase{"RightAltShiftedIsAlt",
+                 {{C::Press, SDLK_RALT}, {C::Press, SDLK_LSHIFT}, {C::Press, SDLK_1, "!"}},
+                 {}},
+        // A German layout: AltGr is the right Alt key to SDL, AltGr+Q types "@".
+        CharCase{"AltGrTypesItsCharacter", {{C::Press, SDLK_RALT}, {C::Press, SDLK_q, "@"}}, {{'@', 4}}},
+        CharCase{"LeftAltWithAnotherTextIsStillAlt", {{C::Press, SDLK_LALT}, {C::Press, SDLK_q, "@"}}, {}},
         CharCase{"AltReleasedTypesAgain",
                  {{C::Press, SDLK_RALT}, {C::Release, SDLK_RALT}, {C::Press, SDLK_x, "x"}},
                  {{'x', 0}}},
         // With Ctrl the key goes to the field for its shortcuts; any text with it is dropped.
-        CharCase{"CtrlLetterIsAShortcutNotText", {{C::Press, SDLK_LCTRL}, {C::Press, SDLK_v, "v"}}, {{'v', 0}}},
+        CharCase{
+            "CtrlLetterIsAShortcutNotText", {{C::Press, SDLK_LCTRL}, {C::Press, SDLK_v, "v"}}, {{'v', 0}}},
         CharCase{"Editing",
                  {{C::Press, SDLK_LEFT},
                   {C::Press, SDLK_RIGHT},
@@ -434,7 +447,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {127, 5}}},
         CharCase{"CtrlEnter", {{C::Press, SDLK_RCTRL}, {C::Press, SDLK_RETURN}}, {{134, 5}}},
         CharCase{"OtherKeysNothing",
-                 {{C::Press, SDLK_F1}, {C::Press, SDLK_KP_ENTER}, {C::Press, SDLK_PAGEUP}, {C::Press, SDLK_LSHIFT}},
+                 {{C::Press, SDLK_F1},
+                  {C::Press, SDLK_KP_ENTER},
+                  {C::Press, SDLK_PAGEUP},
+                  {C::Press, SDLK_LSHIFT}},
                  {}},
         CharCase{"ReleaseNothing", {{C::Release, SDLK_a}}, {}}),
     [](const auto& tc) { return std::string(tc.param.name); });

@@ -190,6 +190,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Fatal box ----
 
+struct PlaceCase {
+    const char* name;
+    SDL_Rect frame;
+    SDL_Point at;
+};
+
+class WindowPlacement : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(WindowPlacement, StaysWhollyOnTheDesktop) {
+    const SDL_Rect desktop{0, 24, 1024, 744};  // a panel takes the top 24 rows
+    const SDL_Point at = XEngine::placeOnDesktop(GetParam().frame, desktop);
+    EXPECT_EQ(at.x, GetParam().at.x);
+    EXPECT_EQ(at.y, GetParam().at.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowPlacement,
+    ::testing::Values(PlaceCase{"InsideStays", {100, 100, 640, 480}, {100, 100}},
+                      PlaceCase{"GrownPastTheBottomMovesUp", {100, 400, 640, 600}, {100, 168}},
+                      PlaceCase{"GrownPastTheRightMovesLeft", {700, 100, 640, 480}, {384, 100}},
+                      PlaceCase{"BothEdges", {900, 700, 320, 200}, {704, 568}},
+                      PlaceCase{"AboveThePanelMovesDown", {10, 0, 320, 200}, {10, 24}},
+                      PlaceCase{"LeftOfTheDesktopMovesRight", {-50, 100, 320, 200}, {0, 100}},
+                      PlaceCase{"TallerThanTheDesktopKeepsItsTopOnIt", {100, 300, 640, 900}, {100, 24}},
+                      PlaceCase{"ExactFitStays", {0, 24, 1024, 744}, {0, 24}}),
+    caseName<PlaceCase>);
+
+struct FatalWaitCase {
+    const char* name;
+    const char* driver;
+    bool unattended;
+    bool waits;
+};
+
+class FatalWait : public ::testing::TestWithParam<FatalWaitCase> {};
+
+TEST_P(FatalWait, OnlyWhereSomeoneCanPressAKey) {
+    EXPECT_EQ(XEngine::fatalWaitsForKey(GetParam().driver, GetParam().unattended), GetParam().waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FatalWait,
+                         ::testing::Values(FatalWaitCase{"X11Window", "x11", false, true},
+                                           FatalWaitCase{"Wayland", "wayland", false, true},
+                                           FatalWaitCase{"BatchRunInAWindow", "x11", true, false},
+                                           FatalWaitCase{"DummyDriver", "dummy", false, false},
+                                           FatalWaitCase{"OffscreenDriver", "offscreen", false, false},
+                                           FatalWaitCase{"NoDriver", nullptr, false, false}),
+                         caseName<FatalWaitCase>);
+
 TEST(FatalBox, PaintsBandOfTextRowsPlusTwoAndCentresTheText) {
     XRoot root(40, 25);
     root.fillBack(XColor(0, 0, 90));
@@ -268,6 +317,22 @@ TEST_F(EngineRun, FontSetKeysSwitchSetsAndResizeTheWindow) {
     EXPECT_EQ(windowSize(), std::make_pair(240, 250));
     tapKey(SDLK_PAGEUP);  // without Ctrl nothing happens
     EXPECT_EQ(currentSet(), "Fixture 6x10");
+}
+
+TEST_F(EngineRun, WindowMadeTallerByAFontSetStaysOnTheDesktop) {
+    ASSERT_TRUE(engine().selectFontSet("Fixture 8x12", false));
+    SDL_Rect desktop;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0) << SDL_GetError();
+    // Low on the desktop: the 300-pixel window fits, the 600-pixel one of the next set would not.
+    SDL_SetWindowPosition(engine().window(), 40, desktop.y + desktop.h - 320);
+    ASSERT_TRUE(engine().selectFontSet("Fixture 16x24", false));
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(engine().window(), &x, &y);
+    SDL_GetWindowSize(engine().window(), &w, &h);
+    ASSERT_EQ(h, 600);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y + h, desktop.y + desktop.h) << "moved up just enough";
+    EXPECT_TRUE(logged("Moving window onto the desktop: +40,+" + std::to_string(y)));
 }
 
 TEST_F(EngineRun, ScreenshotKeysWriteNumberedPngsOfTheWindow) {
@@ -365,16 +430,15 @@ TEST_F(EngineRun, OnlyChangedCellsAreDrawnAfterTheFirstSecond) {
     EXPECT_EQ(engine().renderer().lastDrawn(), 1u);
 }
 
-TEST_F(EngineRun, FatalBoxWaitsForAKeyThenExitsWithOne) {
+// Under the dummy driver nobody can press the key: the fatal box is drawn and the process ends at
+// once (a wait would run into the test's time limit).
+TEST_F(EngineRun, FatalErrorUnderTheDummyDriverExitsAtOnce) {
     // A fresh process: a forked copy of this one (SDL's and the sanitizer's threads running) can
     // inherit a held lock and wait on it forever.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             JLog::setFatalDisplay([](const std::string& text) { VOK::engine().showFatal(text); });
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            SDL_PushEvent(&e);
             VOK::log().fatal("Something impossible", "EngineRun()");
         },
         ::testing::ExitedWithCode(1), "");

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/PngWriter.h"
 #include "engine/XRenderer.h"
+#include "engine/XSurface.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PngImage.h"
 
@@ -73,6 +76,52 @@ TEST_F(Render, ForeInTheSheetsKeyColourStaysVisible) {
     PngImage png;
     ASSERT_TRUE(png.load("key.png"));
     expectCell(png, 0, 'M', XColor(254, 0, 255), colorBlack, 6, 10, 1);
+}
+
+// The largest image at the default font is a picture of 3.2 GB: its last rows lie past 2^31 bytes,
+// where an int offset turns negative. A surface just past that size, drawn by one column of cells at
+// its right edge, keeps the test quick.
+TEST_F(Render, RowsPastTwoGigabytesAreAddressedWhole) {
+    ASSERT_TRUE(engine().selectFontSet("Fixture 8x12", false));
+    const int w = 16384;  // 64 KiB rows
+    const int h = 33000;  // 2.16e9 bytes
+    if (const std::string why = XSurface::refusal(w, h, true); !why.empty()) GTEST_SKIP() << why;
+    XSurface surface;
+    ASSERT_TRUE(surface.create(w, h, true)) << SDL_GetError();
+    ASSERT_GT(XSurface::byteSize(w, h, true), std::uint64_t{1} << 31);
+    const int rows = h / kGlyphH;
+    Console column(nullptr, 1, rows, 0, 0);
+    column.fillBack(XColor(0, 0, 200));
+    column.putGlyph(0, rows - 1, 'A', XColor(255, 0, 0), XColor(0, 200, 0), BLEND_SET);
+    XRenderer renderer;
+    renderer.render(column, surface.get(), {w - kGlyphW, 0});
+
+    const int image = XGlyphLayout::imageOf(0, 'A');
+    int wrong = 0;
+    for (int y = 0; y < kGlyphH; ++y) {
+        for (int x = 0; x < kGlyphW; ++x) {
+            const std::uint8_t* p =
+                XSurface::pixelAt(surface.get(), w - kGlyphW + x, (rows - 1) * kGlyphH + y);
+            const XColor want = glyphPixel(image, x, y) ? XColor(255, 0, 0) : XColor(0, 200, 0);
+            if (p[0] != want.r || p[1] != want.g || p[2] != want.b || p[3] != 255) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "the last cell, past 2^31 bytes";
+    const std::uint8_t* top = XSurface::pixelAt(surface.get(), w - 1, 0);
+    EXPECT_EQ(top[2], 200) << "the first cell";
+
+    // The PNG writer hands libpng the same rows; stored uncompressed, every byte of them comes out.
+    std::uint64_t written = 0;
+    SDL_RWops* counter = SDL_AllocRW();
+    ASSERT_NE(counter, nullptr);
+    counter->hidden.unknown.data1 = &written;
+    counter->write = [](SDL_RWops* rw, const void*, size_t size, size_t count) -> size_t {
+        *static_cast<std::uint64_t*>(rw->hidden.unknown.data1) += size * count;
+        return count;
+    };
+    EXPECT_EQ(writePng(surface.get(), counter, 0), 0) << SDL_GetError();
+    SDL_FreeRW(counter);
+    EXPECT_GT(written, XSurface::byteSize(w, h, true));
 }
 
 TEST_F(Render, ScaledSetReplicatesEverySheetPixel) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,6 +101,50 @@ TEST_F(WidePngExport, CountsTheFontSpan) {
     ASSERT_EQ(png.height, 2 * kGlyphH);
     EXPECT_EQ(png.colorType, 6);
     expectCells(png, *art, 2 * kGlyphW, kGlyphH);
+}
+
+// The largest image (2500 x 2500 cells, the resize dialog's limit) at the largest shipped font set: a
+// picture of 18 GB, refused before anything is allocated, and the program goes on.
+class LargestPngExport : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o;
+        o.fontFilter = XFonts::FILTER_KEEP;  // every shipped set, whatever the test desktop holds
+        return o;
+    }
+};
+
+TEST_F(LargestPngExport, AtTheLargestFontIsRefusedWithAMessage) {
+    const XFonts& fonts = engine().fonts();
+    if (fonts.sets.size() < 2) GTEST_SKIP() << "the shipped fonts are not in this tree";
+    int largest = 0;
+    for (std::size_t i = 0; i < fonts.sets.size(); ++i)
+        if (fonts.sets[i]->glyphWidth * fonts.sets[i]->glyphHeight >
+            fonts.sets[largest]->glyphWidth * fonts.sets[largest]->glyphHeight)
+            largest = static_cast<int>(i);
+    engine().selectFontSet(largest, false);
+    const int cw = engine().glyphWidth();
+    const int ch = engine().glyphHeight();
+    auto* art = new Console(&root(), 2500, 2500, 0, 0, 1, true);
+    art->fillBack(XColor(0, 0, 90));
+    std::vector<std::string> shown;
+    EXPECT_FALSE(exportPng(*art, "big", [&](const std::string& t) { shown.push_back(t); }));
+    EXPECT_EQ(shown, std::vector<std::string>{"Unable to export: picture too large"});
+    EXPECT_FALSE(std::filesystem::exists("big.png"));
+    const std::vector<std::string> errors = messages(JLog::ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string size = std::to_string(2500 * cw) + "x" + std::to_string(2500 * ch) + " pixels need " +
+                             std::to_string(std::uint64_t{2500} * cw * 2500 * ch * 4) + " bytes";
+    EXPECT_EQ(errors[0].rfind("Unable to export big.png: picture too large (" + size, 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(" | exportPng()"), std::string::npos) << errors[0];
+
+    // Still running: the next frames draw, and a small image exports at the same font.
+    runFrames(2);
+    auto* small = new Console(&root(), 3, 2, 0, 0, 1, true);
+    EXPECT_TRUE(exportPng(*small, "small", {}));
+    PngImage png;
+    ASSERT_TRUE(png.load("small.png"));
+    EXPECT_EQ(png.width, 3 * cw);
 }
 
 }  // namespace

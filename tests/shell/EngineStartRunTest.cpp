@@ -1,6 +1,8 @@
 // The engine start of the real executable: font configuration failures, dropped sets, the start font.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -32,7 +34,8 @@ protected:
     }
     ProcessResult run() {
         // A batch action ends the run once the start-up is through.
-        return runProcess(VELMORA_EXE, {"-basedir:" + dir_.path().string(), "-create:probe"}, dir_.path().string());
+        return runProcess(VELMORA_EXE, {"-basedir:" + dir_.path().string(), "-create:probe"},
+                          dir_.path().string());
     }
     std::string file(const std::string& name) const { return TempFolder::read(dir_ / name); }
     void appendFontLines(const std::string& lines) {
@@ -81,6 +84,46 @@ INSTANTIATE_TEST_SUITE_P(
             "default\\) \\| VOK::loadFonts\\(\\)"},
         FatalCase{"NoSheets", "", true, "No fonts found in \"data/fonts\" \\| VOK::loadFonts\\(\\)"}),
     caseName<FatalCase>);
+
+// A FATAL once the window exists (the skins file is gone) where nobody could press the key the box
+// asks for: logged, "crash.log" written and exit code 1 at once, not a wait without end.
+struct UnwatchedFatalCase {
+    const char* name;
+    const char* driver;  // SDL_VIDEODRIVER of the run
+    bool batch;          // with a batch action of the command line
+};
+
+class UnwatchedFatal : public EngineStartRun, public ::testing::WithParamInterface<UnwatchedFatalCase> {};
+
+TEST_P(UnwatchedFatal, EndsAtOnceWithCrashLog) {
+    const UnwatchedFatalCase& c = GetParam();
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    const std::string previous = old != nullptr ? old : "";
+    setenv("SDL_VIDEODRIVER", c.driver, 1);
+    if (SDL_VideoInit(c.driver) != 0) {
+        setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+        GTEST_SKIP() << "no " << c.driver << " video driver in this SDL";
+    }
+    SDL_VideoQuit();
+    fs::remove(dir_.path() / "data" / "skins.zt");
+    std::vector<std::string> args{"-basedir:" + dir_.path().string()};
+    if (c.batch) args.push_back("-create:probe");
+    const ProcessResult result = runProcess(VELMORA_EXE, args, dir_.path().string(), 20);
+    setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    ASSERT_FALSE(result.timedOut) << "waited for a key nobody can press";
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    const std::string crash = file("crash.log");
+    EXPECT_NE(crash.find("Creating console"), std::string::npos) << "the window existed\n" << crash;
+    EXPECT_NE(crash.find("F="), std::string::npos) << crash;
+    EXPECT_NE(crash.find("Unable to open data/skins.zt | loadSkins()"), std::string::npos) << crash;
+    EXPECT_FALSE(fs::exists(dir_.path() / "run.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnwatchedFatal,
+                         ::testing::Values(UnwatchedFatalCase{"BatchRunUnderDummy", "dummy", true},
+                                           UnwatchedFatalCase{"WindowUnderDummy", "dummy", false},
+                                           UnwatchedFatalCase{"WindowUnderOffscreen", "offscreen", false}),
+                         caseName<UnwatchedFatalCase>);
 
 TEST_F(EngineStartRun, BrokenLaterSetIsDroppedAndStartGoesOn) {
     appendFontLines("\"Broken\" nosuch 16 16 nosuch 16 16 - - 1\n");

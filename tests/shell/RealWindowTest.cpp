@@ -2,10 +2,14 @@
 // by xwd from outside the program, so the whole path from the X event queue to the pixels on screen is
 // the one a user sees.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/document/VlFormat.h"
 #include "tests/shell/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
@@ -90,14 +95,16 @@ std::optional<Shot> decodeXwd(const std::string& data) {
     shot.height = static_cast<int>(field(5));
     const std::size_t bytesPerPixel = bitsPerPixel / 8;
     const std::size_t start = headerSize + colours * 12u;
-    if (bytesPerPixel == 0 || bytesPerPixel > 4 || start + std::size_t{bytesPerLine} * shot.height > data.size())
+    if (bytesPerPixel == 0 || bytesPerPixel > 4 ||
+        start + std::size_t{bytesPerLine} * shot.height > data.size())
         return std::nullopt;
     shot.pixels.reserve(static_cast<std::size_t>(shot.width) * shot.height);
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
             std::uint32_t v = 0;
             const std::size_t at = start + std::size_t{bytesPerLine} * y + bytesPerPixel * x;
-            for (std::size_t b = 0; b < bytesPerPixel; ++b) v = (v << 8) | static_cast<unsigned char>(data[at + b]);
+            for (std::size_t b = 0; b < bytesPerPixel; ++b)
+                v = (v << 8) | static_cast<unsigned char>(data[at + b]);
             shot.pixels.push_back(v);
         }
     }
@@ -137,7 +144,8 @@ protected:
         if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
         ASSERT_TRUE(onPath("xwd")) << "xwd (x11-apps) is needed for the screenshots";
         for (const char* folder : {"data", "vok"})
-            fs::copy(fs::path(VELMORA_SOURCE_DIR) / folder, dir_.path() / folder, fs::copy_options::recursive);
+            fs::copy(fs::path(VELMORA_SOURCE_DIR) / folder, dir_.path() / folder,
+                     fs::copy_options::recursive);
         // A screen that fits the window in the smallest font set only keeps the screenshots small.
         server_.emplace(1024, 768);
         ASSERT_TRUE(server_->ok()) << server_->error();
@@ -151,10 +159,71 @@ protected:
         if (run_.valid()) run_.wait();
     }
 
-    void start() {
+    void start(const std::vector<std::string>& extra = {}, int limitSeconds = 25) {
         const std::string dir = dir_.path().string();
-        run_ = std::async(std::launch::async,
-                          [dir] { return runProcess(VELMORA_EXE, {"-basedir:" + dir}, dir, 25); });
+        std::vector<std::string> args{"-basedir:" + dir};
+        args.insert(args.end(), extra.begin(), extra.end());
+        run_ = std::async(std::launch::async, [dir, args, limitSeconds] {
+            return runProcess(VELMORA_EXE, args, dir, limitSeconds);
+        });
+    }
+    // Starts the program and waits for its window; false (with the reason added) when it did not come.
+    void startAndFindWindow(const std::vector<std::string>& extra = {}, int limitSeconds = 25) {
+        start(extra, limitSeconds);
+        const std::string runLog = dir_ / "run.log";
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos || !running();
+            },
+            10000ms));
+        ASSERT_TRUE(running()) << run_.get().output << TempFolder::read(runLog);
+        std::optional<std::string> found = client({"xdotool", "search", "--sync", "--name", "Velmora"});
+        ASSERT_TRUE(found && !found->empty()) << "no window named Velmora";
+        window_ = found->substr(0, found->find('\n'));
+        ASSERT_TRUE(client({"xdotool", "windowfocus", "--sync", window_}));
+    }
+    // Runs xdotool with these arguments against the window (inserted after the subcommand).
+    void xdotool(const std::string& command, const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"xdotool", command, "--window", window_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(client(argv)) << "xdotool " << command;
+    }
+    // A left-button drag between two base cells of the window, in its current font's pixels.
+    void drag(int fromX, int fromY, int toX, int toY, int cellW, int cellH) {
+        auto at = [&](int x, int y) {
+            return std::vector<std::string>{std::to_string(x * cellW + cellW / 2),
+                                            std::to_string(y * cellH + cellH / 2)};
+        };
+        xdotool("mousemove", at(fromX, fromY));
+        ASSERT_TRUE(client({"xdotool", "mousedown", "1"}));
+        xdotool("mousemove", at((fromX + toX) / 2, (fromY + toY) / 2));
+        xdotool("mousemove", at(toX, toY));
+        ASSERT_TRUE(client({"xdotool", "mouseup", "1"}));
+    }
+    // The image file the program writes, once it is there, read back; nullopt after 5 s without it.
+    std::optional<VlReadResult> waitForImage(const std::string& name) {
+        const fs::path path = dir_.path() / name;
+        if (!waitFor([&] { return fs::exists(path); }, 5000ms)) return std::nullopt;
+        VlReadResult image;
+        // The save renames a finished temporary file into place: what is there is complete.
+        if (!readVlFile(path.string(), 256, image, "RealWindow")) return std::nullopt;
+        return image;
+    }
+    // Ctrl+S on the unnamed image, the name typed into the field it opens, Enter; the file read back.
+    std::optional<VlReadResult> saveAs(const std::string& name) {
+        press("ctrl+s");
+        std::this_thread::sleep_for(200ms);
+        xdotool("type", {"--delay", "30", name});
+        press("Return");
+        return waitForImage("images/" + name + ".vl");
+    }
+    // The .vl files of the image folder, by name.
+    std::vector<std::string> imageFiles() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.path() / "images"))
+            if (e.path().extension() == ".vl") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     bool running() { return run_.wait_for(0s) != std::future_status::ready; }
 
@@ -191,6 +260,16 @@ protected:
         return last;
     }
 
+    // The cell size the video mode was last set with, from the log.
+    std::pair<int, int> cellSize() {
+        const std::string log = TempFolder::read(dir_ / "run.log");
+        auto last = [&](const std::string& key) {
+            const std::size_t at = log.rfind(key);
+            return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + key.size());
+        };
+        return {last("...charW="), last("...charH=")};
+    }
+
     TempFolder dir_;
     std::optional<XvfbServer> server_;
     std::list<ScopedEnv> env_;
@@ -205,18 +284,27 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     start();
 
     const std::string runLog = dir_ / "run.log";
-    ASSERT_TRUE(waitFor([&] { return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos ||
-                                     !running(); },
-                        10000ms));
+    ASSERT_TRUE(waitFor(
+        [&] { return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos || !running(); },
+        10000ms));
     ASSERT_TRUE(running()) << run_.get().output << TempFolder::read(runLog);
 
-    const std::vector<std::string> startUp = {
-        "Initializing resources", "Loading colors",  "Initializing Vokane",
-        "Initializing program | VP::initialize()",   "Mapping font glyphs",
-        "Creating game consoles", "Creating top-level consoles",
-        "...CPaint",              "...CBrowse",      "...CCanvas",
-        "...CPicker",             "...CConfirm",     "...CCommands",
-        "...CMessage",            "...CMessage 2",   "Starting VOK loop"};
+    const std::vector<std::string> startUp = {"Initializing resources",
+                                              "Loading colors",
+                                              "Initializing Vokane",
+                                              "Initializing program | VP::initialize()",
+                                              "Mapping font glyphs",
+                                              "Creating game consoles",
+                                              "Creating top-level consoles",
+                                              "...CPaint",
+                                              "...CBrowse",
+                                              "...CCanvas",
+                                              "...CPicker",
+                                              "...CConfirm",
+                                              "...CCommands",
+                                              "...CMessage",
+                                              "...CMessage 2",
+                                              "Starting VOK loop"};
     const std::string log = TempFolder::read(runLog);
     const std::vector<std::string> infos = infoMessages(log);
     std::size_t at = 0;
@@ -253,8 +341,201 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     EXPECT_NE(saved.find("\nmessageDuration=0\n"), std::string::npos) << saved;
     const std::size_t skin = saved.find("\nstartSkin=\"");
     ASSERT_NE(skin, std::string::npos) << saved;
-    EXPECT_NE(saved.compare(skin, 20, "\nstartSkin=\"DEFAULT\""), 0) << "the stepped skin was not saved\n" << saved;
+    EXPECT_NE(saved.compare(skin, 20, "\nstartSkin=\"DEFAULT\""), 0) << "the stepped skin was not saved\n"
+                                                                     << saved;
     EXPECT_NE(TempFolder::read(runLog).find("Saving config\n"), std::string::npos);
+}
+
+// The cells of layer 0 that differ from its top-left corner, as the rectangle they span, and whether
+// they are exactly that rectangle's outline.
+struct Drawn {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool outline = false;
+};
+
+Drawn drawnCells(const ImageLayer& layer) {
+    const XCell& blank = layer(0, 0);
+    int left = layer.width(), top = layer.height(), right = -1, bottom = -1;
+    for (int x = 0; x < layer.width(); ++x)
+        for (int y = 0; y < layer.height(); ++y)
+            if (layer(x, y) != blank) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    Drawn d{left, top, right - left + 1, bottom - top + 1, right >= 0};
+    for (int x = left; x <= right && d.outline; ++x)
+        for (int y = top; y <= bottom; ++y) {
+            const bool edge = x == left || x == right || y == top || y == bottom;
+            if ((layer(x, y) != blank) != edge) d.outline = false;
+        }
+    return d;
+}
+
+// Ctrl+S on the unnamed image opens the name field, and the "s" of the shortcut is not typed into it.
+TEST_F(RealWindow, RectDrawnWithTheMouseIsSavedUnderExactlyTheTypedName) {
+    ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
+    const auto [cw, ch] = cellSize();
+    ASSERT_GT(cw, 0);
+    press("r");
+    // The canvas starts after the 18 columns of the sidebar.
+    ASSERT_NO_FATAL_FAILURE(drag(18 + 7, 10, 18 + 17, 15, cw, ch));
+    std::optional<VlReadResult> image = saveAs("barrect");
+    ASSERT_TRUE(image) << "images/barrect.vl was not written; images: "
+                       << ::testing::PrintToString(imageFiles());
+    EXPECT_EQ(imageFiles(), std::vector<std::string>{"barrect.vl"});
+    ASSERT_EQ(image->layers.size(), 1u);
+    const Drawn d = drawnCells(image->layers[0]);
+    EXPECT_EQ(d.left, 7);
+    EXPECT_EQ(d.top, 10);
+    EXPECT_EQ(d.width, 11);
+    EXPECT_EQ(d.height, 6);
+    EXPECT_TRUE(d.outline) << "a rectangle outline";
+    press("alt+F4");
+    EXPECT_EQ(run_.wait_for(5s), std::future_status::ready);
+}
+
+// Typed characters follow the keyboard layout: with a German one, Shift+2 is a double quote and
+// AltGr+Q an at sign, in the Text tool as in every field.
+TEST_F(RealWindow, TextToolTypesWhatTheKeyboardLayoutMakes) {
+    if (!onPath("setxkbmap")) GTEST_SKIP() << "setxkbmap (x11-xkb-utils) is not installed";
+    ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
+    // Only now: the server resets its keyboard map whenever its last client goes.
+    ASSERT_TRUE(client({"setxkbmap", "de"})) << "setxkbmap de";
+    // SDL reads the new map when its notice arrives; before that the AltGr key is still Alt to it.
+    std::this_thread::sleep_for(700ms);
+    const auto [cw, ch] = cellSize();
+    press("t");
+    xdotool("mousemove", {std::to_string((18 + 4) * cw + cw / 2), std::to_string(3 * ch + ch / 2)});
+    ASSERT_TRUE(client({"xdotool", "click", "1"}));
+    press("shift+2");
+    press("ISO_Level3_Shift+q");
+    xdotool("type", {"--delay", "30", "zy#"});
+    press("Return");
+    std::optional<VlReadResult> image = saveAs("quote");
+    ASSERT_TRUE(image) << "images/quote.vl was not written; images: "
+                       << ::testing::PrintToString(imageFiles());
+    // The row written, without the blank cells around the text.
+    const ImageLayer& layer = image->layers[0];
+    std::string typed;
+    for (int x = 0; x < layer.width(); ++x)
+        if (layer(x, 3) != layer(0, 0)) typed += static_cast<char>(layer(x, 3).glyph);
+    EXPECT_EQ(typed, "\"@zy#");
+    press("alt+F4");
+    EXPECT_EQ(run_.wait_for(5s), std::future_status::ready);
+}
+
+// A batch run in a real window: a fatal error once the window exists ends the run at once.
+TEST_F(RealWindow, FatalErrorOfABatchRunEndsItAtOnce) {
+    fs::remove(dir_.path() / "data" / "skins.zt");
+    const ProcessResult result = runProcess(
+        VELMORA_EXE, {"-basedir:" + dir_.path().string(), "-create:probe"}, dir_.path().string(), 20);
+    ASSERT_FALSE(result.timedOut) << "waited for a key in a batch run";
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    const std::string crash = TempFolder::read(dir_ / "crash.log");
+    EXPECT_NE(crash.find("...charW="), std::string::npos) << "the window existed\n" << crash;
+    EXPECT_NE(crash.find("Unable to open data/skins.zt | loadSkins()"), std::string::npos) << crash;
+}
+
+// Rows of a PNG file read one at a time, so that a picture of gigabytes is checked in little memory.
+class PngRows {
+public:
+    explicit PngRows(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
+        if (file_ == nullptr) return;
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        info_ = png_ ? png_create_info_struct(png_) : nullptr;
+        if (info_ == nullptr || setjmp(png_jmpbuf(png_))) return;
+        png_init_io(png_, file_);
+        png_read_info(png_, info_);
+        width = static_cast<int>(png_get_image_width(png_, info_));
+        height = static_cast<int>(png_get_image_height(png_, info_));
+        colorType = png_get_color_type(png_, info_);
+        ok_ = true;
+    }
+    ~PngRows() {
+        if (png_ != nullptr) png_destroy_read_struct(&png_, info_ != nullptr ? &info_ : nullptr, nullptr);
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    // Reads every row in order, handing each (y, RGBA bytes) to check; false on a damaged file.
+    bool readAll(const std::function<void(int, const std::uint8_t*)>& check) {
+        if (!ok_ || colorType != PNG_COLOR_TYPE_RGBA) return false;
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+        if (setjmp(png_jmpbuf(png_))) return false;
+        for (int y = 0; y < height; ++y) {
+            png_read_row(png_, row.data(), nullptr);
+            check(y, row.data());
+        }
+        png_read_end(png_, nullptr);
+        return true;
+    }
+    int width = 0, height = 0, colorType = -1;
+
+private:
+    std::FILE* file_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    bool ok_ = false;
+};
+
+// The largest image (2500 x 2500 cells) exported from the window with Ctrl+E: either a correct PNG
+// or the refusal on the message line, and the program goes on either way.
+TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
+    ImageLayer layer(2500, 2500, imageCell(32, colorWhite, colorBlack));
+    layer(2499, 2499) = imageCell(32, colorWhite, XColor(0, 0, 255));  // the last cell, blue
+    fs::create_directories(dir_.path() / "images");
+    ASSERT_TRUE(
+        writeVlFile((dir_.path() / "images" / "big.vl").string(), std::vector<ImageLayer>{layer}, "test"));
+    ASSERT_NO_FATAL_FAILURE(startAndFindWindow({"-open:big.vl"}, 100));
+    const auto [cw, ch] = cellSize();
+    const std::optional<Shot> before = screenshot();
+    ASSERT_TRUE(before);
+    press("ctrl+e");
+    const fs::path png = dir_.path() / "images" / "big.png";
+    const std::string runLog = dir_ / "run.log";
+    // Done when the file ends in its IEND chunk, or when the refusal is logged.
+    auto finished = [&] {
+        if (TempFolder::read(runLog).find("Unable to export") != std::string::npos) return true;
+        std::error_code ec;
+        const auto size = fs::file_size(png, ec);
+        if (ec || size < 12) return false;
+        const std::string all = TempFolder::read(png);
+        return all.compare(all.size() - 8, 4, "IEND") == 0;
+    };
+    ASSERT_TRUE(waitFor(finished, 80000ms)) << "the export neither finished nor was refused";
+    ASSERT_TRUE(running()) << run_.get().output;
+    if (TempFolder::read(runLog).find("Unable to export") != std::string::npos) {
+        EXPECT_FALSE(fs::exists(png));
+        EXPECT_NE(TempFolder::read(runLog).find("picture too large"), std::string::npos);
+        // The refusal shows on the message line.
+        double changed = 0;
+        waitFor(
+            [&] {
+                std::optional<Shot> shot = screenshot();
+                changed = shot ? difference(*shot, *before) : 0;
+                return changed > 0;
+            },
+            3000ms);
+        EXPECT_GT(changed, 0.0);
+    } else {
+        PngRows rows(png.string());
+        ASSERT_EQ(rows.width, 2500 * cw);
+        ASSERT_EQ(rows.height, 2500 * ch);
+        std::size_t wrong = 0;
+        const bool read = rows.readAll([&](int y, const std::uint8_t* row) {
+            for (int x = 0; x < rows.width; x += (y >= rows.height - ch ? 1 : 997)) {
+                const bool last = x >= rows.width - cw && y >= rows.height - ch;
+                const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+                if (p[0] != 0 || p[1] != 0 || p[2] != (last ? 255 : 0) || p[3] != 255) ++wrong;
+            }
+        });
+        EXPECT_TRUE(read) << "the PNG does not decode";
+        EXPECT_EQ(wrong, 0u);
+    }
+    // Still answering: the help overlay opens, and Alt+F4 ends the run normally.
+    EXPECT_GT(pressAndCompare("F1", *screenshot(), true), kChanged);
+    press("F1");
+    press("alt+F4");
+    ASSERT_EQ(run_.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(run_.get().exitCode, 0);
 }
 
 }  // namespace
