@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/shell/RunProcess.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
 
