@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool xclip x11-apps
     console-setup-linux
+    ansilove
 )
 
 missing=()

@@ -1,10 +1,12 @@
 #include "app/shell/Velmora.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/io/Conversions.h"
 #include "app/net/NetLayer.h"
 #include "app/shell/BatchActions.h"
 #include "app/shell/CommandLine.h"
@@ -67,6 +69,18 @@ void checkFontConfig(GlyphLayoutSize& artLayout) {
     }
 }
 
+// The text conversion, or else the PNG conversion. 0 when it succeeded, else 1 with the ERROR line on
+// standard error as well as in the log.
+int runConversion(const CommandLine& commandLine) {
+    std::string failure;
+    const bool ok = !commandLine.txtSource.empty()
+                        ? txt2vl(commandLine.txtSource, &failure)
+                        : png2vl(commandLine.pngSource, commandLine.uniqueGlyphs, &failure);
+    if (ok) return 0;
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int velmoraMain(int argc, char** argv) {
@@ -116,6 +130,10 @@ int velmoraMain(int argc, char** argv) {
              config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP,
              config.fontKeyColorOverride);
     XEngine& engine = VOK::engine();
+
+    // A conversion requested on the command line runs now and ends the process; a script learns of a
+    // failure from the exit code and the error on standard error.
+    if (!commandLine.txtSource.empty() || !commandLine.pngSource.empty()) return runConversion(commandLine);
 
     // 13. Window caption.
     engine.setCaption(std::string("Velmora ") + kVersion, "Velmora");
