@@ -3,9 +3,9 @@
 #include "app/browser/CImageLongname.h"
 #include "app/browser/CImages.h"
 #include "app/browser/LibraryNames.h"
+#include "app/commands/CommandTable.h"
 #include "app/io/AnsiFormat.h"
 #include "app/io/SourceFile.h"
-#include "app/shell/CommandTable.h"
 #include "engine/JLog.h"
 #include "engine/TextData.h"
 
