@@ -275,8 +275,17 @@ std::string encodeAnsi(const CellImage& image, const AnsiExportSettings& setting
         while (last >= 0 && blank(last, y)) --last;
         if (last < 0) {
             // After a full row a line break alone would end that row for readers that keep the cursor in
-            // the last column; a one-cell move first makes every reader see this blank row.
-            if (previousFull) out += kCsi + "1C";
+            // the last column; one blank cell first makes every reader see this blank row: a cursor move,
+            // or without those a space on the black background.
+            if (previousFull && !settings.noCursorShift) {
+                out += kCsi + "1C";
+            } else if (previousFull) {
+                if (back != blackBack) {
+                    out += kCsi + std::to_string(blackBack) + "m";
+                    back = blackBack;
+                }
+                out += ' ';
+            }
             out += "\r\n";
             previousFull = false;
             continue;

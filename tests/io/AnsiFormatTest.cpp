@@ -225,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
         // After a full row the cursor has wrapped by itself; a move first keeps a blank row below it.
         ExportCase{"BlankRowAfterAFullRow", {{79, 0, 'z', kWhite, kBlack}, {0, 2, 'y', kWhite, kBlack}}, 3, false,
                    "\x1b[79C\x1b[37;40mz\x1b[1C\r\ny\r\n"},
+        ExportCase{"BlankRowAfterAFullRowWithoutCursorMoves",
+                   {{79, 0, 'z', kWhite, kBlue}, {0, 2, 'y', kWhite, kBlack}}, 3, true,
+                   "\x1b[30;40m" + std::string(79, ' ') + "\x1b[37;44mz\x1b[40m \r\ny\r\n"},
         ExportCase{"LineFeedGlyphIsWrittenAsCrLf", {{0, 0, 10, kWhite, kBlack}, {1, 0, 'q', kWhite, kBlack}}, 1,
                    false, "\x1b[37;40m\r\nq\r\n"},
         ExportCase{"GlyphsModulo256", {{0, 0, 321, kWhite, kBlack}}, 1, false, "\x1b[37;40mA\r\n"}),
