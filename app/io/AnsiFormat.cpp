@@ -273,19 +273,12 @@ std::string encodeAnsi(const CellImage& image, const AnsiExportSettings& setting
     for (std::int32_t y = 0; y < image.height; ++y) {
         std::int32_t last = kAnsiWidth - 1;
         while (last >= 0 && blank(last, y)) --last;
+        // After a full row a line break alone would end that row for readers that keep the cursor in the
+        // last column; one blank cell first makes every reader see a blank row there: a cursor move, or
+        // without those the row's first cell written as it is.
+        if (last < 0 && previousFull && settings.noCursorShift) last = 0;
         if (last < 0) {
-            // After a full row a line break alone would end that row for readers that keep the cursor in
-            // the last column; one blank cell first makes every reader see this blank row: a cursor move,
-            // or without those a space on the black background.
-            if (previousFull && !settings.noCursorShift) {
-                out += kCsi + "1C";
-            } else if (previousFull) {
-                if (back != blackBack) {
-                    out += kCsi + std::to_string(blackBack) + "m";
-                    back = blackBack;
-                }
-                out += ' ';
-            }
+            if (previousFull) out += kCsi + "1C";
             out += "\r\n";
             previousFull = false;
             continue;

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1b[79C\x1b[37;40mz\x1b[1C\r\ny\r\n"},
         ExportCase{"BlankRowAfterAFullRowWithoutCursorMoves",
                    {{79, 0, 'z', kWhite, kBlue}, {0, 2, 'y', kWhite, kBlack}}, 3, true,
-                   "\x1b[30;40m" + std::string(79, ' ') + "\x1b[37;44mz\x1b[40m \r\ny\r\n"},
+                   "\x1b[30;40m" + std::string(79, ' ') + "\x1b[37;44mz\x1b[30;40m \r\n\x1b[37my\r\n"},
         ExportCase{"LineFeedGlyphIsWrittenAsCrLf", {{0, 0, 10, kWhite, kBlack}, {1, 0, 'q', kWhite, kBlack}}, 1,
                    false, "\x1b[37;40m\r\nq\r\n"},
         ExportCase{"GlyphsModulo256", {{0, 0, 321, kWhite, kBlack}}, 1, false, "\x1b[37;40mA\r\n"}),
@@ -286,13 +286,16 @@ TEST(AnsiExportFile, UnwritableFolderIsReportedAndOldFileKept) {
 TEST(AnsiRoundTrip, SixteenColourImageComesBackCellForCell) {
     ScopedLog log;
     const CellImage image = sixteenColourImage(40);
-    const std::string bytes = encodeAnsi(image, standardPalette());
-    AnsiImport back;
-    ASSERT_EQ(parseAnsi(bytes, "round.ans", 256, back), AnsiParse::Imported);
-    ASSERT_EQ(back.image.height, image.height);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < 80; ++x) {
-            ASSERT_EQ(back.image.at(x, y), image.at(x, y)) << "cell " << x << "," << y;
+    for (const bool noCursorShift : {false, true}) {
+        AnsiExportSettings settings = standardPalette();
+        settings.noCursorShift = noCursorShift;
+        AnsiImport back;
+        ASSERT_EQ(parseAnsi(encodeAnsi(image, settings), "round.ans", 256, back), AnsiParse::Imported);
+        ASSERT_EQ(back.image.height, image.height);
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                ASSERT_EQ(back.image.at(x, y), image.at(x, y)) << "cell " << x << "," << y << " " << noCursorShift;
+            }
         }
     }
     EXPECT_EQ(log->count(), 0u);
