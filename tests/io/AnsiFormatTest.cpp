@@ -169,6 +169,39 @@ TEST(AnsiImportMessages, OversizedInputIsRefusedUnread) {
                                        "16777216) | CPathButton::initAnsImport()"));
 }
 
+// Random input weighted towards escape sequences, line ends and SUB: whatever comes, the result is
+// 80 cells wide and every cell is a glyph byte in one of the sixteen colours.
+TEST(AnsiImportMessages, RandomInputStaysInBounds) {
+    ScopedLog log;
+    const std::string alphabet = std::string("\x1b\x1b\x1b[[[;;0123456789ACmHJsu\r\n\n\x1a xy\xdb") + '\0';
+    std::uint32_t state = 99;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(next() % 600, ' ');
+        for (char& c : bytes) c = alphabet[next() % alphabet.size()];
+        AnsiImport out;
+        if (parseAnsi(bytes, "random.ans", 256, out) != AnsiParse::Imported) continue;
+        ASSERT_EQ(out.image.width, 80);
+        ASSERT_GE(out.image.height, 1);
+        ASSERT_EQ(out.image.cells.size(), static_cast<std::size_t>(80 * out.image.height));
+        for (const CellImageCell& c : out.image.cells) {
+            ASSERT_TRUE(c.glyph >= 0 && c.glyph <= 255);
+            const auto known = [](const XColor& k) {
+                for (int i = 0; i < 8; ++i) {
+                    if (k == kAnsiNormalColors[static_cast<std::size_t>(i)] ||
+                        k == kAnsiBrightColors[static_cast<std::size_t>(i)])
+                        return true;
+                }
+                return false;
+            };
+            ASSERT_TRUE(known(c.fore) && known(c.back)) << bytes;
+        }
+    }
+}
+
 // ---- Export ----
 
 struct ExportCase {
