@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UndecodablePng", "bad.png", "not a picture", true, "bad",
                     "ERROR: Unable to decode images/bad.png as PNG (Error reading the PNG file.) | png2vl()"},
         FailureCase{"ForgedHugePng", "huge.png",
-                    std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\0\0\0\x01\0\0\x08\x02\0\0\0", 33), true,
+                    std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\0\0\0\x01\0\0\x08\x02\0\0\0", 29), true,
                     "huge",
                     "ERROR: Picture too large to convert: images/huge.png (65536x65536 pixels, at most 16777216) | "
                     "png2vl()"}),
