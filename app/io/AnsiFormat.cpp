@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/io/SourceFile.h"
-#include "engine/AtomicFile.h"
 #include "engine/JLog.h"
 #include "engine/TextData.h"
 
@@ -346,19 +345,5 @@ bool exportAns(const CellImage& image, const std::string& base, const AnsiExport
         if (message) message("Image width must be 80 to export .ans");
         return false;
     }
-    const std::string fileName = base + ".ans";
-    AtomicFile file(fileName);
-    if (!file.open()) {
-        VOK::log().error("Unable to open file for writing: " + fileName, kAnsiExportContext);
-        if (message) message("Unable to write " + fileName);
-        return false;
-    }
-    if (!file.write(encodeAnsi(image, settings)) || !file.commit()) {
-        VOK::log().error("Unable to write " + fileName + ", the previous file is kept: " + file.failure(),
-                         kAnsiExportContext);
-        if (message) message("Unable to write " + fileName);
-        return false;
-    }
-    showExported(message, fileName);
-    return true;
+    return writeExportFile(base + ".ans", encodeAnsi(image, settings), kAnsiExportContext, message);
 }

@@ -309,7 +309,8 @@ TEST(AnsiExportFile, UnwritableFolderIsReportedAndOldFileKept) {
     const CellImage image(80, 1, CellImageCell{65, kWhite, kBlack});
     const std::string base = dir / "missing/pic";
     EXPECT_FALSE(exportAns(image, base, standardPalette(), [&](const std::string& t) { shown.push_back(t); }));
-    EXPECT_TRUE(logContains(log.log(), "ERROR: Unable to open file for writing: " + base + ".ans | CArt::exportAns()"));
+    EXPECT_TRUE(logContains(log.log(), "ERROR: Unable to open file for writing: " + base + ".ans - "));
+    EXPECT_TRUE(logContains(log.log(), " | CArt::exportAns()"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Unable to write " + base + ".ans");
 }
