@@ -1,101 +1,176 @@
-// The PNG export of the largest image (2500 x 2500 cells, the resize dialog's limit) by the real
-// executable: a batch "-export:" run under SDL's dummy video driver, at three shipped font sets. At
-// 6 x 12 the picture is 15000 x 30000 pixels (1.8 GB), at 8 x 16 (a 1080-row desktop's window font)
-// 20000 x 40000 (3.2 GB); at 16 x 32 it would be 12.8 GB and is refused before anything is allocated.
-// Counters: peak_MB (the run's peak resident memory), png_MB (the file written, 0 when refused) and
-// exported (1 when a PNG was written). The time is the whole run's wall time, start-up included
-// (about 0.3 s of it).
+// Exports of the flattened image: each text format of a 1000 x 1000 image, built in memory and written
+// through the atomic export file (temporary file, flush to disk, rename), beside one fwrite of the same
+// bytes to a plain file; the XPM of a 200 x 200 image beside the PNG export of the same image, both
+// rendered with an in-memory 8 x 12 font. Files go to a temporary folder removed at the end.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "ExecutableRun.h"
-#include "app/document/ImageCells.h"
-#include "app/document/VlFormat.h"
-
-namespace fs = std::filesystem;
+#include "app/io/CddaExport.h"
+#include "app/io/ImageExport.h"
+#include "app/io/PngExport.h"
+#include "app/io/TextExport.h"
+#include "engine/Console.h"
+#include "engine/XFonts.h"
+#include "engine/XGlyphLayout.h"
 
 namespace {
 
-constexpr int kSide = 2500;
+constexpr int kGlyphW = 8;
+constexpr int kGlyphH = 12;
 
-// An art-like image: varied glyphs in a few colour pairs per region, some blank cells.
-std::vector<ImageLayer> makeImage() {
-    ImageLayer layer(kSide, kSide, blankImageCell());
-    const XColor fores[] = {XColor(255, 255, 255), XColor(255, 200, 0), XColor(0, 200, 255),
-                            XColor(120, 255, 120)};
-    const XColor backs[] = {XColor(0, 0, 0), XColor(0, 0, 96), XColor(64, 0, 0), XColor(30, 30, 30)};
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            if ((x * 7 + y * 3) % 11 == 0) continue;
-            layer(x, y) =
-                imageCell(33 + (x * 7 + y * 13) % 200, fores[(x / 6 + y) % 4], backs[(x / 20 + y / 10) % 4]);
-        }
-    }
-    std::vector<ImageLayer> layers;
-    layers.push_back(std::move(layer));
-    return layers;
+// Varied glyphs and colours, all of them in the game's colour table so the record logs nothing.
+CellImage sampleImage(int w, int h) {
+    CellImage image(w, h);
+    image.name = "bench";
+    const CddaColorTable& table = cddaColors();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.at(x, y) = CellImageCell{33 + (x * 7 + y * 13) % 200, table[static_cast<std::size_t>((x / 6 + y) % 16)].color,
+                                           table[static_cast<std::size_t>((x / 20 + y / 10) % 4)].color};
+    return image;
 }
 
-struct Workspace {
-    fs::path dir;
-    Workspace() {
-        dir = fs::temp_directory_path() / ("velmora_bench_export_" + std::to_string(getpid()));
-        fs::create_directories(dir / "images");
-        for (const char* data : {"data", "vok"})
-            fs::copy(fs::path(VELMORA_SOURCE_DIR) / data, dir / data, fs::copy_options::recursive);
-        writeVlFile((dir / "images" / "big.vl").string(), makeImage(), "bench");
+TextExportSettings identityTable() {
+    TextExportSettings s;
+    s.fontSetName = "bench";
+    for (std::uint32_t i = 0; i < 256; ++i) s.codePoints.push_back(i < 128 ? i : 0x2500 + i);
+    return s;
+}
+
+// One font set whose two sheets (interface and image) are 16 x 16 glyphs made in memory.
+struct Fonts {
+    XFonts fonts;
+    Fonts() {
+        XGlyphLayout layout(XGlyphLayout::_STANDARD, 16, 16);
+        layout.resetMapping();
+        layout.mapCodes(0, 255, 0, 0);
+        XGlyphLayout::setLayouts({layout, layout});
+        auto set = std::make_unique<XFontSet>(fonts);
+        set->name = "bench";
+        set->glyphWidth = kGlyphW;
+        set->glyphHeight = kGlyphH;
+        for (int slot = 0; slot < 2; ++slot) {
+            SDL_Surface* sheet =
+                SDL_CreateRGBSurfaceWithFormat(0, 16 * kGlyphW, 16 * kGlyphH, 24, SDL_PIXELFORMAT_RGB24);
+            for (int y = 0; y < sheet->h; ++y)
+                for (int x = 0; x < sheet->w; ++x) {
+                    const int image = x / kGlyphW + (y / kGlyphH) * 16;
+                    const bool ink = image != 0 && ((x * 3 + y * 5 + image) % 7) < 3;
+                    std::memset(static_cast<Uint8*>(sheet->pixels) + y * sheet->pitch + x * 3, ink ? 255 : 0, 3);
+                }
+            XFontData* data = fonts.addData();
+            data->name = "bench" + std::to_string(slot);
+            data->prepare(sheet, 16, 16);
+            set->sheets.push_back(data);
+        }
+        fonts.sets.push_back(std::move(set));
+        fonts.current = 0;
+        XFonts::setInstance(&fonts);
     }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
+    ~Fonts() {
+        XFonts::setInstance(nullptr);
+        XGlyphLayout::setLayouts({});
     }
 };
 
-Workspace& workspace() {
-    static Workspace w;
-    return w;
-}
+const ExportFormat kTextFormats[] = {ExportFormat::Txt, ExportFormat::Csv, ExportFormat::Xml, ExportFormat::BBCode,
+                                     ExportFormat::Cdda};
 
-void BM_ExportLargestImage(benchmark::State& state, const char* font) {
-    Workspace& w = workspace();
-    std::ofstream(w.dir / "Velmora.cfg") << "startFont=\"" << font << "\"\nunlimitedFontSize=1\n";
-    const fs::path png = w.dir / "images" / "big.png";
-    ExecutableRun last;
-    for (auto _ : state) {
-        std::error_code ignored;
-        fs::remove(png, ignored);
-        last = runExecutable(w.dir, {"-basedir:" + w.dir.string(), "-export:big.vl"});
-        if (!last.ok) {
-            state.SkipWithError("the executable failed");
-            return;
-        }
-        state.SetIterationTime(last.ms / 1000.0);
+ExportText bytesOf(ExportFormat format, const CellImage& image, const TextExportSettings& settings) {
+    switch (format) {
+        case ExportFormat::Txt: return txtOf(image, settings);
+        case ExportFormat::Csv: return ExportText{csvOf(image), {}};
+        case ExportFormat::Xml: return ExportText{xmlOf(image), {}};
+        case ExportFormat::BBCode: return bbcodeOf(image, settings);
+        default: return cddaOf(image, settings);
     }
-    std::error_code ec;
-    const auto size = fs::file_size(png, ec);
-    state.counters["peak_MB"] = static_cast<double>(last.peakKiB) / 1024.0;
-    state.counters["png_MB"] = ec ? 0.0 : static_cast<double>(size) / (1024.0 * 1024.0);
-    state.counters["exported"] = ec ? 0.0 : 1.0;
 }
 
-BENCHMARK_CAPTURE(BM_ExportLargestImage, font_6x12, "6x12")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ExportLargestImage, font_8x16, "8x16")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ExportLargestImage, font_16x32, "16x32")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+void textArgs(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < 5; ++i) b->Arg(i);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+const CellImage& bigImage() {
+    static const CellImage image = sampleImage(1000, 1000);
+    return image;
+}
+
+// The whole export: the bytes built, written to a temporary file, flushed to disk and renamed.
+void BM_TextExport(benchmark::State& state) {
+    const ExportFormat format = kTextFormats[state.range(0)];
+    const TextExportSettings settings = identityTable();
+    state.SetLabel(exportFormatInfo(format).suffix);
+    std::size_t bytes = bytesOf(format, bigImage(), settings).bytes.size();
+    for (auto _ : state) {
+        if (!exportImage(format, bigImage(), settings, "bench", {})) state.SkipWithError("export failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+}
+BENCHMARK(BM_TextExport)->Apply(textArgs);
+
+// Only the bytes in memory.
+void BM_TextBytes(benchmark::State& state) {
+    const ExportFormat format = kTextFormats[state.range(0)];
+    const TextExportSettings settings = identityTable();
+    state.SetLabel(exportFormatInfo(format).suffix);
+    for (auto _ : state) benchmark::DoNotOptimize(bytesOf(format, bigImage(), settings).bytes.data());
+}
+BENCHMARK(BM_TextBytes)->Apply(textArgs);
+
+// The yardstick: the same bytes, already built, written with one fwrite to a plain file.
+void BM_FwriteSameBytes(benchmark::State& state) {
+    const ExportFormat format = kTextFormats[state.range(0)];
+    const std::string bytes = bytesOf(format, bigImage(), identityTable()).bytes;
+    state.SetLabel(exportFormatInfo(format).suffix);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen("plain.out", "wb");
+        if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+            state.SkipWithError("fwrite failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size() * state.iterations()));
+}
+BENCHMARK(BM_FwriteSameBytes)->Apply(textArgs);
+
+void BM_XpmExport(benchmark::State& state) {
+    Fonts fonts;
+    const CellImage image = sampleImage(200, 200);
+    for (auto _ : state) {
+        if (!exportImage(ExportFormat::Xpm, image, identityTable(), "bench", {})) state.SkipWithError("XPM failed");
+    }
+}
+BENCHMARK(BM_XpmExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PngExportSameImage(benchmark::State& state) {
+    Fonts fonts;
+    const CellImage image = sampleImage(200, 200);
+    for (auto _ : state) {
+        if (!exportPng(image, "bench", {})) state.SkipWithError("PNG failed");
+    }
+}
+BENCHMARK(BM_PngExportSameImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora_bench_export_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -20,11 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "ExecutableRun.h"
 #include "app/document/ImageCells.h"
 #include "app/document/VlFormat.h"
+#include "BenchRun.h"
 
 namespace fs = std::filesystem;
+
+using benchrun::best;
+using benchrun::runOnce;
 
 namespace {
 
@@ -92,12 +95,6 @@ Workspace& workspace() {
     return w;
 }
 
-// Runs the executable in dir; milliseconds of wall time until it ended, -1 if it failed.
-double runOnce(const fs::path& dir) {
-    const ExecutableRun run = runExecutable(dir, {"-basedir:" + dir.string(), "-export:__not_in_library__"});
-    return run.ok ? run.ms : -1;
-}
-
 double zlibOnce(const std::vector<std::string>& files, std::vector<std::uint8_t>& buffer) {
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& f : files) {
@@ -115,12 +112,6 @@ double zlibOnce(const std::vector<std::string>& files, std::vector<std::uint8_t>
         benchmark::DoNotOptimize(buffer.data());
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double best(int runs, const std::function<double()>& once) {
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i) b = std::min(b, once());
-    return b;
 }
 
 void BM_StartupEmptyLibrary(benchmark::State& state) {

@@ -442,7 +442,6 @@ void XConsole::blit(XGrid<XCell>& dest, int dx, int dy, const XRect& source) con
                 d.fore.lerp(s.back, backAlpha);
             } else if (d.glyph == 32) {
                 d.glyph = s.glyph;
-                d.glyphImage = s.glyphImage;
                 d.fore = d.back;
                 d.fore.lerp(s.fore, foreAlpha);
             } else if (d.glyph == s.glyph) {
@@ -451,7 +450,6 @@ void XConsole::blit(XGrid<XCell>& dest, int dx, int dy, const XRect& source) con
                 d.fore.lerp(d.back, 2.0f * foreAlpha);
             } else {
                 d.glyph = s.glyph;
-                d.glyphImage = s.glyphImage;
                 d.fore = d.back;
                 d.fore.lerp(s.fore, (foreAlpha - 0.5f) * 2.0f);
             }
@@ -482,11 +480,14 @@ void XConsole::drawSubconsoles() {
     for (std::size_t i = 0; i < subconsoles.size(); ++i) subconsoles[i]->draw();
 }
 
-XConsole::PictureSize XConsole::pictureSize() const {
+XConsole::PictureSize XConsole::pictureSize() const { return pictureSize(getWidth(), getHeight(), fontSlot); }
+
+XConsole::PictureSize XConsole::pictureSize(std::int64_t width, std::int64_t height, int slot) {
     const XFonts* fonts = XFonts::instance();
     const std::int64_t cw = fonts != nullptr ? fonts->glyphWidth() : 6;
     const std::int64_t ch = fonts != nullptr ? fonts->glyphHeight() : 12;
-    return {std::int64_t{getWidth()} * spanX() * cw, std::int64_t{getHeight()} * spanY() * ch};
+    const int type = XGlyphLayout::typeOf(slot);
+    return {width * XGlyphLayout::spanX(type) * cw, height * XGlyphLayout::spanY(type) * ch};
 }
 
 bool XConsole::renderToPng(const std::string& name) const {

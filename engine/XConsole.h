@@ -128,6 +128,8 @@ public:
         std::int64_t height = 0;
     };
     PictureSize pictureSize() const;
+    // The same for width x height cells of a font slot's layout.
+    static PictureSize pictureSize(std::int64_t width, std::int64_t height, int fontSlot);
     // Renders this console's own cells off screen with the current font set and writes name + ".png".
     // A picture XSurface refuses is not rendered (false, the reason as SDL's error text).
     bool renderToPng(const std::string& name) const;

@@ -79,6 +79,8 @@ public:
     // repeat of a held key.
     void runFrame();
     [[noreturn]] void mainLoop();
+    // Between frames of the main loop: waits for an event (at most 100 ms) while the user is idle.
+    void idleWait();
     // Draws the fatal box on the root, presents it and waits for a key, button or quit; exits with 1.
     // Without anyone to press the key (fatalWaitsForKey) it exits at once.
     [[noreturn]] void showFatal(const std::string& text);
@@ -189,6 +191,7 @@ private:
     std::function<void()> afterFrame_;
     std::function<std::uint32_t()> clock_;
     std::function<void(std::uint32_t)> sleep_;
+    std::uint32_t lastEventTicks_ = 0;  // SDL ticks of the last event read; drives the idle wait
     std::function<void(int)> exit_;
 };
 

@@ -1,6 +1,7 @@
 // The real executable in a real window: a private X server, keys sent by xdotool and screenshots taken
 // by xwd from outside the program, so the whole path from the X event queue to the pixels on screen is
 // the one a user sees.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <list>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,7 +24,7 @@
 #include <vector>
 
 #include "app/document/VlFormat.h"
-#include "tests/shell/RunProcess.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
 
@@ -47,29 +49,6 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
     }
     return done();
 }
-
-// Sets an environment variable for the lifetime of the object; the program started in between
-// inherits it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The pixels of one window, as xwd dumps them: a big-endian header of 32-bit fields, the window name,
 // a colour map, then the rows.
@@ -137,6 +116,51 @@ std::vector<std::string> infoMessages(const std::string& log) {
     return out;
 }
 
+// Reads the text of one row of cells off a screenshot by the shapes of the printable glyphs of a
+// font sheet of 16 x 16 glyphs: in a cell, the pixels that differ from its top-left pixel form the
+// glyph's shape, whatever the colours. Cells of no printable shape read as "\x01".
+class ScreenText {
+public:
+    ScreenText(const std::string& sheetPath, int glyphW, int glyphH) : w_(glyphW), h_(glyphH) {
+        SDL_Surface* loaded = IMG_Load(sheetPath.c_str());
+        if (loaded == nullptr) return;
+        SDL_Surface* sheet = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+        SDL_FreeSurface(loaded);
+        if (sheet == nullptr) return;
+        for (int code = 126; code >= 32; --code) {  // the lowest code wins a shared shape
+            const int gx = (code % 16) * w_;
+            const int gy = (code / 16) * h_;
+            shapes_[shape([&](int x, int y) {
+                return static_cast<const std::uint32_t*>(sheet->pixels)[(gy + y) * sheet->pitch / 4 + gx + x] & 0xFFFFFF;
+            })] = static_cast<char>(code);
+        }
+        SDL_FreeSurface(sheet);
+    }
+    bool ok() const { return !shapes_.empty(); }
+    std::string row(const Shot& shot, int cellRow) const {
+        std::string text;
+        for (int c = 0; (c + 1) * w_ <= shot.width; ++c) {
+            const std::string s = shape([&](int x, int y) {
+                return shot.pixels[static_cast<std::size_t>(cellRow * h_ + y) * shot.width + c * w_ + x] & 0xFFFFFF;
+            });
+            const auto found = shapes_.find(s);
+            text += found != shapes_.end() ? found->second : '\x01';
+        }
+        return text;
+    }
+
+private:
+    std::string shape(const std::function<std::uint32_t(int, int)>& pixel) const {
+        std::string bits;
+        const std::uint32_t paper = pixel(0, 0);
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) bits += pixel(x, y) == paper ? '.' : '#';
+        return bits;
+    }
+    int w_, h_;
+    std::map<std::string, char> shapes_;
+};
+
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -161,26 +185,37 @@ protected:
 
     void start(const std::vector<std::string>& extra = {}, int limitSeconds = 25) {
         const std::string dir = dir_.path().string();
-        std::vector<std::string> args{"-basedir:" + dir};
+        std::vector<std::string> args = {"-basedir:" + dir};
         args.insert(args.end(), extra.begin(), extra.end());
-        run_ = std::async(std::launch::async, [dir, args, limitSeconds] {
-            return runProcess(VELMORA_EXE, args, dir, limitSeconds);
-        });
+        run_ = std::async(std::launch::async,
+                          [dir, args, limitSeconds] { return runProcess(VELMORA_EXE, args, dir, limitSeconds); });
     }
-    // Starts the program and waits for its window; false (with the reason added) when it did not come.
-    void startAndFindWindow(const std::vector<std::string>& extra = {}, int limitSeconds = 25) {
+    // Starts the program and waits for its window; false (with the reason added as a failure) if
+    // it does not come up.
+    bool startWindow(const std::vector<std::string>& extra = {}, int limitSeconds = 25) {
         start(extra, limitSeconds);
         const std::string runLog = dir_ / "run.log";
-        ASSERT_TRUE(waitFor(
-            [&] {
-                return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos || !running();
-            },
-            10000ms));
-        ASSERT_TRUE(running()) << run_.get().output << TempFolder::read(runLog);
-        std::optional<std::string> found = client({"xdotool", "search", "--sync", "--name", "Velmora"});
-        ASSERT_TRUE(found && !found->empty()) << "no window named Velmora";
+        if (!waitFor([&] { return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos || !running(); },
+                     10000ms) ||
+            !running()) {
+            ADD_FAILURE() << "the program did not start\n" << TempFolder::read(runLog);
+            return false;
+        }
+        // The window may get its name a little after the loop starts: look again until it has one.
+        std::optional<std::string> found;
+        waitFor([&] { return (found = client({"xdotool", "search", "--name", "Velmora"}, 1000ms)) && !found->empty(); },
+                10000ms);
+        if (!found || found->empty()) {
+            ADD_FAILURE() << "no window named Velmora";
+            return false;
+        }
         window_ = found->substr(0, found->find('\n'));
-        ASSERT_TRUE(client({"xdotool", "windowfocus", "--sync", window_}));
+        return client({"xdotool", "windowfocus", "--sync", window_}).has_value();
+    }
+    void quit() {
+        press("alt+F4");
+        ASSERT_EQ(run_.wait_for(5s), std::future_status::ready) << "Alt+F4 did not end the program";
+        EXPECT_EQ(run_.get().exitCode, 0);
     }
     // Runs xdotool with these arguments against the window (inserted after the subcommand).
     void xdotool(const std::string& command, const std::vector<std::string>& args) {
@@ -243,6 +278,18 @@ protected:
     std::optional<Shot> screenshot() {
         std::optional<std::string> dump = client({"xwd", "-id", window_, "-silent"});
         return dump ? decodeXwd(*dump) : std::nullopt;
+    }
+    // Whether the message line (the canvas's top row, right of the 18-cell sidebar) comes to show
+    // `message` within three seconds.
+    testing::AssertionResult shows(const ScreenText& text, const std::string& message) {
+        std::string last;
+        const bool seen = waitFor(
+            [&] {
+                if (std::optional<Shot> shot = screenshot()) last = text.row(*shot, 0).substr(18);
+                return last.find(message) != std::string::npos;
+            },
+            3000ms);
+        return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << "top row: " << last;
     }
     void press(const std::string& keys) {
         ASSERT_TRUE(client({"xdotool", "key", "--window", window_, keys})) << "xdotool key " << keys;
@@ -373,7 +420,7 @@ Drawn drawnCells(const ImageLayer& layer) {
 
 // Ctrl+S on the unnamed image opens the name field, and the "s" of the shortcut is not typed into it.
 TEST_F(RealWindow, RectDrawnWithTheMouseIsSavedUnderExactlyTheTypedName) {
-    ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
+    ASSERT_TRUE(startWindow());
     const auto [cw, ch] = cellSize();
     ASSERT_GT(cw, 0);
     press("r");
@@ -398,7 +445,7 @@ TEST_F(RealWindow, RectDrawnWithTheMouseIsSavedUnderExactlyTheTypedName) {
 // AltGr+Q an at sign, in the Text tool as in every field.
 TEST_F(RealWindow, TextToolTypesWhatTheKeyboardLayoutMakes) {
     if (!onPath("setxkbmap")) GTEST_SKIP() << "setxkbmap (x11-xkb-utils) is not installed";
-    ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
+    ASSERT_TRUE(startWindow());
     // Only now: the server resets its keyboard map whenever its last client goes.
     ASSERT_TRUE(client({"setxkbmap", "de"})) << "setxkbmap de";
     // SDL reads the new map when its notice arrives; before that the AltGr key is still Alt to it.
@@ -484,10 +531,8 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
     fs::create_directories(dir_.path() / "images");
     ASSERT_TRUE(
         writeVlFile((dir_.path() / "images" / "big.vl").string(), std::vector<ImageLayer>{layer}, "test"));
-    ASSERT_NO_FATAL_FAILURE(startAndFindWindow({"-open:big.vl"}, 100));
+    ASSERT_TRUE(startWindow({"-open:big.vl"}, 100));
     const auto [cw, ch] = cellSize();
-    const std::optional<Shot> before = screenshot();
-    ASSERT_TRUE(before);
     press("ctrl+e");
     const fs::path png = dir_.path() / "images" / "big.png";
     const std::string runLog = dir_ / "run.log";
@@ -505,16 +550,9 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
     if (TempFolder::read(runLog).find("Unable to export") != std::string::npos) {
         EXPECT_FALSE(fs::exists(png));
         EXPECT_NE(TempFolder::read(runLog).find("picture too large"), std::string::npos);
-        // The refusal shows on the message line.
-        double changed = 0;
-        waitFor(
-            [&] {
-                std::optional<Shot> shot = screenshot();
-                changed = shot ? difference(*shot, *before) : 0;
-                return changed > 0;
-            },
-            3000ms);
-        EXPECT_GT(changed, 0.0);
+        const ScreenText text((dir_.path() / "data/fonts/cp437_6x12.png").string(), 6, 12);
+        ASSERT_TRUE(text.ok()) << IMG_GetError();
+        EXPECT_TRUE(shows(text, "Unable to export: picture too large"));
     } else {
         PngRows rows(png.string());
         ASSERT_EQ(rows.width, 2500 * cw);
@@ -536,6 +574,83 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
     press("alt+F4");
     ASSERT_EQ(run_.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(run_.get().exitCode, 0);
+}
+
+// An image opened from the command line, exported by the six keys of the text and XPM exports: each
+// file lands beside the image and the message line says so; with exportsToBase the files go into the
+// base image folder. txtOutputUTF8 off (read from the file) gives the glyphs as single bytes.
+TEST_F(RealWindow, ExportKeysWriteTheirFilesAndSaySo) {
+    const ScreenText text((dir_.path() / "data/fonts/cp437_6x12.png").string(), 6, 12);
+    ASSERT_TRUE(text.ok()) << IMG_GetError();
+    std::vector<ImageLayer> layers(1, ImageLayer(3, 2, blankImageCell(colorBlack)));
+    const int glyphs[2][3] = {{'H', 'i', 200}, {1, ' ', 'x'}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) layers[0](x, y) = imageCell(glyphs[y][x], XColor(255, 255, 255), colorBlack);
+    fs::create_directories(dir_.path() / "images/sub");
+    ASSERT_TRUE(writeVlFile(dir_ / "images/sub/pic.vl", layers, "Test::write()"));
+    dir_.write("images/sub/pic.csv", "older");  // replaced whole
+
+    // Shows the message until the next one replaces it.
+    dir_.write("Velmora.cfg", "messageDuration=60000\ntxtOutputUTF8=0\nexportsToBase=0\n");
+    ASSERT_TRUE(startWindow({"-open:sub/pic"}));
+    const std::vector<std::pair<std::string, std::string>> exports = {
+        {"ctrl+t", ".txt"}, {"ctrl+k", ".csv"}, {"ctrl+m", ".xml"},
+        {"ctrl+p", ".xpm"}, {"ctrl+b", "-BBCode.txt"}, {"ctrl+j", "-CDDA.txt"}};
+    for (const auto& [keys, suffix] : exports) {
+        press(keys);
+        EXPECT_TRUE(shows(text, "Exported images/sub/pic" + suffix)) << keys;
+    }
+    quit();
+
+    auto read = [&](const std::string& name) { return TempFolder::read(dir_ / ("images/sub/pic" + name)); };
+    EXPECT_EQ(read(".txt"), "Hi\xC8\r\n\x01 x");
+    EXPECT_EQ(read(".csv").rfind("X,Y,ASCII,Foreground,Background\r\n0,0,72,#FFFFFF,#000000\r\n", 0), 0u);
+    EXPECT_EQ(read(".xml").rfind("<image>\r\n  <name>pic</name>\r\n  <width>3</width>\r\n", 0), 0u);
+    EXPECT_EQ(read("-BBCode.txt"), "[tt]\r\n[color=#FFFFFF]Hi\xE2\x95\x9A\r\n\xE2\x98\xBA x\r\n[/color][/tt]");
+    EXPECT_EQ(read("-CDDA.txt").rfind("  {\r\n    \"type\": \"ascii_art\",\r\n    \"id\": \"pic\",\r\n", 0), 0u);
+    SDL_Surface* xpm = IMG_Load((dir_ / "images/sub/pic.xpm").c_str());
+    ASSERT_NE(xpm, nullptr) << IMG_GetError();
+    EXPECT_EQ(xpm->w, 3 * 6);
+    EXPECT_EQ(xpm->h, 2 * 12);
+    SDL_FreeSurface(xpm);
+    const std::string saved = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_NE(saved.find("\ntxtOutputUTF8=0\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nexportsToBase=0\n"), std::string::npos) << saved;
+
+    // Into the base image folder, glyphs as UTF-8.
+    dir_.write("Velmora.cfg", "messageDuration=60000\ntxtOutputUTF8=1\nexportsToBase=1\n");
+    ASSERT_TRUE(startWindow({"-open:sub/pic"}));
+    press("ctrl+t");
+    EXPECT_TRUE(shows(text, "Exported images/pic.txt"));
+    quit();
+    EXPECT_EQ(TempFolder::read(dir_ / "images/pic.txt"), "Hi\xE2\x95\x9A\r\n\xE2\x98\xBA x");
+}
+
+TEST_F(RealWindow, CtrlAExportsEightyColumnImagesAsAnsiArt) {
+    const ScreenText text((dir_.path() / "data/fonts/cp437_6x12.png").string(), 6, 12);
+    ASSERT_TRUE(text.ok()) << IMG_GetError();
+    std::vector<ImageLayer> wide(1, ImageLayer(80, 2, blankImageCell(colorBlack)));
+    wide[0](0, 0) = imageCell('H', colorWhite, colorBlack);
+    wide[0](1, 0) = imageCell('i', colorWhite, colorBlack);
+    wide[0](79, 1) = imageCell('z', colorWhite, colorBlack);
+    fs::create_directories(dir_.path() / "images");
+    ASSERT_TRUE(writeVlFile(dir_ / "images/wide.vl", wide, "Test::write()"));
+    ASSERT_TRUE(writeVlFile(dir_ / "images/narrow.vl", std::vector<ImageLayer>(1, ImageLayer(79, 2, blankImageCell())),
+                            "Test::write()"));
+    dir_.write("Velmora.cfg", "messageDuration=60000\n");
+
+    ASSERT_TRUE(startWindow({"-open:narrow"}));
+    press("ctrl+a");
+    EXPECT_TRUE(shows(text, "Image width must be 80 to export .ans"));
+    quit();
+    EXPECT_FALSE(fs::exists(dir_.path() / "images/narrow.ans"));
+
+    ASSERT_TRUE(startWindow({"-open:wide"}));
+    press("ctrl+a");
+    EXPECT_TRUE(shows(text, "Exported images/wide.ans"));
+    quit();
+    // White is the shipped palette's bright white; the blank start of row 2 is one cursor move.
+    EXPECT_EQ(TempFolder::read(dir_ / "images/wide.ans"), "\x1b[s\x1b[0m\x1b[=3h\x1b[1;37;40mHi\r\n\x1b[79Cz");
 }
 
 }  // namespace
