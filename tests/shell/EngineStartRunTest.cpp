@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A FATAL once the window exists (the skins file is gone) where nobody could press the key the box
 // asks for: logged, "crash.log" written and exit code 1 at once, not a wait without end.
+namespace {
+
 struct UnwatchedFatalCase {
     const char* name;
     const char* driver;  // SDL_VIDEODRIVER of the run
@@ -94,6 +96,8 @@ struct UnwatchedFatalCase {
 };
 
 class UnwatchedFatal : public EngineStartRun, public ::testing::WithParamInterface<UnwatchedFatalCase> {};
+
+}  // namespace
 
 TEST_P(UnwatchedFatal, EndsAtOnceWithCrashLog) {
     const UnwatchedFatalCase& c = GetParam();
