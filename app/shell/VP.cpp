@@ -4,7 +4,6 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/ImageLibrary.h"
@@ -35,7 +34,7 @@ VP* gProgramObject = nullptr;
 constexpr int kBrowseTop = 3;
 }  // namespace
 
-VP::VP() {
+VP::VP(bool kestrineGlyphs) : kestrineGlyphs_(kestrineGlyphs) {
     gProgramObject = this;
     // The engine's buttons draw with the current skin of the program.
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
@@ -74,7 +73,7 @@ bool VP::initialize() {
     JLog& log = VOK::log();
     log.taskStart("Initializing program", "VP::initialize()");
     log.info("Mapping font glyphs");
-    mapFontGlyphs(CommandLine::instance().kestrine);
+    mapFontGlyphs(kestrineGlyphs_);
 
     log.info("Creating game consoles");
     XRoot& root = VOK::root();
@@ -297,11 +296,11 @@ bool VP::quitRequested() {
     return program_->refuseQuit();
 }
 
-void startProgram() {
+void startProgram(bool kestrineGlyphs) {
     CSkinList& skins = CSkinList::instance();
     skins.loadSkins();
     skins.selectStartSkin(Config::instance().startSkin);
-    (new VP)->initialize();
+    (new VP(kestrineGlyphs))->initialize();
 }
 
 void runProgram(bool newConfig) {

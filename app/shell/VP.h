@@ -25,7 +25,8 @@ class ImageLibrary;
 
 class VP {
 public:
-    VP();
+    // kestrineGlyphs: the command line asks for the 32 x 10 art glyph layout (its glyph mapping).
+    explicit VP(bool kestrineGlyphs = false);
     ~VP();
     VP(const VP&) = delete;
     VP& operator=(const VP&) = delete;
@@ -67,6 +68,7 @@ private:
 
     PanelContext panels_;  // handed to the sidebar panels and the picker, which it outlives
 
+    bool kestrineGlyphs_;
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
     CConfirm* confirm_ = nullptr;
@@ -83,7 +85,7 @@ private:
 
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,
 // then create the program object and initialise it. The command line's batch actions come next.
-void startProgram();
+void startProgram(bool kestrineGlyphs);
 // The last start-up steps: the first-run hint when a default configuration was just written, then
 // the main loop, which never returns.
 [[noreturn]] void runProgram(bool newConfig);
