@@ -94,6 +94,7 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
     }
     if (!services_.skinColor) services_.skinColor = CTextButton::skinColor;
     art_ = new CArt(this, documentSettings, now);
+    art_->setComposedByView(true);  // composeArt() composes the visible part, the only part shown
     textInput_ = new CTextInput(
         this, 0, 0, 1, 0, true, false,
         [this](bool cancelled) {
@@ -457,7 +458,7 @@ void CCanvas::draw() {
         c.back = back;
     }
     drawBorder();
-    Console::draw();  // CArt composes its plain picture; the full composition below replaces it
+    Console::draw();  // CArt leaves its cells to the composition below
     composeArt();
 }
 
