@@ -16,12 +16,17 @@
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/HelpTable.h"
 #include "app/shell/ImageLibrary.h"
+#include "app/shell/OptionsBinding.h"
 #include "app/shell/PanelFrame.h"
 #include "app/document/ImageOps.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphs.h"
 #include "app/ui/ImageCommands.h"
+#include "app/ui/CButtonOptionColor.h"
+#include "app/ui/CButtonOptionGlyph.h"
+#include "app/ui/CButtonOptionText.h"
+#include "app/ui/COptions.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/PanelLinks.h"
@@ -52,6 +57,10 @@ VP::~VP() {
         engine->setQuitHook({});
     }
     CTextButton::setSkinSource({});
+    // The menu borrows the binding: it goes with the program console's children first.
+    if (program_ != nullptr && program_->optionsOpen()) program_->toggleOptionsMenu();
+    if (program_ != nullptr) program_->setOptionsHost(nullptr);
+    delete options_;
     if (ownsLibrary_) delete library_;
     PanelLinks::instance().reset();
     CSkinList::instance().clear();
@@ -139,6 +148,7 @@ bool VP::initialize() {
     program_->setConsoles(consoles);
     program_->setImages({[this] { return library_->images().unsavedCount(); },
                          [this] { return library_->images().currentHasUnsavedChanges(); }});
+    bindOptions();
     program_->createModeButtons();
     program_->makeTransparent();
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
@@ -149,6 +159,8 @@ bool VP::initialize() {
         if (set == nullptr) return;
         Config::instance().startFont = set->name;
         CMessage::post("Font set: " + set->name);
+        if (const COptions* menu = COptions::instance(); menu != nullptr && menu->fontEntry != nullptr)
+            menu->fontEntry->valueText = set->name;
     });
     engine.setQuitHook([this] { return quitRequested(); });
 
@@ -223,11 +235,43 @@ void VP::copyCanvasSettings() {
     settings.canvasGridOverlay = config.canvasGridOverlay;
     settings.explicitTransparentAlternate = config.explicitTransparentAlternate;
     settings.paint.ovalFromCenter = config.ovalFromCenter;
+    settings.paint.mirrors.pasteFlipAscii = config.pasteFlipAscii;
     settings.paint.showRectDimensions = config.showRectDimensions;
     settings.paint.defaultImageBackground = config.defaultImageBackground;
     settings.shift.hue = config.shiftIntervalH;
     settings.shift.saturation = config.shiftIntervalS;
     settings.shift.value = config.shiftIntervalV;
+}
+
+void VP::settingsChanged() {
+    copyCanvasSettings();
+    library_->followConfig();
+}
+
+void VP::bindOptions() {
+    options_ = new OptionsBinding(Config::instance(), *program_, paint_->palette().colors(),
+                                  [this] { settingsChanged(); });
+    program_->setOptionsHost(options_);
+    PanelLinks& links = PanelLinks::instance();
+    links.optionsOpen = [this] { return program_->optionsOpen(); };
+    links.optionsShowPalette = [this](const std::string& name) {
+        if (COptions* menu = program_->options(); menu != nullptr && menu->paletteEntry != nullptr)
+            menu->paletteEntry->valueText = name;
+    };
+    links.optionsShowFont = [this](const std::string& name) {
+        if (COptions* menu = program_->options(); menu != nullptr && menu->fontEntry != nullptr)
+            menu->fontEntry->valueText = name;
+    };
+    links.optionsShowBackground = [this] {
+        settingsChanged();
+        if (COptions* menu = program_->options(); menu != nullptr && menu->backgroundButton != nullptr)
+            menu->backgroundButton->color = Config::instance().defaultImageBackground;
+    };
+    links.optionsShowGridGlyph = [this](int glyph) {
+        settingsChanged();
+        if (COptions* menu = program_->options(); menu != nullptr && menu->gridGlyphButton != nullptr)
+            menu->gridGlyphButton->glyph = glyph;
+    };
 }
 
 void VP::createPaintPanels() {
@@ -239,6 +283,7 @@ void VP::createPaintPanels() {
         program_->openPicker({-1, -1}, fore, false, CPicker::kOriginBrushOrPalette);
     };
     hooks.toggleHelp = [this] { program_->toggleHelpOverlay(); };
+    hooks.toggleOptions = [this] { program_->toggleOptionsMenu(); };
     hooks.ansiMode = [] { return Config::instance().ansiMode; };
     hooks.selectedGlyphId = [] { return Config::instance().selectedGlyphId; };
     paint_->createPanels(*canvas_, hooks);
@@ -301,6 +346,7 @@ void VP::bindPanelLinks() {
 
 bool VP::quitRequested() {
     if (program_ == nullptr) return false;
+    if (program_->optionsOpen()) program_->toggleOptionsMenu();
     if (program_->helpOpen()) program_->toggleHelpOverlay();
     return program_->refuseQuit();
 }

@@ -20,6 +20,7 @@ class CResize;
 class CMessage;
 class CProgram;
 class ImageLibrary;
+class OptionsBinding;
 
 class VP {
 public:
@@ -56,6 +57,10 @@ private:
     void createCanvas(int canvasWidth, int height);
     // The canvas keeps its own copy of the settings it reads.
     void copyCanvasSettings();
+    // A setting changed while the program runs (the options menu): every copy of it follows.
+    void settingsChanged();
+    // The options menu's side of the program, and the panels' links to an open menu.
+    void bindOptions();
     // The sidebar panels that act on the canvas, once it exists.
     void createPaintPanels();
     void createFilename(int windowWidth, int windowHeight);
@@ -75,6 +80,7 @@ private:
     bool ownsLibrary_ = false;  // made here, not by an earlier batch action
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
+    OptionsBinding* options_ = nullptr;  // owned
 };
 
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,

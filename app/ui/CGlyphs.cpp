@@ -161,6 +161,8 @@ bool CGlyphs::input(const XCommand& command) {
             if (PanelLinks::instance().isOptionsOpen()) {
                 if (selected < 256) {
                     *PanelLinks::instance().settings.canvasGridGlyph = selected;
+                    if (PanelLinks::instance().optionsShowGridGlyph)
+                        PanelLinks::instance().optionsShowGridGlyph(selected);
                 } else {
                     PanelLinks::instance().show("Grid glyph must be within first 256 characters");
                 }

@@ -23,6 +23,7 @@ void PanelLinks::reset() {
     optionsShowPalette = {};
     optionsShowFont = {};
     optionsShowBackground = {};
+    optionsShowGridGlyph = {};
     openPicker = {};
     askPaletteName = {};
     paletteColor = {};
