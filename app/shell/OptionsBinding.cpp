@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/shell/CMessage.h"
+#include "app/ui/CMessage.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CSkinList.h"
+#include "app/ui/CSkinList.h"
 #include "app/shell/Config.h"
-#include "app/shell/PanelFrame.h"
+#include "app/ui/PanelFrame.h"
 #include "app/ui/CColors.h"
 #include "app/ui/CPicker.h"
 

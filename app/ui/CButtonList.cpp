@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CButtonListOption.h"
 #include "app/ui/CButtonOptionText.h"
 #include "app/ui/COptions.h"

@@ -1,6 +1,6 @@
 #include "app/ui/CButtonListOption.h"
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CButtonList.h"
 #include "app/ui/OptionsHost.h"
 #include "engine/TextData.h"

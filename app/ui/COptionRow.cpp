@@ -1,6 +1,6 @@
 #include "app/ui/COptionRow.h"
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/COptions.h"
 #include "app/ui/OptionRows.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CButtonList.h"
 #include "app/ui/CButtonOptionBinary.h"
 #include "app/ui/CButtonOptionColor.h"

@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/shell/CCommands.h"
-#include "app/shell/CInfo.h"
-#include "app/shell/CMessage.h"
-#include "app/shell/CPaint.h"
+#include "app/ui/CCommands.h"
+#include "app/ui/CInfo.h"
+#include "app/ui/CMessage.h"
+#include "app/ui/CPaint.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
+#include "app/ui/CSkinList.h"
+#include "app/commands/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
