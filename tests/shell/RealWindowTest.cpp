@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -157,6 +158,43 @@ protected:
                           [dir] { return runProcess(VELMORA_EXE, {"-basedir:" + dir}, dir, 25); });
     }
     bool running() { return run_.wait_for(0s) != std::future_status::ready; }
+    // Waits for the main loop, then finds the window and gives it the keyboard.
+    bool openWindow() {
+        const std::string runLog = dir_ / "run.log";
+        const bool looping = waitFor(
+            [&] { return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos || !running(); },
+            10000ms);
+        EXPECT_TRUE(looping && running()) << (running() ? "" : run_.get().output) << TempFolder::read(runLog);
+        if (!looping || !running()) return false;
+        std::optional<std::string> found = client({"xdotool", "search", "--sync", "--name", "Velmora"});
+        EXPECT_TRUE(found && !found->empty()) << "no window named Velmora";
+        if (!found || found->empty()) return false;
+        window_ = found->substr(0, found->find('\n'));
+        return client({"xdotool", "windowfocus", "--sync", window_}).has_value();
+    }
+    // A left click in the middle of a base cell of the window (columns x rows cells in all).
+    void clickCell(int x, int y, int columns, int rows) {
+        std::optional<std::string> geometry = client({"xdotool", "getwindowgeometry", window_});
+        ASSERT_TRUE(geometry);
+        const std::size_t at = geometry->find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << *geometry;
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(geometry->c_str() + at, "Geometry: %dx%d", &width, &height), 2) << *geometry;
+        const int cw = width / columns;
+        const int ch = height / rows;
+        ASSERT_TRUE(client({"xdotool", "mousemove", "--window", window_, std::to_string(x * cw + cw / 2),
+                            std::to_string(y * ch + ch / 2)}));
+        ASSERT_TRUE(client({"xdotool", "click", "1"}));
+    }
+    // Alt+F4 and the settings file the program wrote as it ended.
+    std::string quitAndReadSettings() {
+        press("alt+F4");
+        EXPECT_EQ(run_.wait_for(5s), std::future_status::ready) << "Alt+F4 did not end the program";
+        if (run_.wait_for(0s) != std::future_status::ready) return "";
+        const ProcessResult result = run_.get();
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return TempFolder::read(dir_ / "Velmora.cfg");
+    }
 
     // Runs an X client to its end within the limit; its standard output when it exits with 0.
     std::optional<std::string> client(const std::vector<std::string>& argv,
@@ -203,13 +241,9 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     const std::string settings = "messageDuration=0\n// written by hand\n";
     dir_.write("Velmora.cfg", settings);
     start();
+    ASSERT_TRUE(openWindow());
 
     const std::string runLog = dir_ / "run.log";
-    ASSERT_TRUE(waitFor([&] { return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos ||
-                                     !running(); },
-                        10000ms));
-    ASSERT_TRUE(running()) << run_.get().output << TempFolder::read(runLog);
-
     const std::vector<std::string> startUp = {
         "Initializing resources", "Loading colors",  "Initializing Vokane",
         "Initializing program | VP::initialize()",   "Mapping font glyphs",
@@ -227,11 +261,6 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     }
     EXPECT_EQ(at, infos.size()) << "INFO lines after the loop started:\n" << log;
 
-    std::optional<std::string> found = client({"xdotool", "search", "--sync", "--name", "Velmora"});
-    ASSERT_TRUE(found && !found->empty()) << "no window named Velmora";
-    window_ = found->substr(0, found->find('\n'));
-    ASSERT_TRUE(client({"xdotool", "windowfocus", "--sync", window_}));
-
     std::optional<Shot> paint = screenshot();
     ASSERT_TRUE(paint) << "xwd could not take the window";
     EXPECT_GT(pressAndCompare("F1", *paint, true), kChanged) << "the help overlay did not appear";
@@ -241,13 +270,8 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     EXPECT_GT(pressAndCompare("F4", *paint, true), kChanged) << "F4 did not change the skin";
 
     // No window manager runs here, so Alt+F4 reaches the program as its own quit binding.
-    press("alt+F4");
-    ASSERT_EQ(run_.wait_for(5s), std::future_status::ready) << "Alt+F4 did not end the program";
-    const ProcessResult result = run_.get();
-    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string saved = quitAndReadSettings();
     EXPECT_FALSE(fs::exists(dir_.path() / "crash.log"));
-
-    const std::string saved = TempFolder::read(dir_ / "Velmora.cfg");
     EXPECT_NE(saved, settings);
     EXPECT_EQ(saved.find("canvasWidth=60\n"), 0u) << saved;
     EXPECT_NE(saved.find("\nmessageDuration=0\n"), std::string::npos) << saved;
@@ -255,6 +279,39 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     ASSERT_NE(skin, std::string::npos) << saved;
     EXPECT_NE(saved.compare(skin, 20, "\nstartSkin=\"DEFAULT\""), 0) << "the stepped skin was not saved\n" << saved;
     EXPECT_NE(TempFolder::read(runLog).find("Saving config\n"), std::string::npos);
+}
+
+// The window is the 60-column canvas plus the 18-column sidebar by 60 rows; the options menu starts
+// at column 18, its widgets at menu column 23: View Width on row 3, Grid Overlay on row 23.
+constexpr int kColumns = 78;
+constexpr int kRows = 60;
+constexpr int kWidgetColumn = 18 + 23 + 1;
+
+TEST_F(RealWindow, TheOptionsMenuStoresATypedWidthAndAFlippedSwitchInTheSettingsFile) {
+    dir_.write("Velmora.cfg", "messageDuration=0\n");
+    start();
+    ASSERT_TRUE(openWindow());
+    std::optional<Shot> paint = screenshot();
+    ASSERT_TRUE(paint) << "xwd could not take the window";
+    EXPECT_GT(pressAndCompare("F3", *paint, true), kChanged) << "F3 did not open the options menu";
+    clickCell(kWidgetColumn, 3, kColumns, kRows);
+    press("1");
+    press("0");
+    press("Return");
+    press("F3");
+    std::string saved = quitAndReadSettings();
+    EXPECT_EQ(saved.find("canvasWidth=42\n"), 0u) << saved;
+    EXPECT_NE(saved.find("\ncanvasGridOverlay=1\n"), std::string::npos) << saved;
+
+    // The next start opens with that width; a click on Grid Overlay flips it for the file.
+    fs::remove(dir_.path() / "run.log");
+    start();
+    ASSERT_TRUE(openWindow());
+    press("F3");
+    clickCell(18 + 23, 23, 42 + 18, kRows);
+    saved = quitAndReadSettings();
+    EXPECT_EQ(saved.find("canvasWidth=42\n"), 0u) << saved;
+    EXPECT_NE(saved.find("\ncanvasGridOverlay=0\n"), std::string::npos) << saved;
 }
 
 }  // namespace
