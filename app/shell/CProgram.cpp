@@ -220,6 +220,7 @@ void CProgram::toggleResizeDialog() {
 }
 
 void CProgram::confirmReload() {
+    if (optionsOpen()) toggleOptionsMenu();
     if (!confirmOpen()) toggleConfirmDialog(CConfirm::RELOAD);
 }
 
@@ -247,7 +248,13 @@ void CProgram::toggleOptionsMenu() {
         XConsole* root = getParent() != nullptr ? getParent() : this;
         options_ = new COptions(root, getWidth() - kSidebarWidth, getHeight(), *optionsHost_);
         options_->build(true);
-        if (consoles_.canvas != nullptr) consoles_.canvas->setHidden(true);
+        if (consoles_.canvas != nullptr) {
+            consoles_.canvas->setHidden(true);
+            // In the canvas's place among the root's children: the dialogs after it still take the
+            // commands and the pointer first, the level-0 sidebar before it no longer takes the hover.
+            if (consoles_.canvas->getParent() == root)
+                root->moveSubconsole(options_, root->indexOfSubconsole(consoles_.canvas) + 1);
+        }
         return;
     }
     COptions* menu = options_;

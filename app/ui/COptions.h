@@ -6,8 +6,9 @@
 // it is the process-wide open menu (instance()).
 // Ownership: owns its rows and an open list; borrows the host, which outlives it. Its parent is the
 // root console, in the z-level just above the program console's: a console of level 0 (the sidebar
-// containers are) takes the hover wherever the pointer is, so the menu must come before them in the
-// root's search and hit-test by its own rectangle to get the pointer over its rows.
+// containers are) takes the hover wherever the pointer is, so the menu must be searched before them
+// and hit-test by its own rectangle to get the pointer over its rows. The program puts it in the
+// canvas's place among the root's children, below the dialogs.
 // Coordinates: the menu's cells; it stands at (18, 0) of the window, as wide as the canvas view and as
 // high as the window.
 // Errors: keys without a rule are logged by the rows and lists. Threading: main thread only.

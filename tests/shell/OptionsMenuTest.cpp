@@ -218,6 +218,20 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionsMenuCloses,
                                            CloseCase{"QuitHook", CloseBy::QuitHook}),
                          caseName<CloseCase>);
 
+TEST_F(OptionsMenuTest, ADialogOpenedOverTheMenuTakesEscapeFirst) {
+    openMenu();
+    tapKey(SDLK_r, KMOD_CTRL);
+    ASSERT_TRUE(vp_->program()->resizeOpen());
+    EXPECT_EQ(stateDepth(), 2u);
+    tapKey(SDLK_ESCAPE);
+    EXPECT_FALSE(vp_->program()->resizeOpen());
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(stateDepth(), 1u);
+    tapKey(SDLK_ESCAPE);
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(stateDepth(), 0u);
+}
+
 TEST_F(OptionsMenuTest, TheInfoPanelButtonAndBrowseModeOpenItToo) {
     click(*vp_->paint()->info(), {14, 4});
     ASSERT_NE(menu(), nullptr);
