@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-#include "app/ui/CMessage.h"
 #include "app/shell/CProgram.h"
-#include "app/ui/CSkinList.h"
 #include "app/shell/Config.h"
-#include "app/ui/PanelFrame.h"
 #include "app/ui/CColors.h"
 #include "app/ui/CPicker.h"
+#include "app/ui/PanelContext.h"
 
-OptionsBinding::OptionsBinding(Config& config, CProgram& program, CColors& colors, std::function<void()> changed)
-    : config_(config), program_(program), colors_(colors), changed_(std::move(changed)) {}
+OptionsBinding::OptionsBinding(Config& config, CProgram& program, PanelContext& context, CColors& colors,
+                               std::function<void()> changed)
+    : config_(config), program_(program), context_(context), colors_(colors), changed_(std::move(changed)) {}
 
 int OptionsBinding::number(int key) const {
     if (const int* signedField = config_.intField(key)) return *signedField;
@@ -54,25 +53,6 @@ void OptionsBinding::setName(int key, const std::string& value) {
 
 std::string OptionsBinding::helpText(int key) const { return Config::helpText(key); }
 
-XColor OptionsBinding::skin(int slot) const { return CSkinList::color(slot); }
-
-std::vector<std::string> OptionsBinding::skinNames() const {
-    const CSkinList& skins = CSkinList::instance();
-    std::vector<std::string> names;
-    for (int i = 0; i < skins.count(); ++i) names.push_back(skins.at(i).name);
-    return names;
-}
-
-std::string OptionsBinding::currentSkinName() const { return CSkinList::instance().current().name; }
-
-void OptionsBinding::selectSkin(const std::string& name) {
-    CSkinList& skins = CSkinList::instance();
-    if (const std::optional<int> index = skins.find(name)) {
-        skins.setCurrent(*index);
-        config_.startSkin = name;
-    }
-}
-
 std::vector<std::string> OptionsBinding::paletteNames() const {
     std::vector<std::string> names;
     for (const Palette& palette : colors_.list.palettes) names.push_back(palette.name);
@@ -83,14 +63,10 @@ std::string OptionsBinding::currentPaletteName() const { return colors_.currentP
 
 void OptionsBinding::selectPalette(const std::string& name) { colors_.setPalette(name); }
 
-void OptionsBinding::message(const std::string& text) { CMessage::post(text); }
-
-void OptionsBinding::drawFrame(XConsole& console, const std::string& title, int titleSlot, int frameSlot) {
-    drawPanelFrame(console, title, 0, titleSlot, frameSlot);
-}
+void OptionsBinding::message(const std::string& text) { context_.show(text); }
 
 void OptionsBinding::openBackgroundPicker() {
-    program_.openPicker({-1, -1}, true, false, CPicker::kOriginBackground);
+    if (context_.openPicker) context_.openPicker({-1, -1}, true, false, CPicker::kOriginBackground);
 }
 
 void OptionsBinding::closeMenu() {

@@ -6,7 +6,9 @@
 #include "app/ui/CButtonListOption.h"
 #include "app/ui/CButtonOptionText.h"
 #include "app/ui/COptions.h"
+#include "app/ui/CSkinList.h"
 #include "app/ui/OptionRows.h"
+#include "app/ui/PanelFrame.h"
 #include "engine/JLog.h"
 #include "engine/TextData.h"
 #include "engine/XCommandMgr.h"
@@ -25,7 +27,10 @@ Names namesFor(int key, const OptionsHost& host) {
     Names n;
     switch (key) {
         case OptionRows::kSkin:
-            n = {host.skinNames(), host.currentSkinName(), "Skin"};
+            n.title = "Skin";
+            for (int i = 0; i < CSkinList::instance().count(); ++i)
+                n.names.push_back(CSkinList::instance().at(i).name);
+            n.current = CSkinList::instance().current().name;
             break;
         case OptionRows::kFont:
             n.title = "Font";
@@ -55,13 +60,13 @@ CButtonList::CButtonList(COptions& menu, CButtonOptionText& row, int x, int y)
     const int count = static_cast<int>(n.names.size());
     const int height = std::max(2, std::min(count + 2, menu.getHeight() - y));
     resize(kWidth, height);
-    fillBack(host.skin(OptionsSlot::kBack));
-    menu.host().drawFrame(*this, n.title, OptionsSlot::kFrameTitle, OptionsSlot::kFrame);
+    fillBack(CSkinList::color(SKIN_BACK));
+    drawPanelFrame(*this, n.title, 0, SKIN_TITLE, SKIN_FRAME);
     int current = -1;
     for (int i = 0; i < count; ++i) {
         const std::string& name = n.names[static_cast<std::size_t>(i)];
         if (current < 0 && name == n.current) current = i;
-        entries_.push_back(new CButtonListOption(*this, host, 1 + i, name, name == n.current));
+        entries_.push_back(new CButtonListOption(*this, 1 + i, name, name == n.current));
     }
     // Without the room for every name the list scrolls; it opens with the current name in view.
     scrollTo(current < 0 ? 0 : current - visibleRows() + 1);

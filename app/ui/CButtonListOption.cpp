@@ -2,14 +2,15 @@
 
 #include "app/commands/CommandTable.h"
 #include "app/ui/CButtonList.h"
-#include "app/ui/OptionsHost.h"
+#include "app/ui/CSkinList.h"
 #include "engine/TextData.h"
 
-CButtonListOption::CButtonListOption(CButtonList& list, const OptionsHost& host, int y,
-                                     const std::string& fullName, bool current)
-    : Console(&list, kWidth, 1, 1, y), name(fullName), label(truncateWithDots(fullName, kWidth)), list_(list),
-      host_(host) {
-    setForeColor(host.skin(current ? OptionsSlot::kTitle : OptionsSlot::kLabel));
+CButtonListOption::CButtonListOption(CButtonList& list, int y, const std::string& fullName, bool current)
+    : Console(&list, kWidth, 1, 1, y),
+      name(fullName),
+      label(truncateWithDots(fullName, kWidth)),
+      list_(list) {
+    setForeColor(CSkinList::color(current ? SKIN_HEADING : SKIN_LABEL));
     print(0, 0, label);
 }
 
@@ -28,6 +29,6 @@ bool CButtonListOption::input(const XCommand& command) {
 
 void CButtonListOption::draw() {
     if (isHidden()) return;
-    fillBack(host_.skin(hovered ? OptionsSlot::kLine : OptionsSlot::kBack));
+    fillBack(CSkinList::color(hovered ? SKIN_FIELD_BACK : SKIN_BACK));
     Console::draw();
 }

@@ -10,14 +10,12 @@
 #include "engine/Console.h"
 
 class CButtonList;
-class OptionsHost;
 
 class CButtonListOption : public Console {
 public:
     static constexpr int kWidth = 15;
 
-    CButtonListOption(CButtonList& list, const OptionsHost& host, int y, const std::string& fullName,
-                      bool current);
+    CButtonListOption(CButtonList& list, int y, const std::string& fullName, bool current);
 
     bool gainHoverFocus() override;
     void loseHoverFocus() override;
@@ -30,5 +28,4 @@ public:
 
 private:
     CButtonList& list_;
-    const OptionsHost& host_;
 };

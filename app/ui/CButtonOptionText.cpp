@@ -2,25 +2,29 @@
 
 #include "app/commands/CommandTable.h"
 #include "app/ui/COptions.h"
+#include "app/ui/CSkinList.h"
 #include "app/ui/OptionRows.h"
 #include "engine/JLog.h"
 #include "engine/TextData.h"
 #include "engine/XEngine.h"
 
 namespace {
-constexpr int kCursorGlyph = 95;      // "_"
+constexpr int kCursorGlyph = 95;         // "_"
 constexpr std::uint32_t kBlinkMs = 300;  // half the cursor's period
 }  // namespace
 
 CButtonOptionText::CButtonOptionText(COptions& menu, int key, int y, int width, const std::string& value)
-    : CTextInput(&menu, OptionRows::kWidgetColumn, y, width, 0, false, true), configKey(key), valueText(value),
+    : CTextInput(&menu, OptionRows::kWidgetColumn, y, width, 0, false, true),
+      configKey(key),
+      valueText(value),
       menu_(menu) {
     digitsOnly = true;
     maxLength = width;
 }
 
 bool CButtonOptionText::opensList() const {
-    return configKey == OptionRows::kSkin || configKey == OptionRows::kFont || configKey == OptionRows::kPalette;
+    return configKey == OptionRows::kSkin || configKey == OptionRows::kFont ||
+           configKey == OptionRows::kPalette;
 }
 
 bool CButtonOptionText::gainHoverFocus() {
@@ -84,16 +88,15 @@ void CButtonOptionText::abandonEntry() {
 
 void CButtonOptionText::draw() {
     if (isHidden()) return;
-    const OptionsHost& host = menu_.host();
-    fillBack(host.skin(hovered ? OptionsSlot::kLine : OptionsSlot::kBack));
+    fillBack(CSkinList::color(hovered ? SKIN_FIELD_BACK : SKIN_BACK));
     clearGlyphs();
-    setForeColor(host.skin(OptionsSlot::kValue));
+    setForeColor(CSkinList::color(SKIN_VALUE));
     if (state != STATE_IDLE) {
         print(0, 0, text);
         const XEngine* engine = XEngine::instance();
         const std::uint32_t now = engine != nullptr ? engine->now() : 0;
         if ((now / kBlinkMs) % 2 == 1 && cursor < getWidth()) {
-            putGlyph(cursor, 0, kCursorGlyph, host.skin(OptionsSlot::kCursor));
+            putGlyph(cursor, 0, kCursorGlyph, CSkinList::color(SKIN_HIGHLIGHT_FORE));
         }
     } else {
         print(0, 0, truncateWithDots(valueText, static_cast<std::size_t>(getWidth())));

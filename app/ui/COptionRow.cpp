@@ -2,6 +2,7 @@
 
 #include "app/commands/CommandTable.h"
 #include "app/ui/COptions.h"
+#include "app/ui/CSkinList.h"
 #include "app/ui/OptionRows.h"
 
 COptionRow::COptionRow(COptions& menu, int key, int y)
@@ -29,7 +30,6 @@ bool COptionRow::input(const XCommand& command) {
 OptionsHost& COptionRow::host() const { return menu_.host(); }
 
 void COptionRow::drawBackground() {
-    const OptionsHost& h = host();
-    fillBack(h.skin(hovered ? OptionsSlot::kLine : OptionsSlot::kBack));
-    setForeColor(h.skin(OptionsSlot::kValue));
+    fillBack(CSkinList::color(hovered ? SKIN_FIELD_BACK : SKIN_BACK));
+    setForeColor(CSkinList::color(SKIN_VALUE));
 }

@@ -8,6 +8,7 @@
 #include "app/ui/CButtonOptionColor.h"
 #include "app/ui/CButtonOptionGlyph.h"
 #include "app/ui/CButtonOptionText.h"
+#include "app/ui/CSkinList.h"
 #include "engine/JLog.h"
 #include "engine/TextData.h"
 #include "engine/XCommandMgr.h"
@@ -59,7 +60,7 @@ void COptions::build(bool createRows) {
     for (const OptionRows::Section& section : OptionRows::sections()) {
         const int n = section.labelRows();
         drawHeading(x, y, n, section.title);
-        setForeColor(host_.skin(OptionsSlot::kLabel));
+        setForeColor(CSkinList::color(SKIN_LABEL));
         int labelY = y + 2;
         for (const OptionRows::Row& r : section.rows) {
             if (section.named()) {
@@ -75,9 +76,9 @@ void COptions::build(bool createRows) {
 }
 
 void COptions::drawHeading(int x, int y, int labelRows, const char* title) {
-    setForeColor(host_.skin(OptionsSlot::kTitle));
+    setForeColor(CSkinList::color(SKIN_HEADING));
     print(x + 1, y, title);
-    const XColor line = host_.skin(OptionsSlot::kLine);
+    const XColor line = CSkinList::color(SKIN_FIELD_BACK);
     const int end = labelRows > 0 ? y + labelRows + 1 : y + 1;
     const auto put = [&](int cx, int cy, int glyph) {
         if (contains(cx, cy)) putGlyph(cx, cy, glyph, line);
@@ -98,12 +99,14 @@ void COptions::createRow(const OptionRows::Row& r, int y) {
             break;
         }
         case OptionRows::Widget::Name: {
-            const std::string name = r.key == OptionRows::kSkin   ? host_.currentSkinName()
+            const std::string name = r.key == OptionRows::kSkin   ? CSkinList::instance().current().name
                                      : r.key == OptionRows::kFont ? currentFontName()
                                                                   : host_.currentPaletteName();
             auto* text = new CButtonOptionText(*this, r.key, y, r.width, name);
             textRows_.push_back(text);
-            (r.key == OptionRows::kSkin ? skinEntry : r.key == OptionRows::kFont ? fontEntry : paletteEntry) = text;
+            (r.key == OptionRows::kSkin   ? skinEntry
+             : r.key == OptionRows::kFont ? fontEntry
+                                          : paletteEntry) = text;
             made = text;
             break;
         }
@@ -122,7 +125,8 @@ void COptions::createRow(const OptionRows::Row& r, int y) {
 
 XConsole* COptions::row(int key) const {
     for (XConsole* r : rows_) {
-        if (auto* text = dynamic_cast<CButtonOptionText*>(r); text != nullptr && text->configKey == key) return r;
+        if (auto* text = dynamic_cast<CButtonOptionText*>(r); text != nullptr && text->configKey == key)
+            return r;
         if (auto* other = dynamic_cast<COptionRow*>(r); other != nullptr && other->configKey == key) return r;
     }
     return nullptr;
@@ -148,8 +152,10 @@ void COptions::openList(CButtonOptionText& r) {
 void COptions::chooseName(int key, const std::string& name) {
     switch (key) {
         case OptionRows::kSkin:
-            host_.setName(key, name);
-            host_.selectSkin(name);
+            if (const std::optional<int> index = CSkinList::instance().find(name)) {
+                CSkinList::instance().setCurrent(*index);
+                host_.setName(key, name);
+            }
             build(false);
             break;
         case OptionRows::kFont:
@@ -186,12 +192,12 @@ std::string COptions::helpShown() const {
 void COptions::draw() {
     if (isHidden()) return;
     dropClosedList();
-    fillBack(host_.skin(OptionsSlot::kBack));
+    fillBack(CSkinList::color(SKIN_BACK));
     const int width = std::max(0, getWidth() - 4);
     const int rows = std::min(OptionRows::kHelpRows, getHeight() - OptionRows::kHelpRow);
     for (int i = 0; i < rows; ++i) clearSpan(OptionRows::kHelpColumn, OptionRows::kHelpRow + i, width);
     if (hoveredKey != OptionRows::kNoKey && rows > 0) {
-        setForeColor(host_.skin(OptionsSlot::kLabel));
+        setForeColor(CSkinList::color(SKIN_LABEL));
         printWrapped(OptionRows::kHelpColumn, OptionRows::kHelpRow, width, rows, ALIGN_LEFT,
                      host_.helpText(hoveredKey));
     }

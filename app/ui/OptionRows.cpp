@@ -10,7 +10,8 @@ namespace {
 using W = Widget;
 
 constexpr Row kView[] = {{0, "Width", W::Text, 4}, {1, "Height", W::Text, 4}};
-constexpr Row kDefaultImage[] = {{2, "Width", W::Text, 4}, {3, "Height", W::Text, 4}, {4, "Background", W::Color, 3}};
+constexpr Row kDefaultImage[] = {
+    {2, "Width", W::Text, 4}, {3, "Height", W::Text, 4}, {4, "Background", W::Color, 3}};
 constexpr Row kSkinRow[] = {{kSkin, nullptr, W::Name, 15}};
 constexpr Row kFontRow[] = {{kFont, nullptr, W::Name, 15}};
 constexpr Row kPaletteRow[] = {{kPalette, nullptr, W::Name, 15}};
@@ -19,13 +20,11 @@ constexpr Row kCanvas[] = {{8, "Scroll Rate", W::Text, 4},
                            {kGridGlyph, "Grid Glyph", W::Glyph, 3},
                            {11, "Grid Overlay", W::YesNo, 3}};
 // The continuation labels start with fifteen spaces so that their dash stands under the first one.
-constexpr Row kEditing[] = {{12, "Shift Interval - H", W::Text, 4},
-                            {13, "               - S", W::Text, 4},
-                            {14, "               - V", W::Text, 4},
-                            {15, "Oval from Center", W::YesNo, 3},
-                            {16, "Paste-flip ASCII", W::YesNo, 3},
-                            {kUndoHistory, "Undo History", W::Text, 5},
-                            {18, "Autosave Frequency", W::Text, 4}};
+constexpr Row kEditing[] = {
+    {12, "Shift Interval - H", W::Text, 4}, {13, "               - S", W::Text, 4},
+    {14, "               - V", W::Text, 4}, {15, "Oval from Center", W::YesNo, 3},
+    {16, "Paste-flip ASCII", W::YesNo, 3},  {kUndoHistory, "Undo History", W::Text, 5},
+    {18, "Autosave Frequency", W::Text, 4}};
 constexpr Row kBehavior[] = {{19, "Selected Glyph ID", W::YesNo, 3},
                              {20, "Glyph ID Duration", W::Text, 4},
                              {21, "Message Duration", W::Text, 4},

@@ -9,10 +9,10 @@
 
 namespace OptionRows {
 
-inline constexpr int kNoKey = 43;           // the hovered key when no widget is hovered
-inline constexpr int kWidgetColumn = 23;    // menu column of every widget
-inline constexpr int kSectionWidth = 20;    // length of a section's bottom line
-inline constexpr int kHelpColumn = 2;       // the help box: column, row, rows; as wide as the menu - 4
+inline constexpr int kNoKey = 43;         // the hovered key when no widget is hovered
+inline constexpr int kWidgetColumn = 23;  // menu column of every widget
+inline constexpr int kSectionWidth = 20;  // length of a section's bottom line
+inline constexpr int kHelpColumn = 2;     // the help box: column, row, rows; as wide as the menu - 4
 inline constexpr int kHelpRow = 54;
 inline constexpr int kHelpRows = 6;
 

@@ -10,13 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/ui/CCommands.h"
-#include "app/ui/CInfo.h"
-#include "app/ui/CMessage.h"
-#include "app/ui/CPaint.h"
-#include "app/shell/CProgram.h"
-#include "app/ui/CSkinList.h"
 #include "app/commands/CommandTable.h"
+#include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
@@ -28,12 +23,17 @@
 #include "app/ui/CButtonOptionText.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CColors.h"
+#include "app/ui/CCommands.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphs.h"
+#include "app/ui/CInfo.h"
+#include "app/ui/CMessage.h"
 #include "app/ui/COptions.h"
+#include "app/ui/CPaint.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/CPicker.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/PanelContext.h"
 #include "engine/XFonts.h"
 #include "tests/shell/ProgramWindow.h"
 #include "tests/support/CaseName.h"
@@ -56,8 +56,9 @@ protected:
             // Two palettes to choose between.
             std::filesystem::create_directories(f.path() / "data" / "palettes");
             for (const char* name : {"Default.txt", "Earth.txt"}) {
-                std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_DIR) / "data" / "palettes" / name,
-                                           f.path() / "data" / "palettes" / name);
+                std::filesystem::copy_file(
+                    std::filesystem::path(VELMORA_SOURCE_DIR) / "data" / "palettes" / name,
+                    f.path() / "data" / "palettes" / name);
             }
         };
         return o;
@@ -255,28 +256,24 @@ TEST_P(OptionsMenuLayout, ShowsEachTitleLabelAndValueAtItsPlace) {
     EXPECT_EQ(windowText(kMenuX + c.x, c.y, std::string(c.text).size()), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OptionsMenuLayout,
-                         ::testing::Values(LayoutCase{"View", 2, 1, "View"}, LayoutCase{"ViewWidth", 3, 3, "Width"},
-                                           LayoutCase{"ViewWidthValue", 23, 3, "60"},
-                                           LayoutCase{"DefaultImage", 2, 6, "Default Image"},
-                                           LayoutCase{"Background", 3, 10, "Background"},
-                                           LayoutCase{"Skin", 2, 12, "Skin"}, LayoutCase{"SkinName", 23, 12, "Skin 00"},
-                                           LayoutCase{"Font", 2, 14, "Font"}, LayoutCase{"Palette", 2, 16, "Palette"},
-                                           LayoutCase{"Canvas", 2, 18, "Canvas"},
-                                           LayoutCase{"GridOverlay", 3, 23, "Grid Overlay"},
-                                           LayoutCase{"GridOverlayValue", 23, 23, "Yes"},
-                                           LayoutCase{"Editing", 2, 25, "Editing"},
-                                           LayoutCase{"ShiftS", 3, 28, "               - S"},
-                                           LayoutCase{"UndoHistory", 3, 32, "Undo History"},
-                                           LayoutCase{"UndoValue", 23, 32, "10000"},
-                                           LayoutCase{"Behavior", 2, 35, "Behavior"},
-                                           LayoutCase{"ConfirmUnsaved", 3, 40, "Confirm Unsaved"},
-                                           LayoutCase{"Browser", 2, 42, "Browser"}, LayoutCase{"Program", 2, 46, "Program"},
-                                           LayoutCase{"FpsCap", 3, 49, "FPS Cap"}, LayoutCase{"FpsValue", 23, 49, "30"},
-                                           // The brackets: corner, side and bottom line of the View section.
-                                           LayoutCase{"Brackets", 1, 1, "\xDA"}, LayoutCase{"Side", 1, 2, "\xB3"},
-                                           LayoutCase{"Bottom", 1, 4, "\xC0\xC4Height\xC4"}),
-                         caseName<LayoutCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsMenuLayout,
+    ::testing::Values(
+        LayoutCase{"View", 2, 1, "View"}, LayoutCase{"ViewWidth", 3, 3, "Width"},
+        LayoutCase{"ViewWidthValue", 23, 3, "60"}, LayoutCase{"DefaultImage", 2, 6, "Default Image"},
+        LayoutCase{"Background", 3, 10, "Background"}, LayoutCase{"Skin", 2, 12, "Skin"},
+        LayoutCase{"SkinName", 23, 12, "Skin 00"}, LayoutCase{"Font", 2, 14, "Font"},
+        LayoutCase{"Palette", 2, 16, "Palette"}, LayoutCase{"Canvas", 2, 18, "Canvas"},
+        LayoutCase{"GridOverlay", 3, 23, "Grid Overlay"}, LayoutCase{"GridOverlayValue", 23, 23, "Yes"},
+        LayoutCase{"Editing", 2, 25, "Editing"}, LayoutCase{"ShiftS", 3, 28, "               - S"},
+        LayoutCase{"UndoHistory", 3, 32, "Undo History"}, LayoutCase{"UndoValue", 23, 32, "10000"},
+        LayoutCase{"Behavior", 2, 35, "Behavior"}, LayoutCase{"ConfirmUnsaved", 3, 40, "Confirm Unsaved"},
+        LayoutCase{"Browser", 2, 42, "Browser"}, LayoutCase{"Program", 2, 46, "Program"},
+        LayoutCase{"FpsCap", 3, 49, "FPS Cap"}, LayoutCase{"FpsValue", 23, 49, "30"},
+        // The brackets: corner, side and bottom line of the View section.
+        LayoutCase{"Brackets", 1, 1, "\xDA"}, LayoutCase{"Side", 1, 2, "\xB3"},
+        LayoutCase{"Bottom", 1, 4, "\xC0\xC4Height\xC4"}),
+    caseName<LayoutCase>);
 
 struct EntryCase {
     const char* name;
@@ -307,8 +304,8 @@ TEST_P(OptionsMenuEntry, StoresTheLimitedValueAndShowsIt) {
     EXPECT_FALSE(row.editing());
     EXPECT_EQ(row.valueText, shown);
     EXPECT_EQ(windowText(kMenuX + 23, row.getOffset().y, shown.size()), shown);
-    EXPECT_NE(menu(), nullptr);      // Enter only ended the entry
-    EXPECT_EQ(stateDepth(), 1u);     // the entry gave its command state back
+    EXPECT_NE(menu(), nullptr);   // Enter only ended the entry
+    EXPECT_EQ(stateDepth(), 1u);  // the entry gave its command state back
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OptionsMenuEntry,
@@ -428,7 +425,7 @@ TEST_F(OptionsMenuTest, TheGlyphMatrixSetsTheGridGlyphWhileTheMenuIsOpen) {
     EXPECT_EQ(vp_->canvas()->settings().canvasGridGlyph, 67);
     EXPECT_EQ(root().getCell(kMenuX + 24, 22).glyph, 67);
     // A font with more than 256 glyphs: those beyond are refused.
-    PanelLinks::instance().artGlyphRows = [] { return 32; };
+    vp_->panels().artGlyphRows = [] { return 32; };
     glyphs.scroll = 16;
     click(glyphs, {0, 0});
     EXPECT_EQ(vp_->message()->text(), "Grid glyph must be within first 256 characters");

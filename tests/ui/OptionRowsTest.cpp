@@ -1,10 +1,9 @@
 // The options menu's layout table and the limits a typed number goes through before it is stored.
-#include "app/ui/OptionRows.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "app/ui/OptionRows.h"
 #include "tests/support/CaseName.h"
 
 namespace {
