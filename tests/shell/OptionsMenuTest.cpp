@@ -538,6 +538,10 @@ TEST_F(OptionsMenuTest, TheFontListLeavesOutUnavailableSetsAndAChoiceSwitchesThe
     EXPECT_EQ(Config::instance().startFont, other);
     EXPECT_EQ(menu()->fontEntry->valueText, other);
     EXPECT_EQ(vp_->message()->text(), "Font set: " + other);
+    // Stepping the font set with the engine's key while the menu is open: the entry follows.
+    tapKey(SDLK_PAGEUP, KMOD_CTRL);
+    EXPECT_EQ(fonts.current, 0);
+    EXPECT_EQ(menu()->fontEntry->valueText, fonts.sets[0]->name);
 }
 
 // More skins than fit between the Skin row and the bottom of the window.
