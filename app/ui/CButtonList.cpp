@@ -17,6 +17,10 @@
 
 namespace {
 
+constexpr int kMoreAbove = 30;  // code page 437 triangles
+constexpr int kMoreBelow = 31;
+constexpr int kFrameSide = 179;
+
 struct Names {
     std::vector<std::string> names;
     std::string current;
@@ -89,6 +93,11 @@ void CButtonList::scrollTo(int first) {
         entry->setHidden(row < 0 || row >= visibleRows());
         entry->moveTo(1, 1 + row);
     }
+    // Arrows on the right side of the frame tell that more names lie above or below.
+    if (visibleRows() < 1) return;
+    const XColor frame = CSkinList::color(SKIN_FRAME);
+    putGlyph(kWidth - 1, 1, scroll_ > 0 ? kMoreAbove : kFrameSide, frame);
+    putGlyph(kWidth - 1, visibleRows(), scroll_ + visibleRows() < count ? kMoreBelow : kFrameSide, frame);
 }
 
 bool CButtonList::input(const XCommand& command) {

@@ -2,7 +2,8 @@
 // framed column of entries, the current name in the title colour. While it is open only the modal
 // commands reach the program; a choice, a right click, Escape or the mouse leaving the list closes it.
 // A list longer than fits between its row and the bottom of the window keeps that height and scrolls
-// with the wheel, starting with the current name in view.
+// with the wheel, starting with the current name in view; arrows on the frame's right side show
+// that more names lie above or below.
 // Ownership: a child of the menu, which destroys it once it is closed; owns its entries; borrows the
 // row that opened it (owner), which the menu keeps alive as long.
 // Coordinates: the menu's cells; entries at (1, 1 + visible index).

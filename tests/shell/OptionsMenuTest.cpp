@@ -565,11 +565,14 @@ TEST_F(OptionsLongList, KeepsItsSizeAndScrollsToEveryName) {
     EXPECT_EQ(list->scroll(), 55 - (rows - 2) + 1);
     EXPECT_FALSE(list->entries()[55]->isHidden());
     EXPECT_EQ(list->entries()[55]->getPosition().y, 12 + rows - 2);
+    EXPECT_EQ(list->getGlyph(16, 1), 30);         // more names above
+    EXPECT_EQ(list->getGlyph(16, rows - 2), 31);  // and below
     // The wheel brings the first names back.
     for (int i = 0; i < 20; ++i) wheel(1);
     EXPECT_EQ(list->scroll(), 0);
     EXPECT_FALSE(list->entries()[0]->isHidden());
     EXPECT_TRUE(list->entries()[55]->isHidden());
+    EXPECT_EQ(list->getGlyph(16, 1), 179);  // nothing above any more
     EXPECT_EQ(windowText(kMenuX + 24, 13, 7), "Skin 00");
     click(*list->entries()[0]);
     EXPECT_EQ(Config::instance().startSkin, "Skin 00");
