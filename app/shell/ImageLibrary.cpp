@@ -27,6 +27,7 @@ ImageLibrary::ImageLibrary(XConsole* parent, int x, int y) {
     settings_.baseImagePath = config.baseImagePath;
     settings_.ignorePath = config.ignorePath;
     settings_.exportsToBase = config.exportsToBase;
+    settings_.txtOutputUTF8 = config.txtOutputUTF8;
     settings_.panelHeight = config.canvasHeight - kPanelTopRows;
     followConfig();
     documentSettings_.noSaveForOutOfBoundsGlyphs = config.noSaveForOutOfBoundsGlyphs;
