@@ -78,7 +78,7 @@ CButtonList::CButtonList(COptions& menu, CButtonOptionText& row, int x, int y)
     if (XCommandMgr* mgr = XCommandMgr::instance()) {
         mgr->pushState();
         mgr->disableAll(false);
-        mgr->enableDomain(DOMAIN_MODAL, true);
+        if (mgr->domainCount() > DOMAIN_MODAL) mgr->enableDomain(DOMAIN_MODAL, true);
     }
 }
 
