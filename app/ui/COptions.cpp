@@ -185,10 +185,6 @@ void COptions::dropClosedList() {
     delete closed;
 }
 
-std::string COptions::helpShown() const {
-    return hoveredKey == OptionRows::kNoKey ? std::string() : host_.helpText(hoveredKey);
-}
-
 void COptions::draw() {
     if (isHidden()) return;
     dropClosedList();

@@ -61,7 +61,6 @@ public:
     OptionRows::Limits limits() const;
     // The widget row of a key, or nullptr.
     XConsole* row(int key) const;
-    std::string helpShown() const;
 
     int hoveredKey = OptionRows::kNoKey;  // the setting under the mouse; kNoKey: none
     CButtonOptionColor* backgroundButton = nullptr;
