@@ -144,6 +144,7 @@ bool COptions::input(const XCommand& command) {
 }
 
 void COptions::openList(CButtonOptionText& r) {
+    dropClosedList();
     if (list_ != nullptr) return;
     const XPoint at = r.getOffset();
     list_ = new CButtonList(*this, r, at.x, at.y);
