@@ -46,14 +46,13 @@ using tabletest::PrintTo;
 
 constexpr int kMenuX = CProgram::kSidebarWidth;  // window column of the menu's column 0
 
-class OptionsMenuTest : public EngineFixture {
+// The program with skins of its own, told apart by their title colour, and two palettes.
+class OptionsMenuTest : public ProgramFixture {
 protected:
     Options options() const override {
-        Options o = programWindow();
-        o.fixtureFonts = true;
+        Options o = ProgramFixture::options();
         o.prepare = [](const TempFolder& f) {
             std::filesystem::create_directories(f.path() / "images");
-            // Two palettes to choose between.
             std::filesystem::create_directories(f.path() / "data" / "palettes");
             for (const char* name : {"Default.txt", "Earth.txt"}) {
                 std::filesystem::copy_file(
@@ -64,18 +63,10 @@ protected:
         return o;
     }
     void SetUp() override {
-        saved_ = Config::instance();
-        EngineFixture::SetUp();
+        ProgramFixture::SetUp();
         std::istringstream skins(skinText());
         ASSERT_TRUE(CSkinList::instance().readSkins(skins));
-        vp_ = std::make_unique<VP>();
-        ASSERT_TRUE(vp_->initialize());
         runFrames(1);
-    }
-    void TearDown() override {
-        vp_.reset();
-        EngineFixture::TearDown();
-        Config::instance() = saved_;
     }
     // Skins whose slot 4 (titles) tells them apart: {i, 200, 100}; the other slots are fixed.
     virtual std::string skinText() const { return skinLines(3); }
@@ -149,9 +140,6 @@ protected:
     }
     std::size_t stateDepth() { return engine().commandMgr()->stateDepth(); }
     bool enabled(int domain) { return engine().commandMgr()->isDomainEnabled(domain); }
-
-    Config saved_;
-    std::unique_ptr<VP> vp_;
 };
 
 TEST_F(OptionsMenuTest, F3OpensTheMenuInPlaceOfTheCanvasAndF3ClosesIt) {
