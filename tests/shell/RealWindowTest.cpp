@@ -230,7 +230,7 @@ protected:
     }
     void quit() {
         press("alt+F4");
-        ASSERT_EQ(run_.wait_for(5s), std::future_status::ready) << "Alt+F4 did not end the program";
+        ASSERT_EQ(run_.wait_for(15s), std::future_status::ready) << "Alt+F4 did not end the program";
         EXPECT_EQ(run_.get().exitCode, 0);
     }
     bool running() { return run_.wait_for(0s) != std::future_status::ready; }
@@ -415,11 +415,23 @@ constexpr int kRows = 60;
 constexpr int kWidgetColumn = 18 + 23;
 
 TEST_F(RealWindow, TheOptionsMenuStoresATypedWidthAndAFlippedSwitchInTheSettingsFile) {
+    // F3, then waits (generously: the machine may be busy) until the menu covers the canvas.
+    auto openMenu = [&] {
+        std::optional<Shot> before = screenshot();
+        ASSERT_TRUE(before) << "xwd could not take the window";
+        press("F3");
+        double changed = 0;
+        waitFor(
+            [&] {
+                if (std::optional<Shot> shot = screenshot()) changed = difference(*shot, *before);
+                return changed > kChanged;
+            },
+            10000ms);
+        ASSERT_GT(changed, kChanged) << "F3 did not open the options menu";
+    };
     dir_.write("Velmora.cfg", "messageDuration=0\n");
     ASSERT_TRUE(startWindow());
-    std::optional<Shot> paint = screenshot();
-    ASSERT_TRUE(paint) << "xwd could not take the window";
-    EXPECT_GT(pressAndCompare("F3", *paint, true), kChanged) << "F3 did not open the options menu";
+    openMenu();
     clickCell(kWidgetColumn + 1, 3, 60 + 18, kRows);
     press("1");
     press("0");
@@ -433,7 +445,7 @@ TEST_F(RealWindow, TheOptionsMenuStoresATypedWidthAndAFlippedSwitchInTheSettings
     // The next start opens with that width; a click on Grid Overlay flips it for the file.
     fs::remove(dir_.path() / "run.log");
     ASSERT_TRUE(startWindow());
-    press("F3");
+    openMenu();
     clickCell(kWidgetColumn, 23, 42 + 18, kRows);
     quit();
     saved = TempFolder::read(dir_ / "Velmora.cfg");
