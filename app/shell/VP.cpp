@@ -8,6 +8,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/ImageLibrary.h"
+#include "app/shell/OptionsBinding.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CCommands.h"
 #include "app/ui/CConfirm.h"
@@ -16,6 +17,10 @@
 #include "app/ui/CGlyphs.h"
 #include "app/ui/CMessage.h"
 #include "app/ui/CPaint.h"
+#include "app/ui/CButtonOptionColor.h"
+#include "app/ui/CButtonOptionGlyph.h"
+#include "app/ui/CButtonOptionText.h"
+#include "app/ui/COptions.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/CResize.h"
@@ -51,6 +56,10 @@ VP::~VP() {
         engine->setQuitHook({});
     }
     CTextButton::setSkinSource({});
+    // The menu borrows the binding: it goes with the program console's children first.
+    if (program_ != nullptr && program_->optionsOpen()) program_->toggleOptionsMenu();
+    if (program_ != nullptr) program_->setOptionsHost(nullptr);
+    delete options_;
     if (ownsLibrary_) delete library_;
     CSkinList::instance().clear();
 }
@@ -145,6 +154,7 @@ bool VP::initialize() {
     program_->setConsoles(consoles);
     program_->setImages({[this] { return library_->images().unsavedCount(); },
                          [this] { return library_->images().currentHasUnsavedChanges(); }});
+    bindOptions();
     program_->createModeButtons();
     program_->makeTransparent();
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
@@ -155,6 +165,8 @@ bool VP::initialize() {
         if (set == nullptr) return;
         Config::instance().startFont = set->name;
         CMessage::post("Font set: " + set->name);
+        if (const COptions* menu = COptions::instance(); menu != nullptr && menu->fontEntry != nullptr)
+            menu->fontEntry->valueText = set->name;
     });
     engine.setQuitHook([this] { return quitRequested(); });
 
@@ -227,11 +239,43 @@ void VP::copyCanvasSettings() {
     settings.canvasGridOverlay = config.canvasGridOverlay;
     settings.explicitTransparentAlternate = config.explicitTransparentAlternate;
     settings.paint.ovalFromCenter = config.ovalFromCenter;
+    settings.paint.mirrors.pasteFlipAscii = config.pasteFlipAscii;
     settings.paint.showRectDimensions = config.showRectDimensions;
     settings.paint.defaultImageBackground = config.defaultImageBackground;
     settings.shift.hue = config.shiftIntervalH;
     settings.shift.saturation = config.shiftIntervalS;
     settings.shift.value = config.shiftIntervalV;
+}
+
+void VP::settingsChanged() {
+    copyCanvasSettings();
+    library_->followConfig();
+}
+
+void VP::bindOptions() {
+    options_ = new OptionsBinding(Config::instance(), *program_, panels_, paint_->palette().colors(),
+                                  [this] { settingsChanged(); });
+    program_->setOptionsHost(options_);
+    PanelContext& links = panels_;
+    links.optionsOpen = [this] { return program_->optionsOpen(); };
+    links.optionsShowPalette = [this](const std::string& name) {
+        if (COptions* menu = program_->options(); menu != nullptr && menu->paletteEntry != nullptr)
+            menu->paletteEntry->valueText = name;
+    };
+    links.optionsShowFont = [this](const std::string& name) {
+        if (COptions* menu = program_->options(); menu != nullptr && menu->fontEntry != nullptr)
+            menu->fontEntry->valueText = name;
+    };
+    links.optionsShowBackground = [this] {
+        settingsChanged();
+        if (COptions* menu = program_->options(); menu != nullptr && menu->backgroundButton != nullptr)
+            menu->backgroundButton->color = Config::instance().defaultImageBackground;
+    };
+    links.optionsShowGridGlyph = [this](int glyph) {
+        settingsChanged();
+        if (COptions* menu = program_->options(); menu != nullptr && menu->gridGlyphButton != nullptr)
+            menu->gridGlyphButton->glyph = glyph;
+    };
 }
 
 void VP::createPaintPanels() {
@@ -243,6 +287,7 @@ void VP::createPaintPanels() {
         program_->openPicker({-1, -1}, fore, false, CPicker::kOriginBrushOrPalette);
     };
     hooks.toggleHelp = [this] { program_->toggleHelpOverlay(); };
+    hooks.toggleOptions = [this] { program_->toggleOptionsMenu(); };
     hooks.ansiMode = [] { return Config::instance().ansiMode; };
     hooks.selectedGlyphId = [] { return Config::instance().selectedGlyphId; };
     paint_->createPanels(*canvas_, hooks);
@@ -305,6 +350,7 @@ void VP::bindPanelContext() {
 
 bool VP::quitRequested() {
     if (program_ == nullptr) return false;
+    if (program_->optionsOpen()) program_->toggleOptionsMenu();
     if (program_->helpOpen()) program_->toggleHelpOverlay();
     return program_->refuseQuit();
 }

@@ -22,6 +22,7 @@ class CResize;
 class CMessage;
 class CProgram;
 class ImageLibrary;
+class OptionsBinding;
 
 class VP {
 public:
@@ -50,6 +51,8 @@ public:
     CResize* resize() const { return resize_; }
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
+    // What the sidebar panels and the picker were given.
+    PanelContext& panels() { return panels_; }
 
     // The quit hook: closes the help overlay, then asks first when images are unsaved; true when the
     // quit is refused.
@@ -59,6 +62,10 @@ private:
     void createCanvas(int canvasWidth, int height);
     // The canvas keeps its own copy of the settings it reads.
     void copyCanvasSettings();
+    // A setting changed while the program runs (the options menu): every copy of it follows.
+    void settingsChanged();
+    // The options menu's side of the program, and the panels' links to an open menu.
+    void bindOptions();
     // The sidebar panels that act on the canvas, once it exists.
     void createPaintPanels();
     void createFilename(int windowWidth, int windowHeight);
@@ -81,6 +88,7 @@ private:
     bool ownsLibrary_ = false;  // made here, not by an earlier batch action
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
+    OptionsBinding* options_ = nullptr;  // owned
 };
 
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,
