@@ -29,6 +29,14 @@ bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder, i
 // if so the ERROR is logged with context and "Unable to export: picture too large" shown.
 bool refuseTooLarge(const CellImage& image, bool withAlpha, const std::string& fileName,
                     const std::string& context, const ExportMessage& message, int fontSlot = kArtFontSlot);
-// Renders image's cells, glyphs of the layout fontSlot, to base + ".png".
+// One PNG export prepared on the main thread and finished anywhere: the composed cells and the file.
+struct PngJob {
+    CellImage image;
+    std::string base;  // file name without ".png"
+    int fontSlot = kArtFontSlot;
+};
+
+// Renders image's cells, glyphs of the layout fontSlot, to base + ".png". Any thread, once the font
+// sets are loaded (they are only read); pass no message from a worker thread.
 bool exportPng(const CellImage& image, const std::string& base, const ExportMessage& message,
                int fontSlot = kArtFontSlot);
