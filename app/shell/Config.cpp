@@ -130,6 +130,13 @@ bool beginsWithNumber(const std::string& text) {
     return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
 }
 
+// True when the line's first value is a name and "=" followed by a pair of double quotes.
+bool writtenAsEmptyText(const std::string& line, const std::string& firstValue) {
+    if (firstValue.size() < 2 || firstValue.back() != '=' || firstValue.front() == '=') return false;
+    const std::size_t at = line.find_first_not_of(" \t");
+    return at != std::string::npos && line.compare(at, firstValue.size() + 2, firstValue + "\"\"") == 0;
+}
+
 void dropOneTrailingSlash(std::string& text) {
     if (!text.empty() && text.back() == '/') text.pop_back();
 }
@@ -249,7 +256,12 @@ void Config::read(std::istream& in) {
         if (values.empty()) continue;
         std::string name;
         std::string value;
-        if (!breakConfigVar(values[0], name, value, lineNumber)) continue;
+        if (writtenAsEmptyText(line, values[0])) {
+            // What save() writes for an empty text (key=""): the quotes vanish in the split.
+            name = values[0].substr(0, values[0].size() - 1);
+        } else if (!breakConfigVar(values[0], name, value, lineNumber)) {
+            continue;
+        }
         int key = findKey(name);
         if (key < 0) {
             VOK::log().error("Unrecognized variable on line " + toText(lineNumber) + ": " + name, kContext);

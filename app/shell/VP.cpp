@@ -209,25 +209,25 @@ void VP::createCanvas(int canvasWidth, int height) {
 
     canvas_ = new CCanvas(&VOK::root(), canvasWidth, height, library_->documentSettings(),
                           VOK::engine().now(), ids, std::move(services));
-    copyCanvasSettings();
-    program_->setConfigChanged([this] { copyCanvasSettings(); });
+    bindCanvasSettings();
     library_->setArt(&canvas_->art());
 }
 
-void VP::copyCanvasSettings() {
-    const Config& config = Config::instance();
+void VP::bindCanvasSettings() {
+    Config& config = Config::instance();
     CanvasSettings& settings = canvas_->settings();
-    settings.canvasScrollRate = config.canvasScrollRate;
-    settings.canvasGridResolution = config.canvasGridResolution;
-    settings.canvasGridGlyph = config.canvasGridGlyph;
-    settings.canvasGridOverlay = config.canvasGridOverlay;
-    settings.explicitTransparentAlternate = config.explicitTransparentAlternate;
-    settings.paint.ovalFromCenter = config.ovalFromCenter;
-    settings.paint.showRectDimensions = config.showRectDimensions;
+    settings.canvasScrollRate.bind(config.canvasScrollRate);
+    settings.canvasGridResolution.bind(config.canvasGridResolution);
+    settings.canvasGridGlyph.bind(config.canvasGridGlyph);
+    settings.canvasGridOverlay.bind(config.canvasGridOverlay);
+    settings.explicitTransparentAlternate.bind(config.explicitTransparentAlternate);
+    settings.paint.ovalFromCenter.bind(config.ovalFromCenter);
+    settings.paint.showRectDimensions.bind(config.showRectDimensions);
+    settings.paint.mirrors.pasteFlipAscii.bind(config.pasteFlipAscii);
     settings.paint.defaultImageBackground = config.defaultImageBackground;
-    settings.shift.hue = config.shiftIntervalH;
-    settings.shift.saturation = config.shiftIntervalS;
-    settings.shift.value = config.shiftIntervalV;
+    settings.shift.hue.bind(config.shiftIntervalH);
+    settings.shift.saturation.bind(config.shiftIntervalS);
+    settings.shift.value.bind(config.shiftIntervalV);
 }
 
 void VP::createPaintPanels() {

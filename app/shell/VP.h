@@ -54,8 +54,8 @@ public:
 
 private:
     void createCanvas(int canvasWidth, int height);
-    // The canvas keeps its own copy of the settings it reads.
-    void copyCanvasSettings();
+    // The canvas reads and writes its settings in the configuration itself.
+    void bindCanvasSettings();
     // The sidebar panels that act on the canvas, once it exists.
     void createPaintPanels();
     void createFilename(int windowWidth, int windowHeight);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,12 +117,21 @@ int velmoraMain(int argc, char** argv) {
              config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP,
              config.fontKeyColorOverride);
     XEngine& engine = VOK::engine();
+    // The exit's save keeps the canvas within the desktop the engine found before opening its window.
+    config.screenSize = []() -> std::optional<Config::ScreenSize> {
+        XEngine* running = XEngine::instance();
+        const XFontSet* set = running != nullptr ? running->fonts().currentSet() : nullptr;
+        if (set == nullptr) return std::nullopt;
+        return Config::ScreenSize{running->desktopWidth(), running->desktopHeight(), set->glyphWidth,
+                                  set->glyphHeight};
+    };
 
     // 13. Window caption.
     engine.setCaption(std::string("Velmora ") + kVersion, "Velmora");
 
     // 14. The configured start font; an unknown name is reported once and forgotten.
-    if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
+    if (!config.startFont.empty() && config.startFont != "DEFAULT" &&
+        !engine.selectFontSet(config.startFont, false)) {
         VOK::log().error("Velmora.cfg specifies unknown font for [startFont]", "main()");
         config.startFont.clear();
     }

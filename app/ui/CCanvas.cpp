@@ -252,7 +252,7 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
         dragAnchor_ = local;
         return true;
     }
-    const int rate = std::max(1, settings_.canvasScrollRate);
+    const int rate = std::max(1, settings_.canvasScrollRate.get());
     const std::pair<int, XPoint> moves[] = {{ids_.canvasN, {0, 1}},       {ids_.canvasNe, {-1, 1}},
                                             {ids_.canvasE, {-1, 0}},      {ids_.canvasSe, {-1, -1}},
                                             {ids_.canvasS, {0, -1}},      {ids_.canvasSw, {1, -1}},
@@ -334,7 +334,7 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
         if (id == ids_.gridMinus && settings_.canvasGridResolution < 2) return true;
         grid_ = true;
         settings_.canvasGridResolution += id == ids_.gridPlus ? 1 : -1;
-        showMessage("Grid resolution: " + std::to_string(settings_.canvasGridResolution));
+        showMessage("Grid resolution: " + std::to_string(settings_.canvasGridResolution.get()));
         return true;
     }
     if (id == ids_.trans) {
@@ -432,7 +432,7 @@ void CCanvas::draw() {
 }
 
 void CCanvas::putGrid(const XRect& visible) {
-    const int res = std::max(1, settings_.canvasGridResolution);
+    const int res = std::max(1, settings_.canvasGridResolution.get());
     const XColor fore = skin(kSlotGrid);
     for (int x = visible.x; x < visible.x + visible.width; ++x) {
         if (x % res != 0) continue;

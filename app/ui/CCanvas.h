@@ -18,6 +18,7 @@
 
 #include "app/document/CArt.h"
 #include "app/document/DocumentSettings.h"
+#include "app/ui/BoundSetting.h"
 #include "app/ui/Brush.h"
 #include "app/ui/ColorShift.h"
 #include "app/ui/PaintTools.h"
@@ -40,12 +41,13 @@ struct CanvasCommandIds {
         pixelCoord = -1;
 };
 
+// The program binds every value to its configuration: what the canvas toggles is what is saved.
 struct CanvasSettings {
-    int canvasScrollRate = 10;                  // rows per wheel step; at least 1
-    int canvasGridResolution = 10;              // cells between grid marks; at least 1
-    int canvasGridGlyph = 43;                   // "+"
-    bool canvasGridOverlay = true;              // grid drawn over the image (else under it)
-    bool explicitTransparentAlternate = false;  // second checkerboard colour set
+    BoundSetting<int> canvasScrollRate = 10;                  // rows per wheel step; at least 1
+    BoundSetting<int> canvasGridResolution = 10;              // cells between grid marks; at least 1
+    BoundSetting<int> canvasGridGlyph = 43;                   // "+"
+    BoundSetting<bool> canvasGridOverlay = true;              // grid drawn over the image (else under it)
+    BoundSetting<bool> explicitTransparentAlternate = false;  // second checkerboard colour set
     ShiftIntervals shift;                       // shiftIntervalH / S / V
     PaintSettings paint;
 };
