@@ -108,6 +108,7 @@ constexpr int kCanvasGridResolution = 9;
 constexpr int kCanvasGridGlyph = 10;
 constexpr int kUndoHistory = 17;
 constexpr int kBrowserScrollRate = 23;
+constexpr int kBrushColorBkg = 29;
 constexpr int kBaseImagePath = 40;
 constexpr int kIgnorePath = 42;
 
@@ -251,6 +252,7 @@ bool Config::init() {
 void Config::read(std::istream& in) {
     std::string line;
     std::vector<std::string> values;
+    bool backGiven = false;
     for (int lineNumber = 1; readLine(in, line); ++lineNumber) {
         breakLine(line, values);
         if (values.empty()) continue;
@@ -268,7 +270,11 @@ void Config::read(std::istream& in) {
             continue;
         }
         store(key, value, lineNumber);
+        if (key == kBrushColorBkg) backGiven = true;
     }
+    // The ANSI default of the brush back colour: black, the first of the eight colours ANSI mode allows,
+    // unless the file names one.
+    if (ansiMode && !backGiven) brushColorBkg = colorBlack;
 }
 
 bool Config::breakConfigVar(const std::string& text, std::string& name, std::string& value, int lineNumber) {

@@ -207,6 +207,10 @@ void VP::createCanvas(int canvasWidth, int height) {
         }
     };
 
+    services.glyphPicked = [this](int glyph) {
+        paint_->font().glyphs().select(glyph, Config::instance().glyphSelectAlwaysAutoscrolls);
+    };
+
     canvas_ = new CCanvas(&VOK::root(), canvasWidth, height, library_->documentSettings(),
                           VOK::engine().now(), ids, std::move(services));
     bindCanvasSettings();
@@ -242,6 +246,19 @@ void VP::createPaintPanels() {
     hooks.ansiMode = [] { return Config::instance().ansiMode; };
     hooks.selectedGlyphId = [] { return Config::instance().selectedGlyphId; };
     paint_->createPanels(*canvas_, hooks);
+    // The brush starts as the configuration left it; the glyph panel has just selected selectedGlyph.
+    const Config& config = Config::instance();
+    Brush& brush = canvas_->brush();
+    brush.glyph = paint_->font().glyphs().selectedGlyph();
+    brush.fore = config.brushColorFgd;
+    brush.back = config.brushColorBkg;
+}
+
+void VP::storeSettings() {
+    if (canvas_ == nullptr) return;
+    Config& config = Config::instance();
+    config.brushColorFgd = canvas_->brush().fore;
+    config.brushColorBkg = canvas_->brush().back;
 }
 
 void VP::createFilename(int windowWidth, int windowHeight) {

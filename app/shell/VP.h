@@ -51,6 +51,8 @@ public:
     // The quit hook: closes the help overlay, then asks first when images are unsaved; true when the
     // quit is refused.
     bool quitRequested();
+    // The brush colours into the configuration, for the save at exit.
+    void storeSettings();
 
 private:
     void createCanvas(int canvasWidth, int height);

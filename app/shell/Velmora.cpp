@@ -153,6 +153,7 @@ void exitVelmora() {
     JLog& log = VOK::log();
     if (log.lastIsFatal()) return;
     log.info("Saving config");
+    if (VP* program = VP::instance()) program->storeSettings();
     Config::instance().save(false);
     log.info("Cleaning up program before exit", "exitVelmora()");
     destroyProgramObject();

@@ -362,7 +362,10 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
         const auto cell = imageCellAt({command.x, command.y});
         if (!cell) return false;
         const XCell picked = PaintTools::pickSource(*art_, *cell, id == ids_.ctrlRmb);
-        if (brush_.applyGlyph) brush_.glyph = picked.glyph;
+        if (brush_.applyGlyph) {
+            brush_.glyph = picked.glyph;
+            if (services_.glyphPicked) services_.glyphPicked(picked.glyph);
+        }
         if (brush_.applyFore) brush_.fore = picked.fore;
         if (brush_.applyBack) brush_.back = picked.back;
         if (services_.brushColorSet) {

@@ -67,6 +67,8 @@ struct CanvasServices {
     std::function<std::optional<XColor>(const XColor& k, bool next)> paletteStep;
     // A brush colour was set from the image; mark: the palette marks it as the current fore / back.
     std::function<void(bool fore, bool mark)> brushColorSet;
+    // A glyph was picked from the image: the glyph panel selects it (and with it the brush glyph).
+    std::function<void(int glyph)> glyphPicked;
     // The commands on the whole image (cell shifts, fore/back exchange, palette remapping); true = taken.
     std::function<bool(const XCommand& command)> imageCommand;
 };
