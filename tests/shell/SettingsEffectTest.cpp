@@ -87,10 +87,8 @@ protected:
         saved_ = Config::instance();
         EngineFixture::SetUp();
         ASSERT_FALSE(Config::instance().init());
-        std::ifstream skins(std::string(VELMORA_SOURCE_DIR) + "/data/skins.zt");
-        ASSERT_TRUE(CSkinList::instance().readSkins(skins));
-        vp_ = std::make_unique<VP>();
-        ASSERT_TRUE(vp_->initialize());
+        vp_ = buildProgram();
+        ASSERT_NE(vp_, nullptr);
         runFrames(1);
     }
     void TearDown() override {

@@ -44,10 +44,8 @@ protected:
     void SetUp() override {
         saved_ = Config::instance();
         EngineFixture::SetUp();
-        std::ifstream skins(std::string(VELMORA_SOURCE_DIR) + "/data/skins.zt");
-        ASSERT_TRUE(CSkinList::instance().readSkins(skins));
-        vp_ = std::make_unique<VP>();
-        ASSERT_TRUE(vp_->initialize());
+        vp_ = buildProgram();
+        ASSERT_NE(vp_, nullptr);
         runFrames(1);
     }
     void TearDown() override {
