@@ -59,6 +59,7 @@ void CProgram::setConsoles(const Consoles& consoles) {
                     return;
                 }
                 toggleConfirmDialog(mode);
+                if (mode == CConfirm::RELOAD && images_.reload) images_.reload();
             },
             [this] { toggleConfirmDialog(consoles_.confirm->mode()); });
     }

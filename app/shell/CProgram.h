@@ -55,6 +55,7 @@ public:
     struct Images {
         std::function<int()> unsavedCount;     // open images with unsaved changes
         std::function<bool()> currentUnsaved;  // the edited image has unsaved changes
+        std::function<void()> reload;          // reads the image files again
     };
     void setImages(Images images) { images_ = std::move(images); }
     // How a quit ends the process: exitFn runs the orderly exit (std::exit), exitNowFn the confirmed

@@ -107,6 +107,7 @@ void ImageLibrary::reload() {
     if (CPathButton* e = find(currentPath)) fresh.openEntry(e);
     if (CPathButton* e = find(previousPath); e != nullptr && !e->isFolder())
         fresh.previousEntry = fresh.indexOf(e);
+    if (reloaded_) reloaded_(*browse_);
 }
 
 ImageLibrary::~ImageLibrary() {

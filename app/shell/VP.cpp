@@ -138,7 +138,13 @@ bool VP::initialize() {
     consoles.resize = resize_;
     program_->setConsoles(consoles);
     program_->setImages({[this] { return library_->images().unsavedCount(); },
-                         [this] { return library_->images().currentHasUnsavedChanges(); }});
+                         [this] { return library_->images().currentHasUnsavedChanges(); },
+                         [this] { library_->reload(); }});
+    // A reload builds a new browse container; the controller shows and hides that one from then on.
+    library_->setReloaded([this, consoles](CBrowse& browse) mutable {
+        consoles.browse = &browse;
+        program_->setConsoles(consoles);
+    });
     program_->createModeButtons();
     program_->makeTransparent();
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });

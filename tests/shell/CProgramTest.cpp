@@ -268,7 +268,7 @@ TEST_F(ProgramTest, AltF4QuitsWithCodeZero) {
 
 TEST_F(ProgramTest, AltF4WithAnUnsavedImageAsksBeforeQuitting) {
     Config::instance().confirmUnsavedChanges = true;
-    program_->setImages({[] { return 1; }, [] { return true; }});
+    program_->setImages({[] { return 1; }, [] { return true; }, {}});
     tapKey(SDLK_F4, KMOD_ALT);
     EXPECT_FALSE(quitCode_.has_value());
     ASSERT_TRUE(program_->confirmOpen());
@@ -292,14 +292,14 @@ TEST_F(ProgramTest, AltF4WithAnUnsavedImageAsksBeforeQuitting) {
 
 TEST_F(ProgramTest, TheConfirmationNamesAtMostNineImages) {
     Config::instance().confirmUnsavedChanges = true;
-    program_->setImages({[] { return 12; }, [] { return true; }});
+    program_->setImages({[] { return 12; }, [] { return true; }, {}});
     tapKey(SDLK_F4, KMOD_ALT);
     EXPECT_EQ(confirm_->text(), "Exit with 9 unsaved images?");
 }
 
 TEST_F(ProgramTest, WithoutConfirmationUnsavedImagesDoNotStopAQuit) {
     Config::instance().confirmUnsavedChanges = false;
-    program_->setImages({[] { return 2; }, [] { return true; }});
+    program_->setImages({[] { return 2; }, [] { return true; }, {}});
     tapKey(SDLK_F4, KMOD_ALT);
     EXPECT_FALSE(program_->confirmOpen());
     EXPECT_EQ(quitCode_, 0);
@@ -313,7 +313,7 @@ TEST_F(ProgramTest, DrawsTheLeftPanelFrameRows) {
     EXPECT_EQ(program_->getBack(0, h - 1), CSkinList::color(SKIN_BACK));
     EXPECT_EQ(program_->getBack(30, 5), colorKey);  // transparent over the canvas
 
-    program_->setImages({[] { return 3; }, [] { return true; }});
+    program_->setImages({[] { return 3; }, [] { return true; }, {}});
     runFrames(1);
     EXPECT_EQ(rowText(*program_, 0, 0, 4), "*   ");
     tapKey(SDLK_TAB);

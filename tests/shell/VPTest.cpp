@@ -93,7 +93,7 @@ TEST_F(VPTest, F1OpensTheHelpOverlayAndAWindowCloseClosesItAndQuits) {
 
 TEST_F(VPTest, AWindowCloseWithUnsavedImagesOpensTheConfirmationOnce) {
     Config::instance().confirmUnsavedChanges = true;
-    vp_->program()->setImages({[] { return 2; }, [] { return true; }});
+    vp_->program()->setImages({[] { return 2; }, [] { return true; }, {}});
     pushQuit();
     runFrames(1);
     pushQuit();
