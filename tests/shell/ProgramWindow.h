@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/shell/CProgram.h"
-#include "app/shell/CSkinList.h"
+#include "app/ui/CSkinList.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
 #include "tests/support/EngineFixture.h"

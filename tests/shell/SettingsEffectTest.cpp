@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/CPaint.h"
+#include "app/ui/CPaint.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CSkinList.h"
+#include "app/ui/CSkinList.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
 #include "app/ui/CCanvas.h"
