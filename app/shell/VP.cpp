@@ -50,6 +50,7 @@ VP::~VP() {
     if (XEngine* engine = XEngine::instance()) {
         engine->setFontSetChangedHook({});
         engine->setQuitHook({});
+        engine->setFocusHook({});
     }
     CTextButton::setSkinSource({});
     if (ownsLibrary_) delete library_;
@@ -158,6 +159,9 @@ bool VP::initialize() {
         CMessage::post("Font set: " + set->name);
     });
     engine.setQuitHook([this] { return quitRequested(); });
+    engine.setFocusHook([this](int, bool gained) {
+        if (!gained && canvas_ != nullptr) canvas_->focusLost();
+    });
 
     log.taskEnd();
     return true;
@@ -325,6 +329,10 @@ void VP::bindPanelLinks() {
 
 bool VP::quitRequested() {
     if (program_ == nullptr) return false;
+    // Every overlay goes first, so the confirmation (or the exit) is what the user sees next.
+    if (program_->pickerOpen()) picker_->cancel();
+    if (program_->filenameOpen()) program_->toggleFilenameDialog(false, false);
+    if (program_->resizeOpen()) program_->toggleResizeDialog();
     if (program_->helpOpen()) program_->toggleHelpOverlay();
     return program_->refuseQuit();
 }

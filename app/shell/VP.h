@@ -48,8 +48,8 @@ public:
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
 
-    // The quit hook: closes the help overlay, then asks first when images are unsaved; true when the
-    // quit is refused.
+    // The quit hook: closes the picker, the file-name and resize dialogs and the help overlay, then asks
+    // first when images are unsaved; true when the quit is refused.
     bool quitRequested();
     // The brush colours into the configuration, for the save at exit.
     void storeSettings();

@@ -225,6 +225,20 @@ void CCanvas::copyPixelCoord() {
     }
 }
 
+void CCanvas::focusLost() {
+    if (art_->isDragging() && tools_.selection().tool() != ToolSelection::TEXT)
+        tools_.release(*art_, brush_, std::nullopt, settings_.paint);
+    endDragMode();
+}
+
+void CCanvas::endDragMode() {
+    if (!dragMode_) return;
+    releaseInput();
+    dragMode_ = false;
+    dragAnchor_ = XPoint(-1, -1);
+    setCursorVisible(true);
+}
+
 bool CCanvas::handleCanvasCommand(const XCommand& command) {
     const int id = command.id;
     if (id == ids_.dragStart) {
@@ -236,10 +250,7 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
     }
     if (id == ids_.dragStop) {
         if (!dragMode_) return false;
-        releaseInput();
-        dragMode_ = false;
-        dragAnchor_ = XPoint(-1, -1);
-        setCursorVisible(true);
+        endDragMode();
         return true;
     }
     if (dragMode_ && (id == ids_.lmb || id == ids_.lmbReleased)) {

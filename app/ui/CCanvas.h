@@ -95,6 +95,11 @@ public:
     void textEntered(const std::string& text, bool ctrl);
     void textEscaped() { tools_.textEscape(*art_); }
 
+    // The window lost mouse or input focus or was minimised: a tool drag on the image ends without
+    // drawing (a Cell drag keeps what it drew) and the space-bar drag mode ends. The Text tool's
+    // entry stays open: it is typing, not a drag, and loses nothing by waiting.
+    void focusLost();
+
     // Moves the image by delta, keeping a column and a row of it inside the canvas.
     void moveImage(XPoint delta);
     bool dragMode() const { return dragMode_; }
@@ -114,6 +119,7 @@ private:
     void endTextEntry() override;
 
     bool handleCanvasCommand(const XCommand& command);
+    void endDragMode();
     bool handleToolCommand(const XCommand& command);
     bool handleColorCommand(const XCommand& command);
     void copyPixelCoord();
