@@ -26,27 +26,9 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-class ProgramControls : public EngineFixture {
+class ProgramControls : public ProgramFixture {
 protected:
-    Options options() const override {
-        Options o = programWindow();
-        o.fixtureFonts = true;
-        o.prepare = [](const TempFolder& f) { std::filesystem::create_directories(f.path() / "images"); };
-        return o;
-    }
-    void SetUp() override {
-        saved_ = Config::instance();
-        Config::instance().confirmUnsavedChanges = true;
-        EngineFixture::SetUp();
-        vp_ = buildProgram();
-        ASSERT_NE(vp_, nullptr);
-        runFrames(1);
-    }
-    void TearDown() override {
-        vp_.reset();
-        EngineFixture::TearDown();
-        Config::instance() = saved_;
-    }
+    void beforeProgram() override { Config::instance().confirmUnsavedChanges = true; }
 
     XPoint pixelOf(XPoint cell) {
         return {cell.x * engine().glyphWidth() + engine().glyphWidth() / 2,
@@ -72,9 +54,6 @@ protected:
         push(e);
         runFrames(1);
     }
-
-    Config saved_;
-    std::unique_ptr<VP> vp_;
 };
 
 TEST_F(ProgramControls, ConfirmationButtonsWorkWithTheMouse) {

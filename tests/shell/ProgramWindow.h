@@ -2,6 +2,7 @@
 // program built on it as the start-up builds it.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -27,3 +28,33 @@ inline std::unique_ptr<VP> buildProgram() {
     if (!vp->initialize()) return nullptr;
     return vp;
 }
+
+// The whole program on the fixture fonts in a window of the configured size, with an empty image
+// folder; the configuration is restored after each test.
+class ProgramFixture : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o = programWindow();
+        o.fixtureFonts = true;
+        o.prepare = [](const TempFolder& f) { std::filesystem::create_directories(f.path() / "images"); };
+        return o;
+    }
+    // Runs on the started engine before the program is built.
+    virtual void beforeProgram() {}
+    void SetUp() override {
+        saved_ = Config::instance();
+        EngineFixture::SetUp();
+        beforeProgram();
+        vp_ = buildProgram();
+        ASSERT_NE(vp_, nullptr);
+        runFrames(1);
+    }
+    void TearDown() override {
+        vp_.reset();
+        EngineFixture::TearDown();
+        Config::instance() = saved_;
+    }
+
+    Config saved_;
+    std::unique_ptr<VP> vp_;
+};

@@ -37,7 +37,7 @@ struct SettingsCase {
     std::vector<std::string> saved;                 // lines the exit's save writes
 };
 
-class SettingsProgram : public EngineFixture, public ::testing::WithParamInterface<SettingsCase> {
+class SettingsProgram : public ProgramFixture, public ::testing::WithParamInterface<SettingsCase> {
 public:
     CCanvas& canvas() { return *vp_->canvas(); }
     CGlyphs& glyphs() { return vp_->paint()->font().glyphs(); }
@@ -74,37 +74,21 @@ public:
 
 protected:
     Options options() const override {
-        Options o = programWindow();
-        o.fixtureFonts = true;
+        Options o = ProgramFixture::options();
         const std::string file = GetParam().file;
-        o.prepare = [file](const TempFolder& f) {
-            std::filesystem::create_directories(f.path() / "images");
+        o.prepare = [file, folders = o.prepare](const TempFolder& f) {
+            folders(f);
             f.write(Config::kFileName, file);
         };
         return o;
     }
-    void SetUp() override {
-        saved_ = Config::instance();
-        EngineFixture::SetUp();
-        ASSERT_FALSE(Config::instance().init());
-        vp_ = buildProgram();
-        ASSERT_NE(vp_, nullptr);
-        runFrames(1);
-    }
-    void TearDown() override {
-        vp_.reset();
-        EngineFixture::TearDown();
-        Config::instance() = saved_;
-    }
+    void beforeProgram() override { EXPECT_FALSE(Config::instance().init()); }
     // The exit routine's two steps: the program's values into the configuration, then the file.
     std::string saveAtExit() {
         vp_->storeSettings();
         Config::instance().save(false);
         return TempFolder::read(folder() / Config::kFileName);
     }
-
-    Config saved_;
-    std::unique_ptr<VP> vp_;
 };
 
 const std::vector<SettingsCase> kCases = {

@@ -33,26 +33,8 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-class SidebarTest : public EngineFixture {
+class SidebarTest : public ProgramFixture {
 protected:
-    Options options() const override {
-        Options o = programWindow();
-        o.fixtureFonts = true;
-        o.prepare = [](const TempFolder& f) { std::filesystem::create_directories(f.path() / "images"); };
-        return o;
-    }
-    void SetUp() override {
-        saved_ = Config::instance();
-        EngineFixture::SetUp();
-        vp_ = buildProgram();
-        ASSERT_NE(vp_, nullptr);
-        runFrames(1);
-    }
-    void TearDown() override {
-        vp_.reset();
-        EngineFixture::TearDown();
-        Config::instance() = saved_;
-    }
 
     // The text the window shows from base cell (x, y) on, as many characters as expected has.
     std::string windowText(int x, int y, std::size_t length) {
@@ -75,9 +57,6 @@ protected:
         for (char c : text) tapKey(static_cast<SDL_Keycode>(c));
     }
     std::size_t stateDepth() { return engine().commandMgr()->stateDepth(); }
-
-    Config saved_;
-    std::unique_ptr<VP> vp_;
 };
 
 struct TitleCase {

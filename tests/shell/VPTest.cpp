@@ -27,29 +27,8 @@
 
 namespace {
 
-class VPTest : public EngineFixture {
-protected:
-    Options options() const override {
-        Options o = programWindow();
-        o.fixtureFonts = true;  // two font sets to step between
-        return o;
-    }
-    void SetUp() override {
-        saved_ = Config::instance();
-        EngineFixture::SetUp();
-        vp_ = buildProgram();
-        ASSERT_NE(vp_, nullptr);
-        runFrames(1);
-    }
-    void TearDown() override {
-        vp_.reset();
-        EngineFixture::TearDown();
-        Config::instance() = saved_;
-    }
-
-    Config saved_;
-    std::unique_ptr<VP> vp_;
-};
+// The fixture fonts give two font sets to step between.
+class VPTest : public ProgramFixture {};
 
 TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
     const std::vector<std::string> expected = {"Initializing program | VP::initialize()",
