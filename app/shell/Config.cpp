@@ -99,6 +99,8 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"ignorePath", &Config::ignorePath, ""},
 };
 
+constexpr int kMinCanvasWidth = 42;
+constexpr int kMinCanvasHeight = 60;
 constexpr int kCanvasWidth = 0;
 constexpr int kCanvasHeight = 1;
 constexpr int kDefaultImageWidth = 2;
@@ -313,8 +315,8 @@ void Config::store(int key, const std::string& value, int lineNumber) {
                 }
                 number = minimum;
             };
-            if (key == kCanvasWidth) atLeast(42, true);
-            if (key == kCanvasHeight) atLeast(60, true);
+            if (key == kCanvasWidth) atLeast(kMinCanvasWidth, true);
+            if (key == kCanvasHeight) atLeast(kMinCanvasHeight, true);
             if (key == kCanvasScrollRate || key == kCanvasGridResolution || key == kUndoHistory ||
                 key == kBrowserScrollRate) {
                 atLeast(1, false);
@@ -357,8 +359,10 @@ void Config::save(bool fromInit) {
         std::optional<ScreenSize> screen = screenSize();
         if (screen && screen->desktopWidth > 0 && screen->desktopHeight > 0 && screen->cellWidth > 0 &&
             screen->cellHeight > 0) {
-            canvasWidth = std::min(canvasWidth, screen->desktopWidth / screen->cellWidth);
-            canvasHeight = std::min(canvasHeight, screen->desktopHeight / screen->cellHeight);
+            // Never below the reading minimums: the file must read back without a message.
+            canvasWidth = std::max(kMinCanvasWidth, std::min(canvasWidth, screen->desktopWidth / screen->cellWidth));
+            canvasHeight =
+                std::max(kMinCanvasHeight, std::min(canvasHeight, screen->desktopHeight / screen->cellHeight));
         }
     }
     std::ofstream out(kFileName, std::ios::out | std::ios::trunc | std::ios::binary);

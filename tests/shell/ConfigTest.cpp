@@ -395,10 +395,15 @@ TEST_F(ConfigFiles, SaveLimitsTheCanvasToTheDesktop) {
     Config config;
     config.canvasWidth = 200;
     config.canvasHeight = 100;
-    config.screenSize = [] { return Config::ScreenSize{1024, 600, 8, 12}; };
+    config.screenSize = [] { return Config::ScreenSize{1024, 800, 8, 12}; };
     config.save(false);
-    const std::string text = TempFolder::read(folder_ / "Velmora.cfg");
-    EXPECT_EQ(text.find("canvasWidth=128\ncanvasHeight=50\n"), 0u) << text;
+    std::string text = TempFolder::read(folder_ / "Velmora.cfg");
+    EXPECT_EQ(text.find("canvasWidth=128\ncanvasHeight=66\n"), 0u) << text;
+    // A desktop too small for the minimum window still writes the minimum, which reads back quietly.
+    config.screenSize = [] { return Config::ScreenSize{300, 600, 8, 12}; };
+    config.save(false);
+    text = TempFolder::read(folder_ / "Velmora.cfg");
+    EXPECT_EQ(text.find("canvasWidth=42\ncanvasHeight=60\n"), 0u) << text;
 }
 
 TEST_F(ConfigFiles, SaveFromInitOrWithoutEngineKeepsTheCanvas) {
