@@ -7,6 +7,7 @@
 #include "app/browser/ArtHost.h"
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
+#include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
 #include "app/ui/CMessage.h"
 #include "engine/Console.h"
@@ -16,8 +17,6 @@
 namespace {
 
 ImageLibrary* gLibrary = nullptr;
-// The top rows of the left panel hold the mode buttons; the image panel fills the rest.
-constexpr int kPanelTopRows = 3;
 
 }  // namespace
 
@@ -29,7 +28,7 @@ ImageLibrary::ImageLibrary(XConsole* parent, int x, int y) {
     settings_.browserScrollRate = config.browserScrollRate;
     settings_.confirmUnsavedChanges = config.confirmUnsavedChanges;
     settings_.exportsToBase = config.exportsToBase;
-    settings_.panelHeight = config.canvasHeight - kPanelTopRows;
+    settings_.panelHeight = CProgram::browserRows(config.canvasHeight);
     documentSettings_.defaultImageWidth = config.defaultImageWidth;
     documentSettings_.defaultImageHeight = config.defaultImageHeight;
     documentSettings_.defaultImageBackground = config.defaultImageBackground;

@@ -308,9 +308,11 @@ TEST_F(ProgramTest, WithoutConfirmationUnsavedImagesDoNotStopAQuit) {
 TEST_F(ProgramTest, DrawsTheLeftPanelFrameRows) {
     const int h = program_->getHeight();
     EXPECT_EQ(rowText(*program_, 0, 4, 18), "[     |      ]");
-    EXPECT_EQ(rowText(*program_, h - 2, 0, 13), "Velmora v1.70");
+    // At the default height the bottom rows belong to the Info panel: no version lines over it.
+    EXPECT_EQ(rowText(*program_, h - 2, 0, 13), std::string(13, ' '));
     EXPECT_EQ(program_->getFore(4, 0), CSkinList::color(SKIN_TEXT));
-    EXPECT_EQ(program_->getBack(0, h - 1), CSkinList::color(SKIN_BACK));
+    EXPECT_EQ(program_->getBack(0, h - 1), colorKey);
+    EXPECT_EQ(program_->getBack(0, 1), colorKey);
     EXPECT_EQ(program_->getBack(30, 5), colorKey);  // transparent over the canvas
 
     program_->setImages({[] { return 3; }, [] { return true; }, {}});
@@ -318,6 +320,10 @@ TEST_F(ProgramTest, DrawsTheLeftPanelFrameRows) {
     EXPECT_EQ(rowText(*program_, 0, 0, 4), "*   ");
     tapKey(SDLK_TAB);
     EXPECT_EQ(rowText(*program_, 0, 0, 4), "3   ");
+    // Browse mode covers the two rows above the image browser, where the paint panels were.
+    EXPECT_EQ(program_->getBack(0, 1), CSkinList::color(SKIN_BACK));
+    EXPECT_EQ(program_->getBack(17, 2), CSkinList::color(SKIN_BACK));
+    EXPECT_EQ(program_->getBack(0, 3), colorKey);
     EXPECT_EQ(program_->getFore(0, 0), CSkinList::color(SKIN_LAYERS));
 }
 
