@@ -263,6 +263,10 @@ void VP::createPaintPanels() {
     brush.glyph = paint_->font().glyphs().selectedGlyph();
     brush.fore = config.brushColorFgd;
     brush.back = config.brushColorBkg;
+    // The palette marks the brush colours from the start, not only after the first click.
+    CColors& colors = paint_->palette().colors();
+    colors.selectForeColor(brush.fore);
+    colors.selectBackColor(brush.back);
 }
 
 void VP::storeSettings() {

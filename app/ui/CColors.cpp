@@ -12,7 +12,9 @@ bool isSet(const XPoint& p) { return p.x >= 0; }
 
 }  // namespace
 
-CColors::CColors(XConsole* panel) : Console(panel, Palette::kWidth, Palette::kHeight, 1, 1) {}
+CColors::CColors(XConsole* panel) : Console(panel, Palette::kWidth, Palette::kHeight, 1, 1) {
+    keyTransparent = false;  // palette entries may be the key colour, shown as it is
+}
 
 void CColors::init() {
     Palette::setMessageLine([](const std::string& text) { PanelLinks::instance().show(text); });

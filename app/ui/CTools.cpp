@@ -30,5 +30,6 @@ void CTools::draw() {
     rectDimensions->setOn(canvas_.settings().paint.showRectDimensions);
     grid->setOn(canvas_.gridShown());
     Console::draw();
-    shift->setGlyph(6, 0, kShiftGlyphs[canvas_.art().colorShiftMode & 3]);
+    // The mode letter in the label's skin colour.
+    shift->putGlyph(6, 0, kShiftGlyphs[canvas_.art().colorShiftMode & 3], shift->getFore(0, 0));
 }

@@ -34,18 +34,9 @@ protected:
         return {cell.x * engine().glyphWidth() + engine().glyphWidth() / 2,
                 cell.y * engine().glyphHeight() + engine().glyphHeight() / 2};
     }
-    void clickAt(XPoint cell) {
-        const XPoint p = pixelOf(cell);
-        mouseMove(p.x, p.y);
-        runFrames(1);
-        mouseButton(p.x, p.y, SDL_BUTTON_LEFT, true);
-        runFrames(1);
-        mouseButton(p.x, p.y, SDL_BUTTON_LEFT, false);
-        runFrames(1);
-    }
     XPoint canvasCell(int x, int y) const { return {CProgram::kSidebarWidth + x, y}; }
     // One Cell-tool click on the canvas: the edited image then has unsaved changes.
-    void drawSomething() { clickAt(canvasCell(2, 2)); }
+    void drawSomething() { clickCell(canvasCell(2, 2)); }
     XPoint confirmButton(int x) const { return vp_->confirm()->getPosition() + XPoint{x, 4}; }
     void focusEvent(Uint8 event) {
         SDL_Event e{};
@@ -61,7 +52,7 @@ TEST_F(ProgramControls, ConfirmationButtonsWorkWithTheMouse) {
     pushQuit();
     runFrames(1);
     ASSERT_TRUE(vp_->program()->confirmOpen());
-    clickAt(confirmButton(15));  // "Cancel"
+    clickCell(confirmButton(15));  // "Cancel"
     EXPECT_FALSE(vp_->program()->confirmOpen());
     EXPECT_EQ(engine().commandMgr()->stateDepth(), 0u);
     EXPECT_FALSE(exitCode().has_value());
@@ -71,7 +62,7 @@ TEST_F(ProgramControls, ConfirmationButtonsWorkWithTheMouse) {
     pushQuit();
     runFrames(1);
     ASSERT_TRUE(vp_->program()->confirmOpen());
-    clickAt(confirmButton(11));  // "OK"
+    clickCell(confirmButton(11));  // "OK"
     EXPECT_EQ(leftWith, 0);
 }
 

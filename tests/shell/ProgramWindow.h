@@ -54,6 +54,17 @@ protected:
         EngineFixture::TearDown();
         Config::instance() = saved_;
     }
+    // The pointer moved to the middle of a base cell, then a press and a release there.
+    void clickCell(XPoint cell, Uint8 button = SDL_BUTTON_LEFT) {
+        const int px = cell.x * engine().glyphWidth() + engine().glyphWidth() / 2;
+        const int py = cell.y * engine().glyphHeight() + engine().glyphHeight() / 2;
+        mouseMove(px, py);
+        runFrames(1);
+        mouseButton(px, py, button, true);
+        runFrames(1);
+        mouseButton(px, py, button, false);
+        runFrames(1);
+    }
 
     Config saved_;
     std::unique_ptr<VP> vp_;

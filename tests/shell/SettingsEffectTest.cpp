@@ -41,23 +41,12 @@ class SettingsProgram : public ProgramFixture, public ::testing::WithParamInterf
 public:
     CCanvas& canvas() { return *vp_->canvas(); }
     CGlyphs& glyphs() { return vp_->paint()->font().glyphs(); }
-    // Pixel centre of canvas cell (x, y); the image starts at the canvas origin.
-    XPoint canvasPixel(int x, int y) {
-        return {(CProgram::kSidebarWidth + x) * engine().glyphWidth() + engine().glyphWidth() / 2,
-                y * engine().glyphHeight() + engine().glyphHeight() / 2};
-    }
-    void click(int x, int y, Uint8 button) {
-        const XPoint p = canvasPixel(x, y);
-        mouseMove(p.x, p.y);
-        runFrames(1);
-        mouseButton(p.x, p.y, button, true);
-        runFrames(1);
-        mouseButton(p.x, p.y, button, false);
-        runFrames(1);
-    }
+    // Canvas cell (x, y) in base cells; the image starts at the canvas origin.
+    static XPoint canvasCell(int x, int y) { return {CProgram::kSidebarWidth + x, y}; }
+    void click(int x, int y, Uint8 button) { clickCell(canvasCell(x, y), button); }
     void altWheel(int x, int y, int steps) {
-        const XPoint p = canvasPixel(x, y);
-        mouseMove(p.x, p.y);
+        const XPoint cell = canvasCell(x, y);
+        mouseMove(cell.x * engine().glyphWidth() + 1, cell.y * engine().glyphHeight() + 1);
         runFrames(1);
         holdModifiers(KMOD_LALT, true);
         SDL_Event wheel{};
