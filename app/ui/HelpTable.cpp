@@ -60,7 +60,6 @@ constexpr HelpRow kRows[] = {
     {"", ""},
     {"General", ""},
     {"Tab", "Toggle Paint/Browse"},
-    {"F3", "Options"},
 };
 
 }  // namespace

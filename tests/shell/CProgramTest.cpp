@@ -330,17 +330,26 @@ TEST_F(ProgramTest, DrawsTheLeftPanelFrameRows) {
 TEST_F(ProgramTest, HelpOverlayShowsTheWholeTableAboveTheManualHint) {
     tapKey(SDLK_F1);
     const int h = help_->getHeight();
-    const int middle = help_->getWidth() / 2;
+    ASSERT_EQ(help_->getWidth(), 78);  // the default window
     EXPECT_NE(rowText(*help_, 0).find("Velmora v1.70"), std::string::npos);
     EXPECT_NE(rowText(*help_, h - 1).find(CCommands::kManualHint), std::string::npos);
-    // 58 rows fit the 57 rows above the hint once one leading spacer gives way.
-    EXPECT_EQ(rowText(*help_, h - 2, middle + 2, middle + 9), "Options");
-    EXPECT_EQ(rowText(*help_, h - 2, middle - 3, middle - 1), "F3");
-    EXPECT_EQ(rowText(*help_, 3, middle + 2, middle + 6), "Font");
-    EXPECT_EQ(help_->getFore(middle + 2, 3), CSkinList::color(SKIN_HEADING));
-    EXPECT_EQ(help_->getGlyph(middle, 3), 179);
-    EXPECT_EQ(help_->getGlyph(middle, h - 4), 179);
-    EXPECT_NE(help_->getGlyph(middle, h - 3), 179);
+    // The divider sits left of the middle so the longest description shows whole.
+    const int divider = static_cast<int>(rowText(*help_, 3).find("<179>"));
+    ASSERT_GT(divider, 0);
+    EXPECT_LE(divider, help_->getWidth() / 2);
+    EXPECT_EQ(help_->getGlyph(divider, h - 4), 179);
+    EXPECT_NE(help_->getGlyph(divider, h - 3), 179);
+    // All 57 rows fit above the hint: the two leading spacers, then "Font" on row 4.
+    EXPECT_EQ(rowText(*help_, 4, divider + 2, divider + 6), "Font");
+    EXPECT_EQ(help_->getFore(divider + 2, 4), CSkinList::color(SKIN_HEADING));
+    EXPECT_EQ(rowText(*help_, h - 2, divider - 4, divider - 1), "Tab");
+    // Every key hint and description shows whole on its row.
+    int y = 2;
+    for (const HelpRow& row : helpTable()) {
+        const std::string shown = rowText(*help_, y++);
+        EXPECT_NE(shown.find(row.keys), std::string::npos) << row.keys;
+        EXPECT_NE(shown.find(row.action), std::string::npos) << row.action;
+    }
 }
 
 TEST_F(ProgramTest, PanelFramesInBothLineSets) {

@@ -14,7 +14,7 @@ bool isHeading(const HelpRow& row) {
 
 TEST(HelpTable, HasTenSectionsSeparatedByBlankRows) {
     const auto rows = helpTable();
-    ASSERT_EQ(rows.size(), 58u);
+    ASSERT_EQ(rows.size(), 57u);
     EXPECT_TRUE(isBlank(rows[0]));
     EXPECT_TRUE(isBlank(rows[1]));
     std::vector<std::string> headings;
@@ -28,8 +28,8 @@ TEST(HelpTable, HasTenSectionsSeparatedByBlankRows) {
     }
     EXPECT_EQ(headings, (std::vector<std::string>{"Font", "Palette", "Drawing", "Apply", "Canvas", "Layers",
                                                   "Picker", "Browse", "Image", "General"}));
-    EXPECT_STREQ(rows.back().keys, "F3");
-    EXPECT_STREQ(rows.back().action, "Options");
+    EXPECT_STREQ(rows.back().keys, "Tab");
+    EXPECT_STREQ(rows.back().action, "Toggle Paint/Browse");
 }
 
 }  // namespace
