@@ -1,5 +1,7 @@
 #include "app/shell/VP.h"
 
+#include <algorithm>
+
 #include "app/browser/CImages.h"
 #include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
@@ -9,6 +11,7 @@
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/ui/CCanvas.h"
+#include "app/ui/LayerOperations.h"
 #include "app/ui/CCommands.h"
 #include "app/ui/CConfirm.h"
 #include "app/ui/CFilename.h"
@@ -173,7 +176,9 @@ void VP::createCanvas(int canvasWidth, int height) {
     };
     services.sidebarShown = [this] { return program_->paintMode() && !program_->helpOpen(); };
     services.browserShown = [this] { return !program_->paintMode() && !program_->helpOpen(); };
-    services.scrollBrowser = [this](int rows) { library_->images().scrollBy(rows); };
+    services.scrollBrowser = [this](int steps) {
+        library_->images().scrollBy(steps * std::max(1, library_->settings().browserScrollRate));
+    };
     // The sidebar exists before the canvas: its panels answer through paint_.
     services.hoveredGlyph = [this]() -> std::optional<int> {
         const CGlyphs& glyphs = paint_->font().glyphs();
@@ -217,6 +222,13 @@ void VP::createCanvas(int canvasWidth, int height) {
                           VOK::engine().now(), std::move(services));
     bindCanvasSettings();
     library_->setArt(&canvas_->art());
+    // The layer keys of browse mode act as the layers panel's: a hidden layer is shown, and the step
+    // can be undone.
+    library_->host().activateLayer = [this](int layer) {
+        CArt& art = canvas_->art();
+        art.history().beginAction();
+        LayerOperations(art).activate(layer, true, false);
+    };
 }
 
 void VP::bindCanvasSettings() {

@@ -322,7 +322,8 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
         case Cmd::browse_scrolu:
         case Cmd::browse_scrold:
             if (!services_.browserShown || !services_.browserShown() || !services_.scrollBrowser) return false;
-            services_.scrollBrowser(id == Cmd::browse_scrolu ? -1 : 1);
+            // The same direction as the wheel over the browser list itself.
+            services_.scrollBrowser(id == Cmd::browse_scrolu ? 1 : -1);
             return true;
         default:
             return false;
@@ -562,7 +563,8 @@ void CCanvas::composeArt() {
         } else if (!art.explicitTransparency) {
             layer.blit(art.cells, x0, y0, visible);
             const int entry = art.activeLayer - i;
-            if (depthPreview && entry > 0 && !art.isLayerLocked(i) &&
+            // The preview shows what a paste writes: entries below the depth only.
+            if (depthPreview && entry > 0 && entry < art.copyLayerDepth && !art.isLayerLocked(i) &&
                 entry < static_cast<int>(art.copyBuffer.size())) {
                 BrushTarget target{art.cells};
                 CopyBuffer::pasteEntry(*art.copyBuffer[entry], target, *mouse, brush_);

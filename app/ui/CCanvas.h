@@ -45,7 +45,7 @@ struct CanvasServices {
     std::function<std::optional<XPoint>()> pointerCell;  // base cell under the pointer, none outside
     std::function<bool()> sidebarShown;                  // paint-mode panels shown
     std::function<bool()> browserShown;                  // the image browser shown
-    std::function<void(int rows)> scrollBrowser;         // scroll the browser list by rows
+    std::function<void(int steps)> scrollBrowser;        // scroll the browser list by wheel steps
 
     std::function<std::optional<int>()> hoveredGlyph;     // glyph panel hover (usage highlight)
     std::function<std::optional<XColor>()> hoveredColor;  // palette hover (usage highlight)

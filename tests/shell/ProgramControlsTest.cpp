@@ -87,6 +87,48 @@ TEST_F(ProgramControls, ConfirmedReloadListsNewFilesAndShowsABlankImage) {
     EXPECT_TRUE(vp_->library()->browse().isHidden());
 }
 
+class BrowseModeControls : public ProgramControls {
+protected:
+    // Enough folders for the list to scroll.
+    Options options() const override {
+        Options o = ProgramControls::options();
+        o.prepare = [folders = o.prepare](const TempFolder& f) {
+            folders(f);
+            for (int i = 0; i < 80; ++i) f.mkdir("images/folder" + std::to_string(100 + i));
+        };
+        return o;
+    }
+};
+
+TEST_F(BrowseModeControls, WheelOverTheCanvasScrollsTheListByTheBrowserRate) {
+    vp_->library()->settings().browserScrollRate = 4;
+    tapKey(SDLK_TAB);
+    const XPoint over = pixelOf(canvasCell(10, 10));
+    mouseMove(over.x, over.y);
+    runFrames(1);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;  // towards the user: further down the list, as over the list itself
+    push(wheel);
+    runFrames(1);
+    EXPECT_EQ(vp_->library()->images().firstShown, 4);
+}
+
+TEST_F(BrowseModeControls, LayerKeysShowAHiddenLayerAsOneUndoStep) {
+    CArt& art = vp_->canvas()->art();
+    art.newLayer(1);
+    art.newLayer(2);
+    art.activeLayer = 0;
+    art.setLayerHidden(2, true);
+    tapKey(SDLK_TAB);
+    tapKey(SDLK_3);
+    EXPECT_EQ(art.activeLayer, 2);
+    EXPECT_FALSE(art.isLayerHidden(2));
+    art.history().undo(art);
+    EXPECT_EQ(art.activeLayer, 0);
+    EXPECT_TRUE(art.isLayerHidden(2));
+}
+
 struct OverlayCase {
     std::string name;
     std::function<void(VP&)> open;
