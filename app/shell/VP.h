@@ -33,7 +33,8 @@ public:
     // The program object, or nullptr while none exists.
     static VP* instance();
 
-    static constexpr const char* kFirstRunHint = "Press F3 to open the options menu";
+    // Shown on the message line at a first start; it names only what this version has.
+    static constexpr const char* kFirstRunHint = "Press F1 to see the most common keys";
 
     // Needs the running engine and the loaded skins.
     bool initialize();
