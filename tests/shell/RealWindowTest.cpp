@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/document/VlFormat.h"
+#include "engine/XPoint.h"
 #include "tests/shell/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
@@ -67,7 +69,7 @@ private:
 };
 
 // The pixels of one window, as xwd dumps them: a big-endian header of 32-bit fields, the window name,
-// a colour map, then the rows.
+// a colour map, then the rows. Pixels are kept as the server's value (0xRRGGBB on a 24-bit screen).
 struct Shot {
     int width = 0;
     int height = 0;
@@ -85,6 +87,7 @@ std::optional<Shot> decodeXwd(const std::string& data) {
     const std::uint32_t bitsPerPixel = field(11);
     const std::uint32_t bytesPerLine = field(12);
     const std::uint32_t colours = field(19);
+    const bool lsbFirst = field(7) == 0;
     Shot shot;
     shot.width = static_cast<int>(field(4));
     shot.height = static_cast<int>(field(5));
@@ -97,7 +100,11 @@ std::optional<Shot> decodeXwd(const std::string& data) {
         for (int x = 0; x < shot.width; ++x) {
             std::uint32_t v = 0;
             const std::size_t at = start + std::size_t{bytesPerLine} * y + bytesPerPixel * x;
-            for (std::size_t b = 0; b < bytesPerPixel; ++b) v = (v << 8) | static_cast<unsigned char>(data[at + b]);
+            for (std::size_t b = 0; b < bytesPerPixel; ++b) {
+                // The pixel's own byte order (header field 7: 0 least significant byte first).
+                const std::size_t from = lsbFirst ? bytesPerPixel - 1 - b : b;
+                v = (v << 8) | static_cast<unsigned char>(data[at + from]);
+            }
             shot.pixels.push_back(v);
         }
     }
@@ -138,8 +145,8 @@ protected:
         ASSERT_TRUE(onPath("xwd")) << "xwd (x11-apps) is needed for the screenshots";
         for (const char* folder : {"data", "vok"})
             fs::copy(fs::path(VELMORA_SOURCE_DIR) / folder, dir_.path() / folder, fs::copy_options::recursive);
-        // A screen that fits the window in the smallest font set only keeps the screenshots small.
-        server_.emplace(1024, 768);
+        const XPoint screen = desktop();
+        server_.emplace(screen.x, screen.y);
         ASSERT_TRUE(server_->ok()) << server_->error();
         env_.emplace_back("SDL_VIDEODRIVER", "x11");
         env_.emplace_back("SDL_AUDIODRIVER", "dummy");
@@ -150,6 +157,9 @@ protected:
         if (run_.valid() && run_.wait_for(0s) != std::future_status::ready) server_.reset();
         if (run_.valid()) run_.wait();
     }
+
+    // A screen that fits the window in the smallest font set only keeps the screenshots small.
+    virtual XPoint desktop() const { return {1024, 768}; }
 
     void start() {
         const std::string dir = dir_.path().string();
@@ -174,6 +184,29 @@ protected:
     std::optional<Shot> screenshot() {
         std::optional<std::string> dump = client({"xwd", "-id", window_, "-silent"});
         return dump ? decodeXwd(*dump) : std::nullopt;
+    }
+    // Waits until the program runs its loop and its window is found; false when it never gets there.
+    bool startAndFindWindow() {
+        // A log of an earlier run must not count as this one having started.
+        fs::remove(dir_.path() / "run.log");
+        start();
+        const std::string runLog = dir_ / "run.log";
+        if (!waitFor([&] { return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos ||
+                                  !running(); },
+                     10000ms) ||
+            !running()) {
+            return false;
+        }
+        std::optional<std::string> found = client({"xdotool", "search", "--sync", "--name", "Velmora"});
+        if (!found || found->empty()) return false;
+        window_ = found->substr(0, found->find('\n'));
+        return client({"xdotool", "windowfocus", "--sync", window_}).has_value();
+    }
+    // Alt+F4 and the exit; the process result.
+    std::optional<ProcessResult> quit() {
+        press("alt+F4");
+        if (run_.wait_for(5s) != std::future_status::ready) return std::nullopt;
+        return run_.get();
     }
     void press(const std::string& keys) {
         ASSERT_TRUE(client({"xdotool", "key", "--window", window_, keys})) << "xdotool key " << keys;
@@ -255,6 +288,99 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     ASSERT_NE(skin, std::string::npos) << saved;
     EXPECT_NE(saved.compare(skin, 20, "\nstartSkin=\"DEFAULT\""), 0) << "the stepped skin was not saved\n" << saved;
     EXPECT_NE(TempFolder::read(runLog).find("Saving config\n"), std::string::npos);
+}
+
+// The lines of a log at a level ("E", "W"), without their prefixes.
+std::vector<std::string> logLines(const std::string& log, const std::string& level) {
+    std::vector<std::string> out;
+    std::stringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("] " + level + "=") != std::string::npos) out.push_back(line);
+    return out;
+}
+
+class FirstStart : public RealWindow, public ::testing::WithParamInterface<XPoint> {
+protected:
+    XPoint desktop() const override { return GetParam(); }
+};
+
+TEST_P(FirstStart, LogsNoErrorAndReadsBackWhatItWrote) {
+    ASSERT_TRUE(startAndFindWindow()) << TempFolder::read(dir_ / "run.log");
+    std::optional<ProcessResult> first = quit();
+    ASSERT_TRUE(first) << "Alt+F4 did not end the program";
+    EXPECT_EQ(first->exitCode, 0) << first->output;
+    const std::string firstLog = TempFolder::read(dir_ / "run.log");
+    EXPECT_EQ(logLines(firstLog, "E"), std::vector<std::string>{}) << firstLog;
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "images"));
+
+    // The second start reads the file the first one wrote: no message about it at all.
+    ASSERT_TRUE(startAndFindWindow()) << TempFolder::read(dir_ / "run.log");
+    std::optional<ProcessResult> second = quit();
+    ASSERT_TRUE(second) << "Alt+F4 did not end the program";
+    const std::string secondLog = TempFolder::read(dir_ / "run.log");
+    EXPECT_EQ(logLines(secondLog, "E"), std::vector<std::string>{}) << secondLog;
+    EXPECT_EQ(logLines(secondLog, "W"), std::vector<std::string>{}) << secondLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FirstStart,
+                         ::testing::Values(XPoint{1024, 768}, XPoint{1366, 768}, XPoint{1920, 1080}),
+                         [](const auto& test) {
+                             return std::to_string(test.param.x) + "x" + std::to_string(test.param.y);
+                         });
+
+TEST_F(RealWindow, ACellClickDrawsTheConfiguredGlyphAndColours) {
+    dir_.write("Velmora.cfg",
+               "messageDuration=0\nselectedGlyph=65\nbrushColorFgd={255,0,0}\nbrushColorBkg={0,0,255}\n");
+    ASSERT_TRUE(startAndFindWindow()) << TempFolder::read(dir_ / "run.log");
+    std::optional<Shot> before = screenshot();
+    ASSERT_TRUE(before);
+    // The only font set that fits this screen has 6 x 12 cells; the image starts at the canvas origin,
+    // 18 columns in. Image cell (5, 5):
+    const int cellW = before->width / 78;
+    const int cellH = before->height / 60;
+    const int x = (18 + 5) * cellW;
+    const int y = 5 * cellH;
+    ASSERT_TRUE(client({"xdotool", "mousemove", "--window", window_, std::to_string(x + cellW / 2),
+                        std::to_string(y + cellH / 2), "click", "1"}));
+    // What the window shows there: only the brush's red and blue, both of them.
+    std::size_t red = 0, blue = 0, other = 0;
+    waitFor(
+        [&] {
+            red = blue = other = 0;
+            std::optional<Shot> shot = screenshot();
+            if (!shot) return false;
+            for (int py = y; py < y + cellH; ++py) {
+                for (int px = x; px < x + cellW; ++px) {
+                    const std::uint32_t v = shot->pixels[static_cast<std::size_t>(py) * shot->width + px] & 0xFFFFFF;
+                    (v == 0xFF0000 ? red : v == 0x0000FF ? blue : other) += 1;
+                }
+            }
+            return red > 0 && blue > 0 && other == 0;
+        },
+        3000ms);
+    EXPECT_GT(red, 0u);
+    EXPECT_GT(blue, 0u);
+    EXPECT_EQ(other, 0u);
+
+    // Saved under a name, the cell holds exactly the configured brush.
+    press("ctrl+s");
+    ASSERT_TRUE(client({"xdotool", "type", "--window", window_, "probe"}));
+    press("Return");
+    std::optional<ProcessResult> result = quit();
+    ASSERT_TRUE(result);
+    std::string saved;
+    for (const auto& entry : fs::directory_iterator(dir_.path() / "images"))
+        if (entry.path().extension() == ".vl") saved = entry.path().string();
+    ASSERT_FALSE(saved.empty()) << "no image was saved";
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(saved, 256, read, "test"));
+    ASSERT_FALSE(read.layers.empty());
+    EXPECT_EQ(read.layers[0](5, 5).glyph, 65);
+    EXPECT_EQ(read.layers[0](5, 5).fore, XColor(255, 0, 0));
+    EXPECT_EQ(read.layers[0](5, 5).back, XColor(0, 0, 255));
+    const std::string config = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_NE(config.find("\nselectedGlyph=65\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("\nbrushColorFgd={255,0,0}\n"), std::string::npos) << config;
 }
 
 }  // namespace
