@@ -6,6 +6,7 @@
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
 #include "app/commands/CommandTable.h"
+#include "app/io/ImageExport.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/ui/CCommands.h"
@@ -23,7 +24,18 @@
 
 namespace {
 CProgram* gProgram = nullptr;
+
+ExportFormat exportFormatOf(int command) {
+    switch (command) {
+        case Cmd::export_TXT: return ExportFormat::Txt;
+        case Cmd::export_CSV: return ExportFormat::Csv;
+        case Cmd::export_XML: return ExportFormat::Xml;
+        case Cmd::export_BBCode: return ExportFormat::BBCode;
+        case Cmd::export_CDDA: return ExportFormat::Cdda;
+        default: return ExportFormat::Xpm;
+    }
 }
+}  // namespace
 
 CProgram::CProgram(XConsole* root)
     : Console(root, Config::instance().canvasWidth + kSidebarWidth, Config::instance().canvasHeight, 0, 0, 0,
@@ -130,7 +142,7 @@ bool CProgram::handleImageCommand(int id) {
     CImages& images = library->images();
     switch (id) {
         case Cmd::new_image:
-            images.newImage(nullptr);
+            images.files().newImage(nullptr);
             return true;
         case Cmd::save:
             save();
@@ -141,8 +153,16 @@ bool CProgram::handleImageCommand(int id) {
         case Cmd::export_PNG:
             if (library->host().exportPng) library->host().exportPng(images.current()->entry);
             return true;
+        case Cmd::export_TXT:
+        case Cmd::export_CSV:
+        case Cmd::export_XML:
+        case Cmd::export_XPM:
+        case Cmd::export_BBCode:
+        case Cmd::export_CDDA:
+            if (library->host().exportImage) library->host().exportImage(images.current()->entry, exportFormatOf(id));
+            return true;
         case Cmd::latest_image:
-            images.latestImage();
+            images.files().latestImage();
             return true;
         case Cmd::prev_image:
             stepImage(-1);
@@ -157,7 +177,7 @@ bool CProgram::handleImageCommand(int id) {
 
 void CProgram::stepImage(int step) {
     CImages& images = ImageLibrary::instance()->images();
-    for (int i = images.currentEntry + step; i >= 0 && i < images.entryCount(); i += step) {
+    for (int i = images.list().currentEntry + step; i >= 0 && i < images.entryCount(); i += step) {
         if (images.entryAt(i)->isFolder()) continue;
         images.openEntry(images.entryAt(i));
         break;

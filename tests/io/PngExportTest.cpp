@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/io/ExportFile.h"
+#include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
 #include "engine/Console.h"
 #include "tests/support/EngineFixture.h"
@@ -60,7 +61,7 @@ TEST_F(PngExport, WritesRgbaOfEveryCellAndReports) {
     Console* art = makeArt(5, 3);
     std::vector<std::string> shown;
     // The folder does not exist: the write fails, is logged and is not reported as exported.
-    EXPECT_FALSE(exportPng(*art, "out/pic", [&](const std::string& t) { shown.push_back(t); }));
+    EXPECT_FALSE(exportPng(cellImageOf(art->cells, "pic"), "out/pic", [&](const std::string& t) { shown.push_back(t); }));
     EXPECT_FALSE(std::filesystem::exists("out/pic.png"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Unable to write out/pic.png");
@@ -69,7 +70,7 @@ TEST_F(PngExport, WritesRgbaOfEveryCellAndReports) {
     EXPECT_EQ(errors[0].rfind("Unable to write PNG file: out/pic.png (", 0), 0u) << errors[0];
 
     shown.clear();
-    ASSERT_TRUE(exportPng(*art, "pic", [&](const std::string& t) { shown.push_back(t); }));
+    ASSERT_TRUE(exportPng(cellImageOf(art->cells, "pic"), "pic", [&](const std::string& t) { shown.push_back(t); }));
     EXPECT_EQ(shown, std::vector<std::string>{"Exported pic.png"});
     PngImage png;
     ASSERT_TRUE(png.load("pic.png"));
@@ -78,6 +79,19 @@ TEST_F(PngExport, WritesRgbaOfEveryCellAndReports) {
     ASSERT_EQ(png.width, 5 * kGlyphW);
     ASSERT_EQ(png.height, 3 * kGlyphH);
     expectCells(png, *art, kGlyphW, kGlyphH);
+}
+
+TEST_F(PngExport, XpmOfOneBlankCellIsOneColourOfTwelveRows) {
+    ASSERT_TRUE(engine().selectFontSet(fontSet_, false));
+    CellImage image(1, 1, CellImageCell{32, colorBlack, colorBlack});
+    std::vector<std::string> shown;
+    ASSERT_TRUE(exportImage(ExportFormat::Xpm, image, {}, "one", [&](const std::string& t) { shown.push_back(t); }));
+    EXPECT_EQ(shown, std::vector<std::string>{"Exported one.xpm"});
+    std::string want =
+        "/* XPM */\r\nstatic char *xpm[] = {\r\n/* columns rows colors chars-per-pixel */\r\n"
+        "\"8 12 1 1\",\r\n/* colors */\r\n\"  c #000000\",\r\n/* pixels */";
+    for (int y = 0; y < 12; ++y) want += std::string("\r\n\"        \"") + (y < 11 ? "," : "");
+    EXPECT_EQ(TempFolder::read("one.xpm"), want + "\r\n};");
 }
 
 class WidePngExport : public PngExport {
@@ -93,13 +107,18 @@ protected:
 
 TEST_F(WidePngExport, CountsTheFontSpan) {
     Console* art = makeArt(4, 2);
-    ASSERT_TRUE(exportPng(*art, "wide", {}));
+    ASSERT_TRUE(exportPng(cellImageOf(art->cells, "pic"), "wide", {}));
     PngImage png;
     ASSERT_TRUE(png.load("wide.png"));
     ASSERT_EQ(png.width, 4 * 2 * kGlyphW);
     ASSERT_EQ(png.height, 2 * kGlyphH);
     EXPECT_EQ(png.colorType, 6);
     expectCells(png, *art, 2 * kGlyphW, kGlyphH);
+
+    // The XPM counts the span too.
+    ASSERT_TRUE(exportImage(ExportFormat::Xpm, cellImageOf(art->cells, "wide"), {}, "wide", {}));
+    const std::string xpm = TempFolder::read("wide.xpm");
+    EXPECT_NE(xpm.find("\r\n\"64 24 "), std::string::npos) << xpm.substr(0, 120);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(BrowseModeControls, WheelOverTheCanvasScrollsTheListByTheBrowserRate) {
     wheel.wheel.y = -1;  // towards the user: further down the list, as over the list itself
     push(wheel);
     runFrames(1);
-    EXPECT_EQ(vp_->library()->images().firstShown, 4);
+    EXPECT_EQ(vp_->library()->images().list().firstShown, 4);
 }
 
 TEST_F(BrowseModeControls, LayerKeysShowAHiddenLayerAsOneUndoStep) {

@@ -28,8 +28,7 @@
 
 namespace {
 
-// The fixture fonts give two font sets to step between.
-class VPTest : public ProgramFixture {};
+using VPTest = ProgramFixture;
 
 TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
     const std::vector<std::string> expected = {"Initializing program | VP::initialize()",
