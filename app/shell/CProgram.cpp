@@ -334,6 +334,11 @@ void CProgram::draw() {
     if (isHidden()) return;
     const int h = getHeight();
     makeTransparent();
+    // The colour picker covers the whole window, the left panel's rows included.
+    if (pickerOpen()) {
+        Console::draw();
+        return;
+    }
     const XColor& back = CSkinList::color(SKIN_BACK);
     // Every left-panel row that no panel of the current mode covers: row 0, the rows above the image
     // browser in browse mode, the band below the paint panels in paint mode, and the bottom lines.

@@ -87,6 +87,15 @@ TEST_F(ProgramControls, ConfirmedReloadListsNewFilesAndShowsABlankImage) {
     EXPECT_TRUE(vp_->library()->browse().isHidden());
 }
 
+TEST_F(ProgramControls, ThePickerCoversTheModeButtonFrame) {
+    ASSERT_EQ(root().getCell(4, 0).glyph, '[');
+    vp_->program()->openPicker({-1, -1}, true, false, 43);
+    runFrames(1);
+    EXPECT_NE(root().getCell(4, 0).glyph, '[');
+    tapKey(SDLK_ESCAPE);
+    EXPECT_EQ(root().getCell(4, 0).glyph, '[');
+}
+
 class BrowseModeControls : public ProgramControls {
 protected:
     // Enough folders for the list to scroll.
