@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,8 +135,17 @@ int runConversion(const CommandLine& commandLine) {
 void configureWindow() {
     Config& config = Config::instance();
     XEngine& engine = VOK::engine();
+    // The exit's save keeps the canvas within the desktop the engine found before opening its window.
+    config.screenSize = []() -> std::optional<Config::ScreenSize> {
+        XEngine* running = XEngine::instance();
+        const XFontSet* set = running != nullptr ? running->fonts().currentSet() : nullptr;
+        if (set == nullptr) return std::nullopt;
+        return Config::ScreenSize{running->desktopWidth(), running->desktopHeight(), set->glyphWidth,
+                                  set->glyphHeight};
+    };
     engine.setCaption(std::string(kProductName) + " " + kVersionText, kProductName);
-    if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
+    if (!config.startFont.empty() && config.startFont != "DEFAULT" &&
+        !engine.selectFontSet(config.startFont, false)) {
         VOK::log().error("Velmora.cfg specifies unknown font for [startFont]", "main()");
         config.startFont.clear();
     }
@@ -174,6 +184,7 @@ void exitVelmora() {
     JLog& log = VOK::log();
     if (log.lastIsFatal()) return;
     log.info("Saving config");
+    if (VP* program = VP::instance()) program->storeSettings();
     Config::instance().save(false);
     log.info("Cleaning up program before exit", "exitVelmora()");
     destroyProgramObject();
