@@ -22,5 +22,9 @@ bool renderCells(const XConsole& cells, bool withAlpha, XSurface& holder);
 // The same for a flattened image, drawn with the image font.
 bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder);
 
+// The PNG file of a flattened image, as the PNG export writes it, in memory: false with SDL's error
+// text as `failure` when the picture cannot be rendered or encoded.
+bool pngOf(const CellImage& image, std::string& bytes, std::string& failure);
+
 // Renders art's own cells to base + ".png".
 bool exportPng(const XConsole& art, const std::string& base, const ExportMessage& message);

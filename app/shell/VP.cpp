@@ -6,7 +6,7 @@
 #include "app/shell/CProgram.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
-#include "app/shell/GlyphMapping.h"
+#include "app/document/GlyphMapping.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CCommands.h"

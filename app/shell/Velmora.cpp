@@ -1,10 +1,10 @@
 #include "app/shell/Velmora.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/document/GlyphMapping.h"
 #include "app/net/NetLayer.h"
 #include "app/shell/BatchActions.h"
 #include "app/shell/CommandLine.h"
@@ -12,8 +12,6 @@
 #include "app/shell/VP.h"
 #include "engine/CrashReport.h"
 #include "engine/JLog.h"
-#include "engine/PhysFScpp.h"
-#include "engine/TextData.h"
 #include "engine/XAudio.h"
 #include "engine/XEngine.h"
 #include "engine/XResourceMgr.h"
@@ -28,10 +26,6 @@ constexpr int kFallbackGlyphWidth = 6;
 constexpr int kFallbackGlyphHeight = 12;
 // The left-hand panel beside the canvas view, in cells.
 constexpr int kSidePanelWidth = 18;
-// A font configuration line: name, three values per glyph layout (two layouts), the UTF-8 and mirror
-// companions and the availability flag.
-constexpr std::size_t kFontLineValues = 10;
-constexpr std::size_t kScaledFontLineValues = 2;
 
 struct GlyphLayoutSize {
     int columns;
@@ -46,27 +40,6 @@ struct Startup {
     GlyphLayoutSize artLayout{16, 16};
     bool newConfig = false;  // a default configuration file was written: the options hint is shown
 };
-
-// The early check of the font configuration: every set line must have the field count of a set or a
-// scaled set; available sets may need more art-layout rows than the default. FATAL when the file is
-// missing or a line is malformed.
-void checkFontConfig(GlyphLayoutSize& artLayout) {
-    PhysFScpp::ifstream in(kFontConfig);
-    if (!in.is_open())
-        VOK::log().fatal(std::string("Unable to open config file (") + kFontConfig + ")", "main()");
-    std::string line;
-    std::vector<std::string> values;
-    while (readLine(in, line)) {
-        if (line.empty() || line[0] == '/') continue;
-        breakLinePlain(line, values);
-        // A line of blanks or a trailing comment carries nothing, as in every other data file.
-        if (values.empty() || values.size() == kScaledFontLineValues) continue;
-        if (values.size() != kFontLineValues) {
-            VOK::log().fatal("Incorrect font config data count in line: \"" + line + "\"", "main()");
-        }
-        if (toInt(values[9]) != 0) artLayout.rows = std::max(artLayout.rows, toInt(values[6]));
-    }
-}
 
 }  // namespace
 
@@ -100,7 +73,7 @@ int velmoraMain(int argc, char** argv) {
     if (commandLine.kestrine) startup.artLayout = {32, 10};
 
     // 9. Early font configuration check.
-    checkFontConfig(startup.artLayout);
+    startup.artLayout.rows = checkFontConfig(kFontConfig, startup.artLayout.rows);
 
     // 10. The selected glyph must exist in the art layout.
     if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
