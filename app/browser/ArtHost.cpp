@@ -65,7 +65,7 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
         composeForExport(*a);
         const std::string base =
             exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
-        exportPng(*a, base, host.showMessage);
+        exportPng(cellImageOf(a->cells, current.imageName), base, host.showMessage, a->getFontSlot());
     };
     host.exportImage = [art, &settings, rootPath, &host](const ImageEntry& current, ExportFormat format) {
         CArt* a = art();

@@ -1,6 +1,6 @@
 // CPathButton: one entry of the image browser, a folder or an image file, drawn as a 16-cell row of the
 // panel. Owns the entry's image-model side (ImageEntry: path, name, the parked image and its history).
-// Holds its place in the folder tree (depth) and the collapse state; the panel (CImages) places it.
+// Holds its row of the list model (depth in the folder tree, collapse state); the panel (CImages) places it.
 // Coordinates: one row of 16 cells in the panel's cells.
 // Errors: toggling a non-folder is an ERROR with context "CPathButton::toggleFolderCollapse()".
 // Threading: main thread only.
@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/browser/ImageList.h"
 #include "app/document/DocumentSettings.h"
 #include "app/document/ImageEntry.h"
 #include "engine/CTextButton.h"
@@ -45,9 +46,7 @@ public:
     void draw() override;
 
     ImageEntry entry;
-    int depth;                      // 0 start-up entry; 1 base folder images and subfolders; +1 per level
-    bool collapsed = false;         // folders: the images directly inside are left out of the list
-    bool hiddenByCollapse = false;  // left out of the list because its folder is collapsed
+    ListRow row;                    // the entry's row of the panel's list model
     bool selected = false;          // the current entry (hovered, from CTextButton: the pointer is over it)
     bool onDisk = false;            // the image has a file of its own: read by the scan or written since
 

@@ -239,7 +239,7 @@ void VP::createPaintPanels() {
 void VP::createFilename(int windowWidth, int windowHeight) {
     CFilename::Actions actions;
     actions.nameImage = [this](const std::string& name, bool byDuplication) {
-        return library_->images().nameCurrentImage(name, byDuplication);
+        return library_->images().files().nameCurrentImage(name, byDuplication);
     };
     actions.namePalette = [this](const std::string& name) {
         CColors& colors = paint_->palette().colors();

@@ -10,6 +10,7 @@
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
+#include "app/ui/Version.h"
 #include "engine/CrashReport.h"
 #include "engine/JLog.h"
 #include "engine/XAudio.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const char* const kVersion = "v1.70";
 const char* const kFontConfig = "data/fonts/_config.zt";
 const char* const kFontFolder = "data/fonts";
 // Pixels per cell while no font set is current.
@@ -41,48 +41,46 @@ struct Startup {
     bool newConfig = false;  // a default configuration file was written: the options hint is shown
 };
 
-}  // namespace
-
-int velmoraMain(int argc, char** argv) {
-    // 1. Command line.
-    CommandLine& commandLine = CommandLine::instance();
-    commandLine.parse(argc, argv);
-
-    // 2. Log, and the crash report right behind it so that every later step is covered.
-    VOK::initJLog(JLog::VERBOSE, std::string("Velmora ") + kVersion, {}, commandLine.showFatal);
+// The log with the version header, and the crash report right behind it so that every later step is
+// covered; then the exit routine.
+void startLog(const CommandLine& commandLine) {
+    VOK::initJLog(JLog::VERBOSE, std::string(kProductName) + " " + kVersionText, {}, commandLine.showFatal);
     VOK::installCrashHandler();
-
-    // 3. Exit routine.
     std::atexit(exitVelmora);
+}
 
-    // 4-5. Virtual file system (its constructor logs "Loading colors" and builds the named colours).
-    VOK::log().info("Initializing resources");
-    new XResourceMgr(argc, argv, "", "");  // lives until process exit
-
-    // 6. Configuration.
+// The configuration, the window size it asks for and the network layer.
+Startup readConfiguration() {
     Config& config = Config::instance();
     Startup startup;
     startup.newConfig = config.init();
-
-    // 7. Window size and network.
     startup.windowWidth = config.canvasWidth + kSidePanelWidth;
     startup.windowHeight = config.canvasHeight;
     net::startNetworkLayer();
+    return startup;
+}
 
-    // 8. Glyph layouts: the interface's is always 16 by 16.
+// The art layout (the interface's is always 16 by 16) after the early font configuration check; the
+// selected glyph must exist in it.
+void sizeGlyphLayouts(const CommandLine& commandLine, Startup& startup) {
     if (commandLine.kestrine) startup.artLayout = {32, 10};
-
-    // 9. Early font configuration check.
     startup.artLayout.rows = checkFontConfig(kFontConfig, startup.artLayout.rows);
-
-    // 10. The selected glyph must exist in the art layout.
+    Config& config = Config::instance();
     if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
+}
 
-    // A batch run needs no window: without a reachable display it uses an off-screen video driver.
+// A batch run needs no window: without a reachable display it uses an off-screen video driver, and it
+// opens no audio.
+void prepareBatchRun(const CommandLine& commandLine) {
     chooseBatchVideoDriver(commandLine);
     if (isBatchRun(commandLine)) XAudio::setWanted(false);
+}
 
-    // 11. The engine: font sets, video mode, root console. The icon has no colour key.
+// The engine: font sets, video mode, root console (the icon has no colour key); then the window
+// caption, the configured start font (an unknown name is reported once and forgotten) and the
+// frame-rate cap.
+void startEngine(int argc, char** argv, const Startup& startup) {
+    Config& config = Config::instance();
     const std::vector<XGlyphLayout> layouts{
         XGlyphLayout(XGlyphLayout::_STANDARD, startup.interfaceLayout.columns, startup.interfaceLayout.rows),
         XGlyphLayout(XGlyphLayout::_STANDARD, startup.artLayout.columns, startup.artLayout.rows)};
@@ -91,26 +89,35 @@ int velmoraMain(int argc, char** argv) {
              config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP,
              config.fontKeyColorOverride);
     XEngine& engine = VOK::engine();
-
-    // 13. Window caption.
-    engine.setCaption(std::string("Velmora ") + kVersion, "Velmora");
-
-    // 14. The configured start font; an unknown name is reported once and forgotten.
+    engine.setCaption(std::string(kProductName) + " " + kVersionText, kProductName);
     if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
         VOK::log().error("Velmora.cfg specifies unknown font for [startFont]", "main()");
         config.startFont.clear();
     }
-
-    // 15. Frame-rate cap.
     engine.frameRate().setCap(config.fpsCap);
+}
 
-    // 16-18. Skins, the start skin and the program object with its consoles.
+}  // namespace
+
+int velmoraMain(int argc, char** argv) {
+    CommandLine& commandLine = CommandLine::instance();
+    commandLine.parse(argc, argv);
+    startLog(commandLine);
+
+    // The virtual file system; its constructor logs "Loading colors" and builds the named colours.
+    VOK::log().info("Initializing resources");
+    new XResourceMgr(argc, argv, "", "");  // lives until process exit
+
+    Startup startup = readConfiguration();
+    sizeGlyphLayouts(commandLine, startup);
+    prepareBatchRun(commandLine);
+    startEngine(argc, argv, startup);
+
+    // Skins, the start skin and the program object with its consoles.
     startProgram();
-
-    // 19. Batch actions of the command line; all but "-open:" alone end the process.
+    // The command line's batch actions; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
-
-    // 20-21. The first-run hint, then the main loop, which never returns.
+    // The first-run hint, then the main loop, which never returns.
     runProgram(startup.newConfig);
 }
 

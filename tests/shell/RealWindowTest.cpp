@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/document/VlFormat.h"
-#include "tests/shell/RunProcess.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
 

@@ -27,31 +27,7 @@
 
 namespace {
 
-class VPTest : public EngineFixture {
-protected:
-    Options options() const override {
-        Options o = programWindow();
-        o.fixtureFonts = true;  // two font sets to step between
-        return o;
-    }
-    void SetUp() override {
-        saved_ = Config::instance();
-        EngineFixture::SetUp();
-        std::ifstream skins(std::string(VELMORA_SOURCE_DIR) + "/data/skins.zt");
-        ASSERT_TRUE(CSkinList::instance().readSkins(skins));
-        vp_ = std::make_unique<VP>();
-        ASSERT_TRUE(vp_->initialize());
-        runFrames(1);
-    }
-    void TearDown() override {
-        vp_.reset();
-        EngineFixture::TearDown();
-        Config::instance() = saved_;
-    }
-
-    Config saved_;
-    std::unique_ptr<VP> vp_;
-};
+using VPTest = ProgramFixture;
 
 TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
     const std::vector<std::string> expected = {"Initializing program | VP::initialize()",
