@@ -67,7 +67,7 @@ bool CImages::loadConfig() {
     for (const auto& node : nodes) addFolderNode(node, 1, false);
     const std::size_t listed = entries.size();
 
-    if (host_->importAnsi && resources != nullptr) {
+    if (resources != nullptr) {
         std::vector<XResourceMgr::FolderNode> ansi;
         resources->listTree(rootPath, "ans", ansi);
         resources->listTree(rootPath, "ANS", ansi);
@@ -96,7 +96,7 @@ void CImages::addFolderNode(const XResourceMgr::FolderNode& node, int depth, boo
             if (findEntryByPath(imported)) continue;
         }
         CPathButton* entry = insertEntry(entryCount(), path, depth);
-        const bool ok = importPass ? host_->importAnsi(entry->entry) : entry->init();
+        const bool ok = importPass ? entry->initAnsImport() : entry->init();
         if (!ok) {
             removeEntry(entryCount() - 1);
         } else {

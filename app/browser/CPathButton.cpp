@@ -4,7 +4,10 @@
 #include "app/browser/CImages.h"
 #include "app/browser/LibraryNames.h"
 #include "app/commands/CommandTable.h"
+#include "app/io/AnsiFormat.h"
+#include "app/io/SourceFile.h"
 #include "engine/JLog.h"
+#include "engine/TextData.h"
 
 namespace {
 
@@ -27,7 +30,8 @@ CPathButton::CPathButton(CImages* panel, std::string path, int rowDepth, const D
                          bool withHistory)
     : CTextButton(panel, XPoint{1, 1}, kWidth, 1, ""),
       entry(std::move(path), settings, withHistory),
-      panel_(panel) {
+      panel_(panel),
+      settings_(&settings) {
     row.depth = rowDepth;
     row.folder = entry.isFolder();
     setHidden(true);
@@ -36,6 +40,36 @@ CPathButton::CPathButton(CImages* panel, std::string path, int rowDepth, const D
 void CPathButton::setFilename(const std::string& name) {
     entry.imagePath = folderPath() + name + "." + kImageExtension;
     entry.imageName = name;
+}
+
+bool CPathButton::initAnsImport() {
+    if (isFolder()) return true;
+    const std::string source = entry.imagePath;
+    std::string bytes;
+    const SourceRead read = readSourceFile(source, kMaxAnsiBytes, bytes, kAnsiImportContext);
+    if (read == SourceRead::Unopened) {
+        VOK::log().error("Unable to open file for reading: " + source, kAnsiImportContext);
+        return false;
+    }
+    if (read == SourceRead::Refused) return false;
+    VOK::log().info("Converting to .vl format: " + source);
+    AnsiImport imported;
+    if (parseAnsi(bytes, source, settings_->glyphCount, imported) != AnsiParse::Imported) return false;
+    entry.parkedLayers.push_back(layerOf(imported.image));
+    // The entry names the twin from now on, so that a save never writes the native format over the
+    // ANSI source.
+    std::string output = source;
+    replaceExtension(output, std::string(".") + kImageExtension);
+    entry.imagePath = output;
+    if (imported.outOfRangeGlyphs) {
+        entry.outOfRangeGlyphs = true;
+        VOK::log().warning("Image \"" + source +
+                               "\" contains glyphs exceeding the max index for any loaded font, temporarily "
+                               "converting them to spaces to prevent crashes",
+                           kAnsiImportContext);
+        return true;
+    }
+    return writeVlFile(output, entry.parkedLayers, kAnsiImportContext);
 }
 
 std::string CPathButton::longNameRest() const {

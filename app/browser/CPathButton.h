@@ -2,7 +2,8 @@
 // panel. Owns the entry's image-model side (ImageEntry: path, name, the parked image and its history).
 // Holds its row of the list model (depth in the folder tree, collapse state); the panel (CImages) places it.
 // Coordinates: one row of 16 cells in the panel's cells.
-// Errors: toggling a non-folder is an ERROR with context "CPathButton::toggleFolderCollapse()".
+// Errors: toggling a non-folder is an ERROR with context "CPathButton::toggleFolderCollapse()"; the
+// readers log as ImageEntry and AnsiFormat describe.
 // Threading: main thread only.
 #pragma once
 
@@ -27,6 +28,11 @@ public:
 
     // Reads the image file into the parked image; folders need nothing.
     bool init() { return entry.init(); }
+    // Imports the ANSI art file the entry names into the parked image and writes its .vl twin beside it
+    // (the same name with the extension "vl"), which the entry then names. A picture with glyphs beyond
+    // every font is kept with those cells as spaces and not written. False when nothing usable came
+    // out; the reason is logged with context "CPathButton::initAnsImport()".
+    bool initAnsImport();
     bool isFolder() const { return entry.isFolder(); }
     const std::string& imagePath() const { return entry.imagePath; }
     const std::string& imageName() const { return entry.imageName; }
@@ -52,4 +58,5 @@ public:
 
 private:
     CImages* panel_;
+    const DocumentSettings* settings_;
 };

@@ -15,13 +15,14 @@ struct FormatEntry {
 // The editor's export suffixes; the two forum and game formats keep their distinguishing names.
 constexpr FormatEntry kFormats[] = {
     {ConvertFormat::Vl, "vl", ".vl", true},
-    {ConvertFormat::Png, "png", ".png", false},
+    {ConvertFormat::Png, "png", ".png", true},
     {ConvertFormat::Xpm, "xpm", ".xpm", false},
-    {ConvertFormat::Txt, "txt", ".txt", false},
+    {ConvertFormat::Txt, "txt", ".txt", true},
     {ConvertFormat::Csv, "csv", ".csv", false},
     {ConvertFormat::Xml, "xml", ".xml", false},
     {ConvertFormat::BBCode, "bbcode", "-BBCode.txt", false},
     {ConvertFormat::Cdda, "json", "-CDDA.txt", false},
+    {ConvertFormat::Ans, "ans", ".ans", true},
 };
 
 const FormatEntry& entryOf(ConvertFormat format) {
@@ -88,5 +89,8 @@ std::optional<ConvertFormat> inputFormatOfBytes(std::string_view bytes) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
         static_cast<unsigned char>(bytes[1]) == 0x8B)
         return ConvertFormat::Vl;
-    return std::nullopt;
+    if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return ConvertFormat::Png;
+    if (bytes.empty()) return std::nullopt;
+    if (bytes.find('\x1b') != std::string_view::npos) return ConvertFormat::Ans;
+    return ConvertFormat::Txt;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-enum class ConvertFormat { Vl, Png, Xpm, Txt, Csv, Xml, BBCode, Cdda };
+enum class ConvertFormat { Vl, Png, Xpm, Txt, Csv, Xml, BBCode, Cdda, Ans };
 
 // The name used by --to and in messages ("vl", "png", ..., "bbcode", "json").
 const char* formatName(ConvertFormat format);
@@ -25,5 +25,6 @@ std::optional<ConvertFormat> formatNamed(std::string_view name);
 std::optional<ConvertFormat> outputFormatOfFile(std::string_view path);
 // The format of an input file by its extension; only formats the converter reads.
 std::optional<ConvertFormat> inputFormatOfFile(std::string_view path);
-// The format of input bytes without a name (standard input): a gzip stream is an image.
+// The format of input bytes without a name (standard input): a gzip stream is an image, a PNG signature a
+// glyph sheet, bytes with an escape character ANSI art, anything else plain text.
 std::optional<ConvertFormat> inputFormatOfBytes(std::string_view bytes);

@@ -146,7 +146,8 @@ std::string convertUsage() {
         formats += formatName(f);
     }
     return "Usage: velmora-convert [options] INPUT...\n"
-           "Converts cell images without a window. Inputs: .vl images; - reads standard input.\n"
+           "Converts cell images without a window. Inputs: .vl images, .ans ANSI art, .txt text, .png glyph\n"
+           "sheets; - reads standard input.\n"
            "\n"
            "  --to FORMAT      output format: " + formats + "\n"
            "  -o FILE          one output file (its suffix names the format; - for standard output)\n"
@@ -156,7 +157,7 @@ std::string convertUsage() {
            "  --data DIR       the data folder (default: beside the program, then the installed one)\n"
            "  --utf8           text output spells glyphs in UTF-8 (the default)\n"
            "  --no-utf8        text output writes one byte per glyph\n"
-           "  --cell WxH       cell size in pixels of PNG glyph-sheet inputs\n"
+           "  --cell WxH       cell size in pixels of PNG inputs (default: NAME_WxH.png, else 1x1)\n"
            "  --unique-glyphs  PNG inputs: every distinct block pattern gets its own glyph\n"
            "  -j N             convert on N threads (default: one per core)\n"
            "  --quiet          no progress bar and no notes, only errors\n"

@@ -6,18 +6,26 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
 
 #include "app/convert/ConvertLog.h"
 #include "app/document/VlFormat.h"
+#include "app/io/AnsiFormat.h"
+#include "app/io/Conversions.h"
 #include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
 #include "engine/AtomicFile.h"
 #include "engine/GzipParallel.h"
+#include "engine/TextData.h"
+#include "engine/XFonts.h"
 
 namespace {
 
 constexpr char kContext[] = "velmora-convert";
+// Pictures: PNG readers refuse sides above a million pixels, and the surface is held whole in memory.
+constexpr std::uint64_t kMaxPictureSide = 1000000;
+constexpr std::uint64_t kMaxPicturePixels = 1ull << 28;
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -82,6 +90,83 @@ bool readVl(const std::string& path, const ConvertSettings& settings, LoadedImag
     return true;
 }
 
+// An input read whole into memory, refused unread when it is larger than the format allows.
+bool readInputFile(const std::string& path, std::uint64_t limit, const char* kind, std::string& bytes,
+                   std::string& failure) {
+    std::error_code ec;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        failure = errnoText(errno);
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        failure = "the file holds " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(limit) +
+                  " " + kind + " may have";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        failure = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+// The imports of the editor on bytes: the picture becomes the image's one layer.
+bool importBytes(ConvertFormat format, std::string& bytes, const std::string& source, const ConvertSettings& settings,
+                 LoadedImage& image, std::string& failure) {
+    ConvertLog::Capture capture;
+    CellImage cells;
+    bool ok = false;
+    if (format == ConvertFormat::Ans) {
+        AnsiImport import;
+        switch (parseAnsi(bytes, source, settings.glyphCount, import)) {
+            case AnsiParse::Imported: ok = true; break;
+            case AnsiParse::Empty: failure = "File empty, ignoring"; break;
+            case AnsiParse::Animated: failure = "Suspected animated .ans file, aborting"; break;
+            case AnsiParse::TooLarge: failure = capture.firstError("more than " + std::to_string(kMaxAnsiRows) + " rows"); break;
+        }
+        if (import.outOfRangeGlyphs) {
+            ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
+        }
+        cells = std::move(import.image);
+    } else if (format == ConvertFormat::Txt) {
+        if (bytes.empty()) {
+            failure = "No data found";
+        } else {
+            cells = textToCells(bytes, source);
+            ok = cells.height > 0;
+            if (!ok) failure = capture.firstError("no lines");
+        }
+    } else {
+        const XPoint size = settings.cellWidth > 0 ? XPoint(settings.cellWidth, settings.cellHeight)
+                                                   : pngCellSize(fileOf(source));
+        ok = pngToCells(bytes, source, fileOf(source), size, settings.uniqueGlyphs, cells);
+        if (!ok) failure = capture.firstError("cannot convert the picture");
+    }
+    if (!ok) return false;
+    image.layers.clear();
+    image.layers.push_back(layerOf(cells));
+    return true;
+}
+
+std::uint64_t sizeLimit(ConvertFormat format) {
+    switch (format) {
+        case ConvertFormat::Ans: return kMaxAnsiBytes;
+        case ConvertFormat::Png: return kMaxPngBytes;
+        default: return kMaxTextBytes;
+    }
+}
+
+const char* kindOf(ConvertFormat format) {
+    switch (format) {
+        case ConvertFormat::Ans: return "an ANSI file";
+        case ConvertFormat::Png: return "a PNG file";
+        default: return "a text file";
+    }
+}
+
 // Standard input is read whole so that its format can be told from its first bytes; an image goes
 // through a private temporary file, since the image reader takes a path.
 bool loadStdin(const ConvertSettings& settings, LoadedImage& image, std::string& failure) {
@@ -89,8 +174,16 @@ bool loadStdin(const ConvertSettings& settings, LoadedImage& image, std::string&
     if (!readAll(STDIN_FILENO, kMaxStdinBytes, bytes, failure)) return false;
     const auto format = inputFormatOfBytes(bytes);
     if (!format) {
-        failure = bytes.empty() ? "standard input is empty" : "standard input holds no image this program reads";
+        failure = "standard input is empty";
         return false;
+    }
+    if (*format != ConvertFormat::Vl) {
+        if (bytes.size() > sizeLimit(*format)) {
+            failure = "standard input holds " + std::to_string(bytes.size()) + " bytes, more than the " +
+                      std::to_string(sizeLimit(*format)) + " " + kindOf(*format) + " may have";
+            return false;
+        }
+        return importBytes(*format, bytes, "standard input", settings, image, failure);
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = joinPath(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", "velmora-convert-XXXXXX");
@@ -114,9 +207,6 @@ bool loadStdin(const ConvertSettings& settings, LoadedImage& image, std::string&
     ::close(fd);
     const bool ok = readVl(pattern, settings, image, failure);
     ::unlink(pattern.c_str());
-    if (!ok && failure.find(pattern) != std::string::npos) {
-        failure.replace(failure.find(pattern), pattern.size(), "standard input");
-    }
     return ok;
 }
 
@@ -148,6 +238,27 @@ bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std:
 }
 
 }  // namespace
+
+bool standardAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell) {
+    const int base = isForeground ? 30 : 40;
+    for (int i = 0; i < 8; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (kAnsiNormalColors[at] == color) {
+            code = base + i;
+            return false;
+        }
+        if (kAnsiBrightColors[at] != color) continue;
+        code = base + i;
+        if (isForeground) return true;
+        ConvertLog::note("bright background " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
+                         " written as its normal colour");
+        return false;
+    }
+    ConvertLog::note("colour " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
+                     " is no ANSI colour, written as white");
+    code = base + 7;
+    return true;
+}
 
 std::vector<ConvertJob> planJobs(const ConvertOptions& options) {
     std::vector<ConvertJob> jobs;
@@ -213,18 +324,42 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
     }
     const auto format = inputFormatOfFile(input);
     if (!format) {
-        failure = "unknown input format (the converter reads .vl images)";
+        failure = "unknown input format (the converter reads .vl, .ans, .txt and .png files)";
         return false;
     }
     image.name = stemOf(input);
-    return readVl(input, settings, image, failure);
+    if (*format == ConvertFormat::Vl) return readVl(input, settings, image, failure);
+    std::string bytes;
+    if (!readInputFile(input, sizeLimit(*format), kindOf(*format), bytes, failure)) return false;
+    return importBytes(*format, bytes, input, settings, image, failure);
 }
 
 bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertSettings& settings,
                   std::string& bytes, std::string& failure) {
     if (format == ConvertFormat::Vl) return gzipRecords(image.layers, bytes, failure);
     const CellImage flat = flattenLayers(image.layers, image.name);
+    if (format == ConvertFormat::Png || format == ConvertFormat::Xpm) {
+        const XFonts* fonts = XFonts::instance();
+        const std::uint64_t pw = static_cast<std::uint64_t>(flat.width) * (fonts != nullptr ? fonts->glyphWidth() : 1);
+        const std::uint64_t ph = static_cast<std::uint64_t>(flat.height) * (fonts != nullptr ? fonts->glyphHeight() : 1);
+        if (pw == 0 || ph == 0 || pw > kMaxPictureSide || ph > kMaxPictureSide || pw * ph > kMaxPicturePixels) {
+            failure = "a picture of " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels cannot be written (at most " +
+                      std::to_string(kMaxPictureSide) + " a side and " + std::to_string(kMaxPicturePixels) +
+                      " pixels)";
+            return false;
+        }
+    }
     if (format == ConvertFormat::Png) return pngOf(flat, bytes, failure);
+    if (format == ConvertFormat::Ans) {
+        if (flat.width != kAnsiWidth) {
+            failure = "Image width must be 80 to export .ans (it is " + std::to_string(flat.width) + ")";
+            return false;
+        }
+        AnsiExportSettings ansi;
+        ansi.ansiCode = standardAnsiCode;
+        bytes = encodeAnsi(flat, ansi);
+        return true;
+    }
     ExportText text = exportText(exportFormatOf(format), flat, settings.text);
     if (!text.ok()) {
         failure = text.refusal;

@@ -1,5 +1,5 @@
-// Converter: one conversion of the command-line converter: read an input (a .vl image, or standard
-// input), flatten it as the editor's exports do (visible layers bottom first, uncovered cells a space,
+// Converter: one conversion of the command-line converter: read an input (a .vl image, ANSI art, a text
+// file, a PNG glyph sheet, or standard input) with the editor's own readers and imports, flatten it as the editor's exports do (visible layers bottom first, uncovered cells a space,
 // black on black) and encode it in the output format with the same writers the editor uses, so every
 // output is byte for byte the editor's own export; then write it through a temporary file that is
 // renamed over the output only once every byte is on disk, or to standard output.
@@ -20,12 +20,17 @@
 #include "app/document/ImageCells.h"
 #include "app/io/CellImage.h"
 #include "app/io/TextExport.h"
+#include "engine/XColor.h"
+#include "engine/XPoint.h"
 
 inline constexpr std::uint64_t kMaxStdinBytes = 256ull << 20;  // standard input is read whole
 
 struct ConvertSettings {
     TextExportSettings text;  // code points and name of the font set, txtOutputUTF8
     int glyphCount = 256;     // glyphs of the art layout; image glyphs beyond it read as spaces
+    int cellWidth = 0;        // pixels of a PNG input's cell; 0: from its file name ("_8x12")
+    int cellHeight = 0;
+    bool uniqueGlyphs = false;  // PNG inputs: a glyph per distinct block pattern
 };
 
 struct ConvertJob {
@@ -52,6 +57,11 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
 bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertSettings& settings,
                   std::string& bytes, std::string& failure);
 bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure);
+
+// The SGR code of a colour among the standard ANSI colours (the ones the ANSI import reads): 30-37 or
+// 40-47, true when the fore colour is the bright version. A colour outside them is written as white and
+// a bright back as its normal version, each with a WARNING naming the cell.
+bool standardAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell);
 
 // Load, encode, write. Empty on success, else the reason.
 std::string convertFile(const ConvertJob& job, const ConvertSettings& settings);

@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
     const std::string data = findDataFolder(options.dataDir, executablePath(), failure);
     if (data.empty()) return usageError(failure);
     ConvertSettings settings;
+    settings.cellWidth = options.cellWidth;
+    settings.cellHeight = options.cellHeight;
+    settings.uniqueGlyphs = options.uniqueGlyphs;
     if (!loadConvertFonts(data, options.font, options.utf8.value_or(true), settings, failure)) {
         return usageError(failure);
     }

@@ -152,6 +152,9 @@ bool CProgram::handleImageCommand(int id) {
         case Cmd::export_PNG:
             if (library->host().exportPng) library->host().exportPng(images.current()->entry);
             return true;
+        case Cmd::export_ANS:
+            if (library->host().exportAns) library->host().exportAns(images.current()->entry);
+            return true;
         case Cmd::export_TXT:
         case Cmd::export_CSV:
         case Cmd::export_XML:

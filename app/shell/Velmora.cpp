@@ -1,10 +1,12 @@
 #include "app/shell/Velmora.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/document/GlyphMapping.h"
+#include "app/io/Conversions.h"
 #include "app/net/NetLayer.h"
 #include "app/shell/BatchActions.h"
 #include "app/shell/CommandLine.h"
@@ -76,9 +78,7 @@ void prepareBatchRun(const CommandLine& commandLine) {
     if (isBatchRun(commandLine)) XAudio::setWanted(false);
 }
 
-// The engine: font sets, video mode, root console (the icon has no colour key); then the window
-// caption, the configured start font (an unknown name is reported once and forgotten) and the
-// frame-rate cap.
+// The engine: font sets, video mode, root console (the icon has no colour key).
 void startEngine(int argc, char** argv, const Startup& startup) {
     Config& config = Config::instance();
     const std::vector<XGlyphLayout> layouts{
@@ -88,6 +88,24 @@ void startEngine(int argc, char** argv, const Startup& startup) {
              kFontFolder, layouts, true, true, colorBlack, 0, "", "",
              config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP,
              config.fontKeyColorOverride);
+}
+
+// The text conversion, or else the PNG conversion. 0 when it succeeded, else 1 with the ERROR line on
+// standard error as well as in the log.
+int runConversion(const CommandLine& commandLine) {
+    std::string failure;
+    const bool ok = !commandLine.txtSource.empty()
+                        ? txt2vl(commandLine.txtSource, &failure)
+                        : png2vl(commandLine.pngSource, commandLine.uniqueGlyphs, &failure);
+    if (ok) return 0;
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
+}
+
+// The window caption, the configured start font (an unknown name is reported once and forgotten) and
+// the frame-rate cap.
+void configureWindow() {
+    Config& config = Config::instance();
     XEngine& engine = VOK::engine();
     engine.setCaption(std::string(kProductName) + " " + kVersionText, kProductName);
     if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
@@ -112,6 +130,10 @@ int velmoraMain(int argc, char** argv) {
     sizeGlyphLayouts(commandLine, startup);
     prepareBatchRun(commandLine);
     startEngine(argc, argv, startup);
+    // A conversion requested on the command line runs now and ends the process; a script learns of a
+    // failure from the exit code and the error on standard error.
+    if (!commandLine.txtSource.empty() || !commandLine.pngSource.empty()) return runConversion(commandLine);
+    configureWindow();
 
     // Skins, the start skin and the program object with its consoles.
     startProgram();
