@@ -134,13 +134,16 @@ TEST(ConvertFormats, OutputSuffixesBeforePlainExtensions) {
     EXPECT_EQ(outputFormatOfFile(".png"), std::nullopt);
     EXPECT_EQ(formatNamed("CDDA"), ConvertFormat::Cdda);
     EXPECT_EQ(inputFormatOfBytes(std::string("\x1f\x8b\x08", 3)), ConvertFormat::Vl);
-    EXPECT_EQ(inputFormatOfBytes("plain"), std::nullopt);
+    EXPECT_EQ(inputFormatOfBytes("\x89PNG\r\n\x1a\n...."), ConvertFormat::Png);
+    EXPECT_EQ(inputFormatOfBytes("Hi \x1b[31mthere"), ConvertFormat::Ans);
+    EXPECT_EQ(inputFormatOfBytes("plain"), ConvertFormat::Txt);
+    EXPECT_EQ(inputFormatOfBytes(""), std::nullopt);
 }
 
 TEST(ConvertProgress, ShowsCountRateAndTimeLeft) {
     EXPECT_EQ(progressLine(50, 200, 2.0, 72),
-              "[#########-----------------------------] 50/200 files  25.0 files/s  0:06 left");
-    EXPECT_EQ(progressLine(0, 3, 0.0, 40), "[####--------------------] 0/3 files");
+              "[########------------------------] 50/200 files  25.0 files/s  0:06 left");
+    EXPECT_EQ(progressLine(0, 3, 0.0, 40), "[----------------------------] 0/3 files");
     EXPECT_EQ(progressLine(3, 3, 1.0, 40).substr(0, 3), "[##");
 }
 

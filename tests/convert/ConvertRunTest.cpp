@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +16,12 @@
 #include "app/browser/ArtHost.h"
 #include "app/document/CArt.h"
 #include "app/document/VlFormat.h"
+#include "app/io/AnsiFormat.h"
+#include "app/io/Conversions.h"
+#include "app/ui/Palette.h"
 #include "engine/Console.h"
 #include "engine/XFonts.h"
+#include "engine/XSurface.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
@@ -114,6 +121,57 @@ TEST_F(ConverterMatchesTheEditor, EveryOutputFormatIsByteForByteTheEditorsExport
     }
 }
 
+// A PNG of w x h pixels, every pixel from `pixel`, written without any image library.
+std::string pngFile(int w, int h, const std::function<XColor(int, int)>& pixel);
+
+TEST_F(ConverterMatchesTheEditor, ImportsAndTheAnsiExportAreTheEditorsToo) {
+    // Sources of the editor's own conversions, in the images folder they read from.
+    std::string ansi = "\x1b[0m";
+    for (int y = 0; y < 6; ++y) {
+        ansi += "\x1b[" + std::to_string(30 + y) + ";" + std::to_string(47 - y) + "m" + "Row " + std::to_string(y);
+        ansi += y % 2 ? "\x1b[1m bright\x1b[0m" : "\x1b[12C\xb0\xb1\xdb\\\"";
+        ansi += "\r\n";
+    }
+    folder().write("images/art.ans", ansi);
+    folder().write("images/note.txt", "Hi\r\n\xb0 there\n\nend");
+    folder().write("images/sheet_4x6.png", pngFile(16, 12, [](int x, int y) {
+        return (x / 4 + y / 6) % 2 ? XColor(0, 0, 200) : ((x * y) % 3 ? XColor(255, 255, 255) : XColor(0, 0, 200));
+    }));
+    const std::string images = folder() / "images";
+    const std::string conv = folder() / "conv";
+    for (const char* source : {"art.ans", "note.txt", "sheet_4x6.png"}) {
+        const ProcessResult r = convert({"--quiet", "--data", kData, "--to", "vl", "--out-dir", conv, images + "/" + source},
+                                        folder().path().string());
+        EXPECT_EQ(r.exitCode, 0) << source << ": " << r.output;
+    }
+    const ProcessResult ans = convert({"--quiet", "--data", kData, "--to", "ans", "-o", conv + "/art.ans",
+                                       images + "/art.ans"}, folder().path().string());
+    EXPECT_EQ(ans.exitCode, 0) << ans.output;
+
+    // The editor: the two command-line conversions, and the ANSI import of the library scan.
+    ASSERT_TRUE(txt2vl("note"));
+    ASSERT_TRUE(png2vl("sheet_4x6", false));
+    AnsiImport imported;
+    ASSERT_EQ(parseAnsi(ansi, images + "/art.ans", 256, imported), AnsiParse::Imported);
+    ASSERT_TRUE(writeVlFile(images + "/art.vl", std::vector<ImageLayer>{layerOf(imported.image)}, "Test::write()"));
+    for (const char* name : {"art.vl", "note.vl", "sheet_4x6.vl"}) {
+        EXPECT_EQ(TempFolder::read(conv + "/" + name), TempFolder::read(images + "/" + name)) << name;
+    }
+
+    // The ANSI export of the imported picture with a palette whose ANSI rows are the standard colours.
+    Palette palette;
+    for (int i = 0; i < Palette::kAnsiColors; ++i) {
+        palette.setColorAt({i, 0}, kAnsiNormalColors[static_cast<std::size_t>(i)]);
+        palette.setColorAt({i, 1}, kAnsiBrightColors[static_cast<std::size_t>(i)]);
+    }
+    AnsiExportSettings settings;
+    settings.ansiCode = [&palette](const XColor& c, bool fore, int& code, const XPoint& cell) {
+        return palette.getAnsiCode(c, fore, code, cell);
+    };
+    ASSERT_TRUE(exportAns(imported.image, folder() / "editor", settings, {}));
+    EXPECT_EQ(TempFolder::read(conv + "/art.ans"), TempFolder::read(folder() / "editor.ans"));
+}
+
 class ConverterRun : public ::testing::Test {
 protected:
     std::string writeImage(const std::string& name) {
@@ -156,7 +214,7 @@ TEST_F(ConverterRun, HostileInputsFailAloneWithTheirReasonAndLeaveNothingBehind)
          {"velmora-convert: " + (dir / "in/cut.vl") + ": Unable to read image file, it ends early\n",
           "velmora-convert: " + (dir / "in/folder.vl") + ": is a folder, not an image file\n",
           "velmora-convert: " + (dir / "in/none.vl") + ": No such file or directory\n",
-          "velmora-convert: " + (dir / "in/notes.doc") + ": unknown input format (the converter reads .vl images)\n"}) {
+          "velmora-convert: " + (dir / "in/notes.doc") + ": unknown input format (the converter reads .vl, .ans, .txt and .png files)\n"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "in:\n" << r.output;
     }
     EXPECT_NE(r.output.find("velmora-convert: " + (dir / "in/noise.vl") + ": "), std::string::npos) << r.output;
@@ -165,6 +223,34 @@ TEST_F(ConverterRun, HostileInputsFailAloneWithTheirReasonAndLeaveNothingBehind)
     // Only the good image got its picture; no temporary file is left anywhere.
     EXPECT_EQ(filesIn(dir / "in"), (std::vector<std::string>{"cut.vl", "folder.vl", "forged.vl", "good.png",
                                                               "good.vl", "noise.vl", "notes.doc"}));
+}
+
+TEST_F(ConverterRun, HostileImportsAreRefusedWithTheirLimits) {
+    // An ANSI file of one 100 MB line (sparse, so the test writes nothing of it).
+    dir.write("huge.ans", "");
+    fs::resize_file(dir / "huge.ans", 100ull << 20);
+    dir.write("animated.ans", "frame one\r\n\x1b[2Jframe two\r\n");
+    dir.write("tall.png", pngFile(1, 100000, [](int, int y) { return y % 2 ? colorWhite : colorBlack; }));
+    ProcessResult r = run({"--to", "png", "-j", "2", "--out-dir", dir / "out", dir / "huge.ans", dir / "animated.ans", dir / "tall.png"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    for (const std::string& line :
+         {"velmora-convert: " + (dir / "huge.ans") + ": the file holds 104857600 bytes, more than the 16777216 an ANSI file may have\n",
+          "velmora-convert: " + (dir / "animated.ans") + ": Suspected animated .ans file, aborting\n",
+          "velmora-convert: " + (dir / "tall.png") + ": a picture of 8x1200000 pixels cannot be written (at most 1000000 a side and 268435456 pixels)\n"}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "in:\n" << r.output;
+    }
+    // A cell size that does not divide the picture is the import's own refusal.
+    r = run({"--to", "txt", "--cell", "8x12", dir / "tall.png"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "velmora-convert: " + (dir / "tall.png") +
+                            ": \"tall.png\" image dimensions are not a multiple of filename-specified character size (8x12)\n");
+    // One pixel a cell, the tall picture is a tall text.
+    r = run({"--to", "txt", "--no-utf8", dir / "tall.png"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(TempFolder::read(dir / "tall.txt").size(), 100000u + 2u * 99999u);
+    EXPECT_EQ(filesIn(dir.path().string()),
+              (std::vector<std::string>{"animated.ans", "huge.ans", "out", "tall.png", "tall.txt"}));
+    EXPECT_TRUE(filesIn(dir / "out").empty());
 }
 
 TEST_F(ConverterRun, AnUnwritableOutputIsAFailureOfThatFile) {
@@ -236,12 +322,17 @@ TEST_F(ConverterRun, StandardInputAndOutputGiveTheFilesBytes) {
     EXPECT_EQ(TempFolder::read(dir / "piped.csv").size(), want.size());
     EXPECT_EQ(TempFolder::read(dir / "piped.csv"), want);
     EXPECT_EQ(TempFolder::read(dir / "named.csv"), want);
-    // Bytes that are no image are refused by name.
+    // Other bytes are told by their content: plain text comes back as it went in; nothing is refused.
     const ProcessResult text = runProcess(
-        "/bin/sh", {"-c", std::string("echo hello | ") + VELMORA_CONVERT_EXE + " --data " + kData + " --to txt -"},
+        "/bin/sh", {"-c", std::string("printf 'Hi\\nyou' | ") + VELMORA_CONVERT_EXE + " --data " + kData + " --to txt -"},
         dir.path().string());
-    EXPECT_EQ(text.exitCode, 1);
-    EXPECT_EQ(text.output, "velmora-convert: (standard input/output): standard input holds no image this program reads\n");
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.output, "Hi \r\nyou");
+    const ProcessResult empty = runProcess(
+        "/bin/sh", {"-c", std::string(VELMORA_CONVERT_EXE) + " --data " + kData + " --to txt - < /dev/null"},
+        dir.path().string());
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.output, "velmora-convert: (standard input/output): standard input is empty\n");
 }
 
 TEST_F(ConverterRun, ThreadsGiveTheSameFilesAsOneThread) {
@@ -292,6 +383,24 @@ TEST_F(ConverterRun, InstalledUnderAPrefixBothProgramsFindTheData) {
                                        dir.mkdir("elsewhere"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_FALSE(TempFolder::read(dir / "good.txt").empty());
+}
+
+std::string pngFile(int w, int h, const std::function<XColor(int, int)>& pixel) {
+    XSurface surface;
+    EXPECT_TRUE(surface.create(w, h, false));
+    auto* bytes = static_cast<std::uint8_t*>(surface.get()->pixels);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const XColor c = pixel(x, y);
+            std::uint8_t* p = bytes + static_cast<std::ptrdiff_t>(y) * surface.get()->pitch + 3 * x;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
+    }
+    const TempFolder scratch;
+    EXPECT_EQ(surface.save(scratch / "p.png"), 0);
+    return TempFolder::read(scratch / "p.png");
 }
 
 }  // namespace
