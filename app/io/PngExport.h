@@ -28,6 +28,14 @@ bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder, i
 // text as `failure` when the picture cannot be rendered or encoded.
 bool pngOf(const CellImage& image, std::string& bytes, std::string& failure);
 
-// Renders image's cells, glyphs of the layout fontSlot, to base + ".png".
+// One PNG export prepared on the main thread and finished anywhere: the composed cells and the file.
+struct PngJob {
+    CellImage image;
+    std::string base;  // file name without ".png"
+    int fontSlot = kArtFontSlot;
+};
+
+// Renders image's cells, glyphs of the layout fontSlot, to base + ".png". Any thread, once the font
+// sets are loaded (they are only read); pass no message from a worker thread.
 bool exportPng(const CellImage& image, const std::string& base, const ExportMessage& message,
                int fontSlot = kArtFontSlot);
