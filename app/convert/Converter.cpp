@@ -93,7 +93,6 @@ bool readVl(const std::string& path, const ConvertSettings& settings, LoadedImag
 // An input read whole into memory, refused unread when it is larger than the format allows.
 bool readInputFile(const std::string& path, std::uint64_t limit, const char* kind, std::string& bytes,
                    std::string& failure) {
-    std::error_code ec;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         failure = errnoText(errno);
