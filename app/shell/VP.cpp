@@ -8,7 +8,7 @@
 #include "app/document/ImageOps.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
-#include "app/shell/GlyphMapping.h"
+#include "app/document/GlyphMapping.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/OptionsBinding.h"
 #include "app/ui/CCanvas.h"
