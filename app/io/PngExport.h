@@ -29,6 +29,10 @@ bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder, i
 // if so the ERROR is logged with context and "Unable to export: picture too large" shown.
 bool refuseTooLarge(const CellImage& image, bool withAlpha, const std::string& fileName,
                     const std::string& context, const ExportMessage& message, int fontSlot = kArtFontSlot);
+// The PNG file of a flattened image, as the PNG export writes it, in memory: false with SDL's error
+// text as `failure` when the picture cannot be rendered or encoded.
+bool pngOf(const CellImage& image, std::string& bytes, std::string& failure);
+
 // One PNG export prepared on the main thread and finished anywhere: the composed cells and the file.
 struct PngJob {
     CellImage image;
