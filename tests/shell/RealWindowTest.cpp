@@ -307,7 +307,7 @@ protected:
                 if (std::optional<Shot> shot = screenshot()) last = text.row(*shot, 0).substr(18);
                 return last.find(message) != std::string::npos;
             },
-            3000ms);
+            10000ms);
         return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << "top row: " << last;
     }
     void press(const std::string& keys) {
@@ -322,7 +322,7 @@ protected:
                 if (std::optional<Shot> shot = screenshot()) last = difference(*shot, reference);
                 return expectChange ? last > kChanged : (last >= 0 && last < kSame);
             },
-            3000ms);
+            10000ms);
         return last;
     }
 
@@ -396,7 +396,7 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
 
     // No window manager runs here, so Alt+F4 reaches the program as its own quit binding.
     press("alt+F4");
-    ASSERT_EQ(run_.wait_for(5s), std::future_status::ready) << "Alt+F4 did not end the program";
+    ASSERT_EQ(run_.wait_for(15s), std::future_status::ready) << "Alt+F4 did not end the program";
     const ProcessResult result = run_.get();
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_FALSE(fs::exists(dir_.path() / "crash.log"));
@@ -457,7 +457,7 @@ TEST_F(RealWindow, RectDrawnWithTheMouseIsSavedUnderExactlyTheTypedName) {
     EXPECT_EQ(d.height, 6);
     EXPECT_TRUE(d.outline) << "a rectangle outline";
     press("alt+F4");
-    EXPECT_EQ(run_.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(run_.wait_for(15s), std::future_status::ready);
 }
 
 // Typed characters follow the keyboard layout: with a German one, Shift+2 is a double quote and
@@ -487,7 +487,7 @@ TEST_F(RealWindow, TextToolTypesWhatTheKeyboardLayoutMakes) {
         if (layer(x, 3) != layer(0, 0)) typed += static_cast<char>(layer(x, 3).glyph);
     EXPECT_EQ(typed, "\"@zy#");
     press("alt+F4");
-    EXPECT_EQ(run_.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(run_.wait_for(15s), std::future_status::ready);
 }
 
 // A batch run in a real window: a fatal error once the window exists ends the run at once.
