@@ -19,6 +19,8 @@ class XFontSet {
 public:
     static constexpr std::uint32_t kUnknownCodePoint = 63;  // "?"
     static constexpr std::size_t kMaxGlyphEntries = 65536;  // UTF-8 table entries a file may address
+    static constexpr int kMaxScaleFactor = 9;               // sheets scaled at most this much, chains included
+    static constexpr int kMaxGlyphGrid = 64;                // columns and rows of a sheet: 1..64
 
     explicit XFontSet(XFonts& fonts) : fonts_(fonts) {}
 
@@ -32,6 +34,8 @@ public:
                    ? utf8[static_cast<std::size_t>(glyph)]
                    : kUnknownCodePoint;
     }
+    // How many times its sheets are scaled from the files they come from (1 for unscaled sets).
+    int scaleFactor() const;
     // The mirror of a glyph, or the glyph itself when it has none.
     int mirrorH(int glyph) const;
     int mirrorV(int glyph) const;

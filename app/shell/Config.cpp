@@ -112,6 +112,9 @@ constexpr int kBaseImagePath = 40;
 constexpr int kIgnorePath = 42;
 
 const char* const kContext = "Config::init()";
+// The smallest canvas a file may ask for, in cells; a smaller value is read as these.
+constexpr int kMinCanvasWidth = 42;
+constexpr int kMinCanvasHeight = 60;
 
 bool validKey(int key) { return key >= 0 && key < Config::kKeyCount; }
 
@@ -295,8 +298,8 @@ void Config::store(int key, const std::string& value, int lineNumber) {
                 }
                 number = minimum;
             };
-            if (key == kCanvasWidth) atLeast(42, true);
-            if (key == kCanvasHeight) atLeast(60, true);
+            if (key == kCanvasWidth) atLeast(kMinCanvasWidth, true);
+            if (key == kCanvasHeight) atLeast(kMinCanvasHeight, true);
             if (key == kCanvasScrollRate || key == kCanvasGridResolution || key == kUndoHistory ||
                 key == kBrowserScrollRate) {
                 atLeast(1, false);
@@ -334,14 +337,36 @@ void Config::store(int key, const std::string& value, int lineNumber) {
     }
 }
 
+bool Config::clampCanvas(const ScreenSize& screen) {
+    if (screen.desktopWidth <= 0 || screen.desktopHeight <= 0 || screen.cellWidth <= 0 || screen.cellHeight <= 0)
+        return false;
+    const int width = std::min(canvasWidth, screen.desktopWidth / screen.cellWidth);
+    const int height = std::min(canvasHeight, screen.desktopHeight / screen.cellHeight);
+    const bool lowered = width != canvasWidth || height != canvasHeight;
+    canvasWidth = width;
+    canvasHeight = height;
+    return lowered;
+}
+
+void Config::clampCanvasOnRead(const ScreenSize& screen) {
+    const int readWidth = canvasWidth;
+    const int readHeight = canvasHeight;
+    if (!clampCanvas(screen)) return;
+    canvasWidth = std::max(canvasWidth, kMinCanvasWidth);
+    canvasHeight = std::max(canvasHeight, kMinCanvasHeight);
+    auto report = [&](const char* key, int read, int kept, int desktop, int cell) {
+        if (read == kept) return;
+        VOK::log().error(std::string(kFileName) + ": " + key + " " + toText(read) + " does not fit the desktop (" +
+                             toText(desktop) + " pixels at " + toText(cell) + " per cell), using " + toText(kept),
+                         kContext);
+    };
+    report("canvasWidth", readWidth, canvasWidth, screen.desktopWidth, screen.cellWidth);
+    report("canvasHeight", readHeight, canvasHeight, screen.desktopHeight, screen.cellHeight);
+}
+
 void Config::save(bool fromInit) {
     if (!fromInit && screenSize) {
-        std::optional<ScreenSize> screen = screenSize();
-        if (screen && screen->desktopWidth > 0 && screen->desktopHeight > 0 && screen->cellWidth > 0 &&
-            screen->cellHeight > 0) {
-            canvasWidth = std::min(canvasWidth, screen->desktopWidth / screen->cellWidth);
-            canvasHeight = std::min(canvasHeight, screen->desktopHeight / screen->cellHeight);
-        }
+        if (std::optional<ScreenSize> screen = screenSize()) clampCanvas(*screen);
     }
     std::ofstream out(kFileName, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out) {

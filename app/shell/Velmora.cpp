@@ -1,6 +1,7 @@
 #include "app/shell/Velmora.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -53,9 +54,15 @@ void checkFontConfig(GlyphLayoutSize& artLayout) {
     PhysFScpp::ifstream in(kFontConfig);
     if (!in.is_open())
         VOK::log().fatal(std::string("Unable to open config file (") + kFontConfig + ")", "main()");
+    checkFontConfigLines(in, kFontConfig, artLayout.rows);
+}
+
+}  // namespace
+
+void checkFontConfigLines(std::istream& in, const std::string& path, int& artRows) {
     std::string line;
     std::vector<std::string> values;
-    while (readLine(in, line)) {
+    for (int lineNumber = 1; readLine(in, line); ++lineNumber) {
         if (line.empty() || line[0] == '/') continue;
         breakLinePlain(line, values);
         // A line of blanks or a trailing comment carries nothing, as in every other data file.
@@ -63,11 +70,20 @@ void checkFontConfig(GlyphLayoutSize& artLayout) {
         if (values.size() != kFontLineValues) {
             VOK::log().fatal("Incorrect font config data count in line: \"" + line + "\"", "main()");
         }
-        if (toInt(values[9]) != 0) artLayout.rows = std::max(artLayout.rows, toInt(values[6]));
+        if (toInt(values[9]) == 0) continue;
+        // The row count sizes the art layout's tables before any sheet is seen: a value beyond what a
+        // sheet may hold raises nothing (the font loader then refuses that set as well).
+        const int rows = toInt(values[6]);
+        if (rows < 1 || rows > XFontSet::kMaxGlyphGrid) {
+            VOK::log().error(path + " line " + std::to_string(lineNumber) + ": rows of " + "\"" + values[4] +
+                                 "\" must be 1~" + std::to_string(XFontSet::kMaxGlyphGrid) + ", found \"" +
+                                 values[6] + "\"",
+                             "main()");
+            continue;
+        }
+        artRows = std::max(artRows, rows);
     }
 }
-
-}  // namespace
 
 int velmoraMain(int argc, char** argv) {
     // 1. Command line.
@@ -90,7 +106,16 @@ int velmoraMain(int argc, char** argv) {
     Startup startup;
     startup.newConfig = config.init();
 
-    // 7. Window size and network.
+    // A batch run needs no window: without a reachable display it uses an off-screen video driver.
+    chooseBatchVideoDriver(commandLine);
+
+    // 7. Window size and network. The window is sized before any font is chosen, so the canvas is
+    // limited to what the desktop shows at the smallest cell.
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    if (VOK::desktopSize(desktopWidth, desktopHeight)) {
+        config.clampCanvasOnRead({desktopWidth, desktopHeight, kFallbackGlyphWidth, kFallbackGlyphHeight});
+    }
     startup.windowWidth = config.canvasWidth + kSidePanelWidth;
     startup.windowHeight = config.canvasHeight;
     net::startNetworkLayer();
@@ -102,10 +127,8 @@ int velmoraMain(int argc, char** argv) {
     checkFontConfig(startup.artLayout);
 
     // 10. The selected glyph must exist in the art layout.
-    if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
-
-    // A batch run needs no window: without a reachable display it uses an off-screen video driver.
-    chooseBatchVideoDriver(commandLine);
+    if (config.selectedGlyph >= std::int64_t{startup.artLayout.columns} * startup.artLayout.rows)
+        config.selectedGlyph = 32;
 
     // 11. The engine: font sets, video mode, root console. The icon has no colour key.
     const std::vector<XGlyphLayout> layouts{
