@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/document/ImageCells.h"
-#include "app/shell/CActionButton.h"
+#include "app/ui/CActionButton.h"
 #include "engine/CTextInput.h"
 #include "engine/Console.h"
 
