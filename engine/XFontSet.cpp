@@ -53,8 +53,7 @@ int XFontSet::mirrorH(int glyph) const { return lookup(mirrorPairsH, glyph); }
 int XFontSet::mirrorV(int glyph) const { return lookup(mirrorPairsV, glyph); }
 
 void XFontSet::readCompanion(const std::string& value, const char* kind, const char* support,
-                             std::size_t wanted, bool exact,
-                             const std::function<void(const std::vector<std::string>&, int)>& use) {
+                             void (XFontSet::*read)(std::istream&, const std::string&)) {
     const std::string path = fonts_.folder + "/" + value + ".txt";
     PhysFScpp::ifstream in(path);
     if (!in.is_open()) {
@@ -63,6 +62,11 @@ void XFontSet::readCompanion(const std::string& value, const char* kind, const c
                          kContext);
         return;
     }
+    (this->*read)(in, path);
+}
+
+void XFontSet::readCompanionLines(std::istream& in, const std::string& path, std::size_t wanted, bool exact,
+                                  const std::function<void(const std::vector<std::string>&, int)>& use) {
     std::string line;
     std::vector<std::string> values;
     for (int number = 1; readLine(in, line); ++number) {
@@ -81,8 +85,15 @@ void XFontSet::readCompanion(const std::string& value, const char* kind, const c
 }
 
 void XFontSet::readMirrorFile(const std::string& value) {
-    const std::string path = fonts_.folder + "/" + value + ".txt";
-    readCompanion(value, "mirror", "mirror", 3, true, [&](const std::vector<std::string>& v, int number) {
+    readCompanion(value, "mirror", "mirror", &XFontSet::readMirrorPairs);
+}
+
+void XFontSet::readUtf8File(const std::string& value) {
+    readCompanion(value, "UTF8", "UTF8 export", &XFontSet::readUtf8Table);
+}
+
+void XFontSet::readMirrorPairs(std::istream& in, const std::string& path) {
+    readCompanionLines(in, path, 3, true, [&](const std::vector<std::string>& v, int number) {
         // The direction is a word of its own: anything else is a typo, not a vertical pair.
         if (v[0] != "h" && v[0] != "v") {
             VOK::log().error(path + " line " + std::to_string(number) + " has direction " + quoted(v[0]) +
@@ -94,9 +105,8 @@ void XFontSet::readMirrorFile(const std::string& value) {
     });
 }
 
-void XFontSet::readUtf8File(const std::string& value) {
-    const std::string path = fonts_.folder + "/" + value + ".txt";
-    readCompanion(value, "UTF8", "UTF8 export", 2, false, [&](const std::vector<std::string>& v, int number) {
+void XFontSet::readUtf8Table(std::istream& in, const std::string& path) {
+    readCompanionLines(in, path, 2, false, [&](const std::vector<std::string>& v, int number) {
         const unsigned glyph = toUnsigned(v[0]);
         // A glyph number far beyond any sheet would make the table grow without bound.
         if (glyph >= kMaxGlyphEntries) {

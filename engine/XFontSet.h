@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     int mirrorH(int glyph) const;
     int mirrorV(int glyph) const;
 
+    // The companion files' readers (path names the file in messages): mirror lines "h"/"v" from to, and
+    // UTF-8 lines glyph code point; bad lines are ERRORs and skipped.
+    void readMirrorPairs(std::istream& in, const std::string& path);
+    void readUtf8Table(std::istream& in, const std::string& path);
+
     std::string name;
     std::vector<XFontData*> sheets;   // one per glyph layout, in layout order
     int glyphWidth = 0;               // pixels, layout 0's glyph size
@@ -51,10 +57,12 @@ public:
     std::map<int, int> mirrorPairsV;  // both directions
 
 private:
-    // Reads data/fonts/<value>.txt, handing every line of the wanted value count (exactly, or at least)
-    // to use; missing files and other lines are reported as ERRORs.
-    void readCompanion(const std::string& value, const char* kind, const char* support, std::size_t wanted,
-                       bool exact, const std::function<void(const std::vector<std::string>&, int)>& use);
+    // Opens data/fonts/<value>.txt and hands it to read; a missing file is an ERROR.
+    void readCompanion(const std::string& value, const char* kind, const char* support,
+                       void (XFontSet::*read)(std::istream&, const std::string&));
+    // Hands every line of the wanted value count (exactly, or at least) to use; other lines are ERRORs.
+    void readCompanionLines(std::istream& in, const std::string& path, std::size_t wanted, bool exact,
+                            const std::function<void(const std::vector<std::string>&, int)>& use);
     void readMirrorFile(const std::string& value);
     void readUtf8File(const std::string& value);
     bool addSheet(int layoutIndex, const std::string& image, int columns, int rows);

@@ -172,6 +172,10 @@ void XFonts::readConfig() {
     const std::string path = folder + "/_config.zt";
     PhysFScpp::ifstream in(path);
     if (!in.is_open()) VOK::log().fatal("Unable to open config file (" + path + ")", kContext);
+    readConfig(in, path);
+}
+
+void XFonts::readConfig(std::istream& in, const std::string& path) {
     const std::size_t layoutCount = XGlyphLayout::layouts().size();
     const std::size_t setValues = 3 * layoutCount + 4;
     bool firstSetLine = true;

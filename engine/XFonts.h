@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     // Whether a set of this glyph size stays within the largest window (ERROR naming the set if not).
     bool windowAllowed(const XFontSet& set, int w, int h) const;
     bool isListedFile(const std::string& file) const;
+    // Reads the set lines of a font configuration (path names it in messages) into the sets, with the
+    // layouts already recorded and fontFiles listed; loadFonts() hands it the folder's "_config.zt".
+    void readConfig(std::istream& in, const std::string& path);
 
     const XFontSet* currentSet() const {
         return current >= 0 ? sets[static_cast<std::size_t>(current)].get() : nullptr;

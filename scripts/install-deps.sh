@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the real-window checks need.
+# Installs the Debian packages the build, the tests, the real-window checks and the fuzz harnesses need.
 # As root it runs apt-get itself; otherwise it prints the exact command to run.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool xclip x11-apps
     console-setup-linux
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
