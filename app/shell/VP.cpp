@@ -4,7 +4,6 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CanvasBindings.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
@@ -24,7 +23,7 @@
 #include "app/ui/HelpTable.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/PanelFrame.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/XCursor.h"
@@ -41,7 +40,7 @@ VP::VP() {
     // The engine's buttons draw with the current skin of the program.
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
     // The panels read and write these settings while they are built, so they are bound first.
-    bindPanelSettings();
+    bindPanelSettings(panels_);
 }
 
 VP::~VP() {
@@ -53,14 +52,12 @@ VP::~VP() {
     }
     CTextButton::setSkinSource({});
     if (ownsLibrary_) delete library_;
-    PanelLinks::instance().reset();
     CSkinList::instance().clear();
 }
 
 VP* VP::instance() { return gProgramObject; }
 
-void bindPanelSettings() {
-    PanelLinks& links = PanelLinks::instance();
+void bindPanelSettings(PanelContext& links) {
     Config& config = Config::instance();
     links.settings.startPalette = &config.startPalette;
     links.settings.ansiMode = &config.ansiMode;
@@ -70,11 +67,7 @@ void bindPanelSettings() {
     links.settings.glyphHoverIdDuration = &config.glyphHoverIdDuration;
     links.settings.canvasGridGlyph = &config.canvasGridGlyph;
     links.settings.defaultImageBackground = &config.defaultImageBackground;
-    links.skinColor = [](int slot) { return CSkinList::color(slot); };
-    links.message = [](const std::string& text) { CMessage::post(text); };
-    links.drawFrame = [](XConsole& console, const std::string& title, int gap) {
-        drawPanelFrame(console, title, gap);
-    };
+    bindProgramFrame(links);
 }
 
 bool VP::initialize() {
@@ -93,7 +86,7 @@ bool VP::initialize() {
 
     log.info("Creating top-level consoles");
     log.info("...CPaint");
-    paint_ = new CPaint(&root, h);
+    paint_ = new CPaint(&root, panels_, h);
     log.info("...CBrowse");
     ownsLibrary_ = ImageLibrary::instance() == nullptr;
     library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, kBrowseTop) : ImageLibrary::instance();
@@ -108,8 +101,8 @@ bool VP::initialize() {
     log.info("...CCanvas");
     createCanvas(canvasWidth, h);
     log.info("...CPicker");
-    picker_ = new CPicker(&root);
-    bindPanelLinks();
+    picker_ = new CPicker(&root, panels_);
+    bindPanelContext();
     createPaintPanels();
     log.info("...CFilename");
     createFilename(w, h);
@@ -158,8 +151,6 @@ bool VP::initialize() {
 }
 
 void VP::createCanvas(int canvasWidth, int height) {
-    const CanvasCommandIds ids = canvasCommandIds();
-
     CanvasServices services;
     services.skinColor = [](int slot) { return CSkinList::color(slot); };
     services.message = [](const std::string& text) { CMessage::post(text); };
@@ -176,7 +167,7 @@ void VP::createCanvas(int canvasWidth, int height) {
     // The sidebar exists before the canvas: its panels answer through paint_.
     services.hoveredGlyph = [this]() -> std::optional<int> {
         const CGlyphs& glyphs = paint_->font().glyphs();
-        const XPoint pointer = PanelLinks::instance().pointer();
+        const XPoint pointer = panels_.pointer();
         if (paint_->isHidden() || pointer.x < 0 || !glyphs.containsScreenPoint(pointer)) return std::nullopt;
         return glyphs.hoveredGlyph();
     };
@@ -209,7 +200,7 @@ void VP::createCanvas(int canvasWidth, int height) {
     };
 
     canvas_ = new CCanvas(&VOK::root(), canvasWidth, height, library_->documentSettings(),
-                          VOK::engine().now(), ids, std::move(services));
+                          VOK::engine().now(), std::move(services));
     copyCanvasSettings();
     program_->setConfigChanged([this] { copyCanvasSettings(); });
     library_->setArt(&canvas_->art());
@@ -272,8 +263,8 @@ void VP::createResize(int windowWidth, int windowHeight) {
     resize_ = new CResize(&VOK::root(), windowWidth, windowHeight, std::move(actions));
 }
 
-void VP::bindPanelLinks() {
-    PanelLinks& links = PanelLinks::instance();
+void VP::bindPanelContext() {
+    PanelContext& links = panels_;
     links.askPaletteName = [this] {
         if (!program_->filenameOpen()) program_->toggleFilenameDialog(true, false);
     };

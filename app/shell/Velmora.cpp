@@ -15,6 +15,7 @@
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/TextData.h"
+#include "engine/XAudio.h"
 #include "engine/XEngine.h"
 #include "engine/XResourceMgr.h"
 
@@ -129,6 +130,7 @@ int velmoraMain(int argc, char** argv) {
     // 10. The selected glyph must exist in the art layout.
     if (config.selectedGlyph >= std::int64_t{startup.artLayout.columns} * startup.artLayout.rows)
         config.selectedGlyph = 32;
+    if (isBatchRun(commandLine)) XAudio::setWanted(false);
 
     // 11. The engine: font sets, video mode, root console. The icon has no colour key.
     const std::vector<XGlyphLayout> layouts{
