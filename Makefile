@@ -55,6 +55,15 @@ fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
 fuzz: fuzz-build
 	fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# A million random events through the whole program under the sanitizer build (ctest runs 100,000).
+SOAK_EVENTS ?= 1000000
+SOAK_SEED ?= 20261221
+
+soak: deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target soak_tests
+	cd $(ASAN_BUILD) && VELMORA_SOAK_EVENTS=$(SOAK_EVENTS) VELMORA_SOAK_SEED=$(SOAK_SEED) ASAN_OPTIONS=detect_leaks=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ./tests/soak_tests
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
