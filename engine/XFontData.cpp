@@ -106,7 +106,8 @@ void XFontData::generateAutoscaled() {
     const SDL_Surface* src = autoscaleSource->sheet;
     const int f = autoscaleFactor;
     // Registration already refused sizes beyond the limit; a sheet reaching here always fits.
-    if (!sheetSizeAllowed(static_cast<std::int64_t>(src->w) * f, static_cast<std::int64_t>(src->h) * f, name)) {
+    if (!sheetSizeAllowed(static_cast<std::int64_t>(src->w) * f, static_cast<std::int64_t>(src->h) * f,
+                          name)) {
         VOK::log().fatal("Scaled font sheet " + quoted(name) + " was registered beyond the size limit",
                          "XFontData::generateAutoscaled()");
     }
@@ -139,8 +140,10 @@ bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
         layoutRows = layouts[static_cast<std::size_t>(layout)].rows;
     }
     // A sheet with fewer glyph rows (or columns) than its layout is padded with empty glyphs.
-    const std::int64_t paddedWidth = std::max<std::int64_t>(image->w, std::int64_t{glyphWidth} * layoutColumns);
-    const std::int64_t paddedHeight = std::max<std::int64_t>(image->h, std::int64_t{glyphHeight} * layoutRows);
+    const std::int64_t paddedWidth =
+        std::max<std::int64_t>(image->w, std::int64_t{glyphWidth} * layoutColumns);
+    const std::int64_t paddedHeight =
+        std::max<std::int64_t>(image->h, std::int64_t{glyphHeight} * layoutRows);
     if (!sheetSizeAllowed(paddedWidth, paddedHeight, name)) {
         SDL_FreeSurface(image);
         return false;

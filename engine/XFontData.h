@@ -22,7 +22,7 @@ class XFontData {
 public:
     // The largest sheet, loaded, padded or generated: far beyond any real font (a 16 x 16 sheet of
     // 64 x 128 glyphs is 2 million pixels), small enough that a forged size never reaches the allocator.
-    static constexpr std::int64_t kMaxSheetSide = 16384;       // pixels
+    static constexpr std::int64_t kMaxSheetSide = 16384;        // pixels
     static constexpr std::int64_t kMaxSheetPixels = 1LL << 26;  // 64 Mi pixels, 256 MiB at 4 bytes
 
     explicit XFontData(const XFonts& fonts) : fonts_(fonts) {}

@@ -36,8 +36,9 @@ XFontData* originalOf(XFontData* data, int& factor) {
 // Whether the sheet made by scaling original would stay within the sheet size limit (ERROR if not).
 // A factor of 0 is left to the generation, which reports it as the impossible sheet it is.
 bool generatedFits(const XFontData& original, int factor) {
-    return factor < 1 || XFontData::sheetSizeAllowed(static_cast<std::int64_t>(original.sheetWidth()) * factor,
-                                       static_cast<std::int64_t>(original.sheetHeight()) * factor, original.name);
+    return factor < 1 || XFontData::sheetSizeAllowed(
+                             static_cast<std::int64_t>(original.sheetWidth()) * factor,
+                             static_cast<std::int64_t>(original.sheetHeight()) * factor, original.name);
 }
 
 }  // namespace
@@ -140,7 +141,6 @@ bool XFontSet::checkSheet(int layoutIndex, const XFontData& data, const std::str
     }
     return true;
 }
-
 
 bool XFontSet::addSheet(int layoutIndex, const std::string& image, int columns, int rows) {
     XFontData* data = nullptr;

@@ -20,8 +20,8 @@ class XFontSet {
 public:
     static constexpr std::uint32_t kUnknownCodePoint = 63;  // "?"
     static constexpr std::size_t kMaxGlyphEntries = 65536;  // UTF-8 table entries a file may address
-    static constexpr int kMaxScaleFactor = 9;               // sheets scaled at most this much, chains included
-    static constexpr int kMaxGlyphGrid = 64;                // columns and rows of a sheet: 1..64
+    static constexpr int kMaxScaleFactor = 9;  // sheets scaled at most this much, chains included
+    static constexpr int kMaxGlyphGrid = 64;   // columns and rows of a sheet: 1..64
 
     explicit XFontSet(XFonts& fonts) : fonts_(fonts) {}
 

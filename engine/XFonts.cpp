@@ -26,8 +26,8 @@ bool gridInRange(const std::string& path, int lineNumber, const std::vector<std:
             const std::string& text = values[i + k];
             const int number = toInt(text);
             if (number >= 1 && number <= XFontSet::kMaxGlyphGrid) continue;
-            VOK::log().error(path + " line " + std::to_string(lineNumber) + ": " + (k == 1 ? "columns" : "rows") +
-                                 " of " + quoted(values[i]) + " must be 1~" +
+            VOK::log().error(path + " line " + std::to_string(lineNumber) + ": " +
+                                 (k == 1 ? "columns" : "rows") + " of " + quoted(values[i]) + " must be 1~" +
                                  std::to_string(XFontSet::kMaxGlyphGrid) + ", found " + quoted(text),
                              kContext);
             return false;
@@ -69,9 +69,10 @@ bool XFonts::isListedFile(const std::string& file) const {
 bool XFonts::windowAllowed(const XFontSet& set, int w, int h) const {
     const std::int64_t width = static_cast<std::int64_t>(w) * windowColumns;
     const std::int64_t height = static_cast<std::int64_t>(h) * windowRows;
-    if (width <= kMaxWindowSide && height <= kMaxWindowSide && width * height <= kMaxWindowPixels) return true;
-    VOK::log().error("Font set " + quoted(set.name) + " would make a window of " + std::to_string(width) + "x" +
-                         std::to_string(height) + " pixels, larger than a window may be (" +
+    if (width <= kMaxWindowSide && height <= kMaxWindowSide && width * height <= kMaxWindowPixels)
+        return true;
+    VOK::log().error("Font set " + quoted(set.name) + " would make a window of " + std::to_string(width) +
+                         "x" + std::to_string(height) + " pixels, larger than a window may be (" +
                          std::to_string(kMaxWindowSide) + " per side, " + std::to_string(kMaxWindowPixels) +
                          " pixels)",
                      "XFontSet::init()");
@@ -119,7 +120,8 @@ bool XFonts::makeCurrent(int index) {
 void XFonts::validateLayouts(const std::vector<XGlyphLayout>& layouts) {
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         const XGlyphLayout& l = layouts[i];
-        if (l.columns < 1 || l.rows < 1 || l.columns > XFontSet::kMaxGlyphGrid || l.rows > XFontSet::kMaxGlyphGrid) {
+        if (l.columns < 1 || l.rows < 1 || l.columns > XFontSet::kMaxGlyphGrid ||
+            l.rows > XFontSet::kMaxGlyphGrid) {
             VOK::log().fatal("Glyph layout " + std::to_string(i) + " is " + std::to_string(l.columns) + "x" +
                                  std::to_string(l.rows) + ", columns and rows must be 1~" +
                                  std::to_string(XFontSet::kMaxGlyphGrid),
@@ -202,7 +204,8 @@ void XFonts::readConfig(std::istream& in, const std::string& path) {
             }
             const long long combined =
                 static_cast<long long>(factor) * sets[static_cast<std::size_t>(source)]->scaleFactor();
-            if (factor < 1 || combined > XFontSet::kMaxScaleFactor) {
+            // A factor that is no digit 1-9 is refused by the set itself; here the chain is checked.
+            if (factor >= 1 && factor <= XFontSet::kMaxScaleFactor && combined > XFontSet::kMaxScaleFactor) {
                 VOK::log().error(path + " line " + std::to_string(lineNumber) + ": font set " +
                                      quoted(values[0]) + " scales its sheets " + std::to_string(combined) +
                                      " times, the limit is " + std::to_string(XFontSet::kMaxScaleFactor),

@@ -136,10 +136,10 @@ void XRenderer::prepare(Target& t, const XFonts* fonts) {
         const int type = i < layouts.size() ? layouts[i].type : XGlyphLayout::_STANDARD;
         si.columns = std::max(i < layouts.size() ? layouts[i].columns : si.data->columns, 1);
         // Layouts and sheets hold at most 64 x 64 images; the product is still taken in 64 bits.
-        si.images = static_cast<int>(std::min<std::int64_t>(
-            i < layouts.size() ? std::int64_t{layouts[i].columns} * layouts[i].rows
-                               : std::int64_t{si.data->columns} * si.data->rows,
-            INT32_MAX));
+        si.images = static_cast<int>(
+            std::min<std::int64_t>(i < layouts.size() ? std::int64_t{layouts[i].columns} * layouts[i].rows
+                                                      : std::int64_t{si.data->columns} * si.data->rows,
+                                   INT32_MAX));
         si.spanX = XGlyphLayout::spanX(type);
         si.subs = XGlyphLayout::subCells(type);
         si.coverage = si.data->coverage();

@@ -26,7 +26,8 @@ std::string savedAfterReading(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     underFuzzLog([&] {
-        const std::string once = savedAfterReading(savedAfterReading(std::string(reinterpret_cast<const char*>(data), size)));
+        const std::string once =
+            savedAfterReading(savedAfterReading(std::string(reinterpret_cast<const char*>(data), size)));
         if (savedAfterReading(once) != once) __builtin_trap();
     });
     return 0;

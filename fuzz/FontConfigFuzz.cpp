@@ -34,7 +34,8 @@ void writeSheet(const fs::path& path, int glyphW, int glyphH, bool keyed) {
             const bool ink = ((x / glyphW) + (y / glyphH) + x + y) % 3 == 0;
             const std::uint8_t paper[3] = {static_cast<std::uint8_t>(keyed ? 255 : 0), 0,
                                            static_cast<std::uint8_t>(keyed ? 255 : 0)};
-            for (int c = 0; c < 3; ++c) row[x * 3 + c] = ink ? static_cast<std::uint8_t>(keyed ? 0 : 255) : paper[c];
+            for (int c = 0; c < 3; ++c)
+                row[x * 3 + c] = ink ? static_cast<std::uint8_t>(keyed ? 0 : 255) : paper[c];
         }
     }
     if (savePng(s, path.string()) != 0) std::abort();

@@ -29,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (readVlFile(path, 256, result, "Fuzz::read()")) {
             // A read image is whole: every layer of the first one's size, within the largest image.
             for (const ImageLayer& layer : result.layers) {
-                if (layer.width() != result.layers[0].width() || layer.height() != result.layers[0].height() ||
-                    layer.width() > kMaxImageSide || layer.height() > kMaxImageSide ||
+                if (layer.width() != result.layers[0].width() ||
+                    layer.height() != result.layers[0].height() || layer.width() > kMaxImageSide ||
+                    layer.height() > kMaxImageSide ||
                     layer.size() != static_cast<std::size_t>(layer.width()) * layer.height())
                     __builtin_trap();
             }

@@ -338,7 +338,8 @@ void Config::store(int key, const std::string& value, int lineNumber) {
 }
 
 bool Config::clampCanvas(const ScreenSize& screen) {
-    if (screen.desktopWidth <= 0 || screen.desktopHeight <= 0 || screen.cellWidth <= 0 || screen.cellHeight <= 0)
+    if (screen.desktopWidth <= 0 || screen.desktopHeight <= 0 || screen.cellWidth <= 0 ||
+        screen.cellHeight <= 0)
         return false;
     const int width = std::min(canvasWidth, screen.desktopWidth / screen.cellWidth);
     const int height = std::min(canvasHeight, screen.desktopHeight / screen.cellHeight);
@@ -356,8 +357,9 @@ void Config::clampCanvasOnRead(const ScreenSize& screen) {
     canvasHeight = std::max(canvasHeight, kMinCanvasHeight);
     auto report = [&](const char* key, int read, int kept, int desktop, int cell) {
         if (read == kept) return;
-        VOK::log().error(std::string(kFileName) + ": " + key + " " + toText(read) + " does not fit the desktop (" +
-                             toText(desktop) + " pixels at " + toText(cell) + " per cell), using " + toText(kept),
+        VOK::log().error(std::string(kFileName) + ": " + key + " " + toText(read) +
+                             " does not fit the desktop (" + toText(desktop) + " pixels at " + toText(cell) +
+                             " per cell), using " + toText(kept),
                          kContext);
     };
     report("canvasWidth", readWidth, canvasWidth, screen.desktopWidth, screen.cellWidth);

@@ -118,12 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "| VOK::loadFonts()",
                     "Unable to load font set \"B\" | VOK::loadFonts()"},
                    2},
-        ConfigCase{"ScaledSetOfAScaledSetPastNine",
-                   "\"A\" \"(Fixture 8x12*5)\"\n\"D\" \"(A*2)\"\n",
-                   {"Fixture 8x12", "A"},
-                   {"data/fonts/_config.zt line 3: font set \"D\" scales its sheets 10 times, the limit is 9 | "
-                    "VOK::loadFonts()"},
-                   2},
+        ConfigCase{
+            "ScaledSetOfAScaledSetPastNine",
+            "\"A\" \"(Fixture 8x12*5)\"\n\"D\" \"(A*2)\"\n",
+            {"Fixture 8x12", "A"},
+            {"data/fonts/_config.zt line 3: font set \"D\" scales its sheets 10 times, the limit is 9 | "
+             "VOK::loadFonts()"},
+            2},
         // Unlimited font sizes lift the desktop's limit but not the largest window's.
         ConfigCase{"WindowBeyondTheLargest",
                    "\"Nine\" \"(Fixture 8x12*9)\"\n",
@@ -190,10 +191,12 @@ TEST_F(MirrorDirections, OnlyHOrVIsADirection) {
     EXPECT_EQ(set.mirrorV(1), 1);
     EXPECT_EQ(set.mirrorV(3), 4);
     EXPECT_EQ(set.mirrorH(6), 5);
-    EXPECT_TRUE(logged("data/fonts/odd_mirror.txt line 1 has direction \"\", skipping (expected \"h\" or "
-                       "\"v\") | XFontSet::init()"));
-    EXPECT_TRUE(logged("data/fonts/odd_mirror.txt line 2 has direction \"horizontal\", skipping (expected "
-                       "\"h\" or \"v\") | XFontSet::init()"));
+    EXPECT_TRUE(
+        logged("data/fonts/odd_mirror.txt line 1 has direction \"\", skipping (expected \"h\" or "
+               "\"v\") | XFontSet::init()"));
+    EXPECT_TRUE(
+        logged("data/fonts/odd_mirror.txt line 2 has direction \"horizontal\", skipping (expected "
+               "\"h\" or \"v\") | XFontSet::init()"));
 }
 
 struct FatalCase {

@@ -200,12 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "data/fonts/_config\\.zt line [0-9]+: rows of \"cp437_8x16\" must be 1~64, found "
                     "\"2147483647\" \\| main\\(\\)"},
-        HostileCase{"ScaledSetsChainedPastNine",
-                    "a \"(6x12*9)\"\nb \"(a*9)\"\n",
-                    "unlimitedFontSize=1\n",
-                    {},
-                    "data/fonts/_config\\.zt line [0-9]+: font set \"b\" scales its sheets 81 times, the limit "
-                    "is 9 \\| VOK::loadFonts\\(\\)"},
+        HostileCase{
+            "ScaledSetsChainedPastNine",
+            "a \"(6x12*9)\"\nb \"(a*9)\"\n",
+            "unlimitedFontSize=1\n",
+            {},
+            "data/fonts/_config\\.zt line [0-9]+: font set \"b\" scales its sheets 81 times, the limit "
+            "is 9 \\| VOK::loadFonts\\(\\)"},
         HostileCase{"CanvasBeyondTheDesktop",
                     "",
                     "canvasWidth=1000\ncanvasHeight=1100\nunlimitedFontSize=1\nstartFont=\"16x32\"\n",

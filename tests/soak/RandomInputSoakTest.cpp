@@ -83,16 +83,28 @@ Snapshot snapshot(const CArt& art) {
 // Keys the generator presses. Screenshots (F12, Print) would only fill the folder with pictures, and
 // the full-screen switch depends on the desktop the test machine has.
 const SDL_Keycode kKeys[] = {
-    SDLK_a, SDLK_b, SDLK_c, SDLK_d, SDLK_e, SDLK_f, SDLK_g, SDLK_h, SDLK_i, SDLK_j, SDLK_k, SDLK_l,
-    SDLK_m, SDLK_n, SDLK_o, SDLK_p, SDLK_q, SDLK_r, SDLK_s, SDLK_t, SDLK_u, SDLK_v, SDLK_w, SDLK_x,
-    SDLK_y, SDLK_z, SDLK_0, SDLK_1, SDLK_2, SDLK_3, SDLK_4, SDLK_5, SDLK_6, SDLK_7, SDLK_8, SDLK_9,
-    SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5, SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11,
-    SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_HOME, SDLK_END,
-    SDLK_TAB, SDLK_SPACE, SDLK_RETURN, SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_DELETE, SDLK_INSERT,
-    SDLK_MINUS, SDLK_EQUALS, SDLK_LEFTBRACKET, SDLK_RIGHTBRACKET, SDLK_COMMA, SDLK_PERIOD, SDLK_SLASH,
-    SDLK_KP_0, SDLK_KP_1, SDLK_KP_5, SDLK_KP_9, SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_KP_ENTER};
-const Uint16 kMods[] = {KMOD_NONE, KMOD_NONE, KMOD_NONE, KMOD_SHIFT, KMOD_CTRL, KMOD_ALT,
-                        KMOD_SHIFT | KMOD_CTRL, KMOD_CTRL | KMOD_ALT, KMOD_SHIFT | KMOD_ALT};
+    SDLK_a,      SDLK_b,       SDLK_c,        SDLK_d,       SDLK_e,           SDLK_f,
+    SDLK_g,      SDLK_h,       SDLK_i,        SDLK_j,       SDLK_k,           SDLK_l,
+    SDLK_m,      SDLK_n,       SDLK_o,        SDLK_p,       SDLK_q,           SDLK_r,
+    SDLK_s,      SDLK_t,       SDLK_u,        SDLK_v,       SDLK_w,           SDLK_x,
+    SDLK_y,      SDLK_z,       SDLK_0,        SDLK_1,       SDLK_2,           SDLK_3,
+    SDLK_4,      SDLK_5,       SDLK_6,        SDLK_7,       SDLK_8,           SDLK_9,
+    SDLK_F1,     SDLK_F2,      SDLK_F3,       SDLK_F4,      SDLK_F5,          SDLK_F6,
+    SDLK_F7,     SDLK_F8,      SDLK_F9,       SDLK_F10,     SDLK_F11,         SDLK_UP,
+    SDLK_DOWN,   SDLK_LEFT,    SDLK_RIGHT,    SDLK_PAGEUP,  SDLK_PAGEDOWN,    SDLK_HOME,
+    SDLK_END,    SDLK_TAB,     SDLK_SPACE,    SDLK_RETURN,  SDLK_ESCAPE,      SDLK_BACKSPACE,
+    SDLK_DELETE, SDLK_INSERT,  SDLK_MINUS,    SDLK_EQUALS,  SDLK_LEFTBRACKET, SDLK_RIGHTBRACKET,
+    SDLK_COMMA,  SDLK_PERIOD,  SDLK_SLASH,    SDLK_KP_0,    SDLK_KP_1,        SDLK_KP_5,
+    SDLK_KP_9,   SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_KP_ENTER};
+const Uint16 kMods[] = {KMOD_NONE,
+                        KMOD_NONE,
+                        KMOD_NONE,
+                        KMOD_SHIFT,
+                        KMOD_CTRL,
+                        KMOD_ALT,
+                        KMOD_SHIFT | KMOD_CTRL,
+                        KMOD_CTRL | KMOD_ALT,
+                        KMOD_SHIFT | KMOD_ALT};
 
 class RandomInputSoak : public EngineFixture {
 protected:
@@ -189,7 +201,8 @@ protected:
             const bool whole = history.recordCount() < history.limit();
             auto known = firstCells_.find(&history);
             if (known != firstCells_.end() && whole && known->second.complete) {
-                EXPECT_TRUE(known->second.cells == first) << "undo of everything after " << events << " events";
+                EXPECT_TRUE(known->second.cells == first)
+                    << "undo of everything after " << events << " events";
             }
             firstCells_[&history] = {first, whole};
         }
@@ -227,6 +240,7 @@ TEST_F(RandomInputSoak, StaysWithinLimitsAndUndoesToTheFirstCells) {
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak: %ld events, seed %u, %.1f s, peak memory %ld MB, %d quit requests refused or recorded\n",
-                done, seed, seconds, peakKb() / 1024, quits_);
+    std::printf(
+        "soak: %ld events, seed %u, %.1f s, peak memory %ld MB, %d quit requests refused or recorded\n", done,
+        seed, seconds, peakKb() / 1024, quits_);
 }
