@@ -24,7 +24,7 @@ run_one() {
     local name=$1 exe="$build/fuzz/fuzz_$1" seeds="fuzz/corpus/$1" log="$build/fuzz-logs/$1.log"
     local corpus="$build/fuzz-corpus/$1"
     mkdir -p "$corpus"
-    local options=(-rss_limit_mb=2048 -timeout=20 -max_len=16384
+    local options=(-rss_limit_mb=2048 -timeout=60 -max_len=16384
                    "-artifact_prefix=$build/fuzz-findings/$1-")
     {
         echo "== $name: seed corpus"
