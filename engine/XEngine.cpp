@@ -539,11 +539,11 @@ XRoot& root() { return *XEngine::instance()->root(); }
 void setVideoMode() { engine().setVideoMode(); }
 
 bool desktopSize(int& width, int& height) {
-    const bool running = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!running && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The video subsystem stays up: the engine start uses it next, and stopping and restarting it
+    // against a display server costs a round of connection set-up for nothing.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_DisplayMode desktop;
     const bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
-    if (!running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!known) return false;
     width = desktop.w;
     height = desktop.h;

@@ -193,7 +193,7 @@ XEngine& engine();
 XRoot& root();
 void setVideoMode();
 // The desktop's size in pixels, asked before the engine starts (the video subsystem is started for the
-// question and stopped again unless it was already running); false when no display answers.
+// question and left running for the engine); false when no display answers.
 bool desktopSize(int& width, int& height);
 void toggleFullscreen();
 void runFrame();
