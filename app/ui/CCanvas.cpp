@@ -310,7 +310,8 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
             return true;
         case Cmd::browse_scrolu:
         case Cmd::browse_scrold:
-            if (!services_.browserShown || !services_.browserShown() || !services_.scrollBrowser) return false;
+            if (!services_.browserShown || !services_.browserShown() || !services_.scrollBrowser)
+                return false;
             services_.scrollBrowser(id == Cmd::browse_scrolu ? -1 : 1);
             return true;
         default:
@@ -358,7 +359,8 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
             return true;
         case Cmd::canvas_trans:
             art_->explicitTransparency = !art_->explicitTransparency;
-            showMessage(art_->explicitTransparency ? "Explicit transparency on" : "Explicit transparency off");
+            showMessage(art_->explicitTransparency ? "Explicit transparency on"
+                                                   : "Explicit transparency off");
             return true;
         case Cmd::canvas_transX:
             if (!art_->explicitTransparency) return false;

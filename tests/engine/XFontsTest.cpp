@@ -199,6 +199,33 @@ TEST_F(MirrorDirections, OnlyHOrVIsADirection) {
                "\"h\" or \"v\") | XFontSet::init()"));
 }
 
+// A sheet whose PNG header declares 100000 x 100000 pixels is refused from the header, before the
+// decoder would allocate 40 GB for it.
+class HugeSheet : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o;
+        o.fixtureFonts = true;
+        o.fontConfig = std::string(kFirst) + "\"Huge\" huge 16 16 huge 16 16 - - 1\n";
+        o.prepare = [](const TempFolder& dir) {
+            const unsigned char header[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,
+                                            0,    13,  'I',  'H',  'D',  'R',  0,    1,    0x86, 0xA0,
+                                            0,    1,   0x86, 0xA0, 8,    2,    0,    0,    0};
+            dir.write("data/fonts/huge.png",
+                      std::string(reinterpret_cast<const char*>(header), sizeof header));
+        };
+        return o;
+    }
+};
+
+TEST_F(HugeSheet, IsRefusedFromItsHeader) {
+    ASSERT_EQ(engine().fonts().sets.size(), 1u);
+    EXPECT_TRUE(
+        logged("Font sheet \"huge.png\" would be 100000x100000 pixels, larger than a sheet may be (16384 "
+               "per side, 67108864 pixels) | XFontData::loadCharmap()"));
+    EXPECT_TRUE(logged("Unable to load font set \"Huge\" | VOK::loadFonts()"));
+}
+
 struct FatalCase {
     const char* name;
     std::string config;
