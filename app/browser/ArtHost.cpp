@@ -1,5 +1,6 @@
 #include "app/browser/ArtHost.h"
 
+#include "app/io/CellImage.h"
 #include "app/io/ExportFile.h"
 #include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
@@ -59,13 +60,19 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
     host.activateLayer = [art](int layer) {
         if (CArt* a = art()) a->activateLayer(layer);
     };
-    host.exportPng = [art, &settings, rootPath, &host](const ImageEntry& current) {
+    host.preparePng = [art, &settings, rootPath](const ImageEntry& current, PngJob& job) {
         CArt* a = art();
-        if (a == nullptr) return;
+        if (a == nullptr) return false;
         composeForExport(*a);
-        const std::string base =
-            exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
-        exportPng(*a, base, host.showMessage);
+        job.base = exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
+        job.image = cellImageOf(a->cells, current.imageName);
+        job.fontSlot = a->getFontSlot();
+        return true;
+    };
+    host.exportPng = [&host](const ImageEntry& current) {
+        PngJob job;
+        if (host.preparePng && host.preparePng(current, job))
+            exportPng(job.image, job.base, host.showMessage, job.fontSlot);
     };
     host.exportImage = [art, &settings, rootPath, &host](const ImageEntry& current, ExportFormat format) {
         CArt* a = art();
@@ -77,5 +84,17 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
         exportImage(format, cellImageOf(a->cells, current.imageName),
                     textExportSettings(fonts != nullptr ? fonts->currentSet() : nullptr, settings.txtOutputUTF8),
                     base, host.showMessage);
+    };
+}
+
+void bindAnsiExport(BrowserHost& host, std::function<CArt*()> art, const BrowserSettings& settings,
+                    std::function<std::string()> rootPath, std::function<AnsiExportSettings()> ansi) {
+    host.exportAns = [art, &settings, rootPath, ansi, &host](const ImageEntry& current) {
+        CArt* a = art();
+        if (a == nullptr) return;
+        composeForExport(*a);
+        const std::string base =
+            exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
+        exportAns(cellImageOf(a->cells, current.imageName), base, ansi(), host.showMessage);
     };
 }

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/io/Conversions.h"
 #include "app/net/NetLayer.h"
 #include "app/shell/BatchActions.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
+#include "app/ui/Version.h"
 #include "engine/CrashReport.h"
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
@@ -21,7 +24,6 @@
 
 namespace {
 
-const char* const kVersion = "v1.70";
 const char* const kFontConfig = "data/fonts/_config.zt";
 const char* const kFontFolder = "data/fonts";
 // Pixels per cell while no font set is current.
@@ -58,6 +60,86 @@ void checkFontConfig(GlyphLayoutSize& artLayout) {
     checkFontConfigLines(in, kFontConfig, artLayout.rows);
 }
 
+// The log with the version header, and the crash report right behind it so that every later step is
+// covered; then the exit routine.
+void startLog(const CommandLine& commandLine) {
+    VOK::initJLog(JLog::VERBOSE, std::string(kProductName) + " " + kVersionText, {}, commandLine.showFatal);
+    VOK::installCrashHandler();
+    std::atexit(exitVelmora);
+}
+
+// The configuration, the window size it asks for and the network layer.
+Startup readConfiguration() {
+    Config& config = Config::instance();
+    Startup startup;
+    startup.newConfig = config.init();
+    // The window is sized before any font is chosen, so the canvas is limited to what the desktop
+    // shows at the smallest cell.
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    if (VOK::desktopSize(desktopWidth, desktopHeight)) {
+        config.clampCanvasOnRead({desktopWidth, desktopHeight, kFallbackGlyphWidth, kFallbackGlyphHeight});
+    }
+    startup.windowWidth = config.canvasWidth + kSidePanelWidth;
+    startup.windowHeight = config.canvasHeight;
+    net::startNetworkLayer();
+    return startup;
+}
+
+// The art layout (the interface's is always 16 by 16) after the early font configuration check; the
+// selected glyph must exist in it.
+void sizeGlyphLayouts(const CommandLine& commandLine, Startup& startup) {
+    if (commandLine.kestrine) startup.artLayout = {32, 10};
+    checkFontConfig(startup.artLayout);
+    Config& config = Config::instance();
+    if (config.selectedGlyph >= std::int64_t{startup.artLayout.columns} * startup.artLayout.rows)
+        config.selectedGlyph = 32;
+}
+
+// A batch run needs no window: without a reachable display it uses an off-screen video driver (chosen
+// before the configuration asks the desktop's size), and it opens no audio.
+void prepareBatchRun(const CommandLine& commandLine) {
+    chooseBatchVideoDriver(commandLine);
+    if (isBatchRun(commandLine)) XAudio::setWanted(false);
+}
+
+// The engine: font sets, video mode, root console (the icon has no colour key).
+void startEngine(int argc, char** argv, const Startup& startup) {
+    Config& config = Config::instance();
+    const std::vector<XGlyphLayout> layouts{
+        XGlyphLayout(XGlyphLayout::_STANDARD, startup.interfaceLayout.columns, startup.interfaceLayout.rows),
+        XGlyphLayout(XGlyphLayout::_STANDARD, startup.artLayout.columns, startup.artLayout.rows)};
+    VOK_Init(argc, argv, startup.windowWidth, startup.windowHeight, kFallbackGlyphWidth, kFallbackGlyphHeight,
+             kFontFolder, layouts, true, true, colorBlack, 0, "", "",
+             config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP,
+             config.fontKeyColorOverride);
+}
+
+// The text conversion, or else the PNG conversion. 0 when it succeeded, else 1 with the ERROR line on
+// standard error as well as in the log.
+int runConversion(const CommandLine& commandLine) {
+    std::string failure;
+    const bool ok = !commandLine.txtSource.empty()
+                        ? txt2vl(commandLine.txtSource, &failure)
+                        : png2vl(commandLine.pngSource, commandLine.uniqueGlyphs, &failure);
+    if (ok) return 0;
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
+}
+
+// The window caption, the configured start font (an unknown name is reported once and forgotten) and
+// the frame-rate cap.
+void configureWindow() {
+    Config& config = Config::instance();
+    XEngine& engine = VOK::engine();
+    engine.setCaption(std::string(kProductName) + " " + kVersionText, kProductName);
+    if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
+        VOK::log().error("Velmora.cfg specifies unknown font for [startFont]", "main()");
+        config.startFont.clear();
+    }
+    engine.frameRate().setCap(config.fpsCap);
+}
+
 }  // namespace
 
 void checkFontConfigLines(std::istream& in, const std::string& path, int& artRows) {
@@ -76,7 +158,7 @@ void checkFontConfigLines(std::istream& in, const std::string& path, int& artRow
         // sheet may hold raises nothing (the font loader then refuses that set as well).
         const int rows = toInt(values[6]);
         if (rows < 1 || rows > XFontSet::kMaxGlyphGrid) {
-            VOK::log().error(path + " line " + std::to_string(lineNumber) + ": rows of " + "\"" + values[4] +
+            VOK::log().error(path + " line " + std::to_string(lineNumber) + ": rows of \"" + values[4] +
                                  "\" must be 1~" + std::to_string(XFontSet::kMaxGlyphGrid) + ", found \"" +
                                  values[6] + "\"",
                              "main()");
@@ -87,80 +169,28 @@ void checkFontConfigLines(std::istream& in, const std::string& path, int& artRow
 }
 
 int velmoraMain(int argc, char** argv) {
-    // 1. Command line.
     CommandLine& commandLine = CommandLine::instance();
     commandLine.parse(argc, argv);
+    startLog(commandLine);
 
-    // 2. Log, and the crash report right behind it so that every later step is covered.
-    VOK::initJLog(JLog::VERBOSE, std::string("Velmora ") + kVersion, {}, commandLine.showFatal);
-    VOK::installCrashHandler();
-
-    // 3. Exit routine.
-    std::atexit(exitVelmora);
-
-    // 4-5. Virtual file system (its constructor logs "Loading colors" and builds the named colours).
+    // The virtual file system; its constructor logs "Loading colors" and builds the named colours.
     VOK::log().info("Initializing resources");
     new XResourceMgr(argc, argv, "", "");  // lives until process exit
 
-    // 6. Configuration.
-    Config& config = Config::instance();
-    Startup startup;
-    startup.newConfig = config.init();
+    prepareBatchRun(commandLine);
+    Startup startup = readConfiguration();
+    sizeGlyphLayouts(commandLine, startup);
+    startEngine(argc, argv, startup);
+    // A conversion requested on the command line runs now and ends the process; a script learns of a
+    // failure from the exit code and the error on standard error.
+    if (!commandLine.txtSource.empty() || !commandLine.pngSource.empty()) return runConversion(commandLine);
+    configureWindow();
 
-    // A batch run needs no window: without a reachable display it uses an off-screen video driver.
-    chooseBatchVideoDriver(commandLine);
-
-    // 7. Window size and network. The window is sized before any font is chosen, so the canvas is
-    // limited to what the desktop shows at the smallest cell.
-    int desktopWidth = 0;
-    int desktopHeight = 0;
-    if (VOK::desktopSize(desktopWidth, desktopHeight)) {
-        config.clampCanvasOnRead({desktopWidth, desktopHeight, kFallbackGlyphWidth, kFallbackGlyphHeight});
-    }
-    startup.windowWidth = config.canvasWidth + kSidePanelWidth;
-    startup.windowHeight = config.canvasHeight;
-    net::startNetworkLayer();
-
-    // 8. Glyph layouts: the interface's is always 16 by 16.
-    if (commandLine.kestrine) startup.artLayout = {32, 10};
-
-    // 9. Early font configuration check.
-    checkFontConfig(startup.artLayout);
-
-    // 10. The selected glyph must exist in the art layout.
-    if (config.selectedGlyph >= std::int64_t{startup.artLayout.columns} * startup.artLayout.rows)
-        config.selectedGlyph = 32;
-    if (isBatchRun(commandLine)) XAudio::setWanted(false);
-
-    // 11. The engine: font sets, video mode, root console. The icon has no colour key.
-    const std::vector<XGlyphLayout> layouts{
-        XGlyphLayout(XGlyphLayout::_STANDARD, startup.interfaceLayout.columns, startup.interfaceLayout.rows),
-        XGlyphLayout(XGlyphLayout::_STANDARD, startup.artLayout.columns, startup.artLayout.rows)};
-    VOK_Init(argc, argv, startup.windowWidth, startup.windowHeight, kFallbackGlyphWidth, kFallbackGlyphHeight,
-             kFontFolder, layouts, true, true, colorBlack, 0, "", "",
-             config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP,
-             config.fontKeyColorOverride);
-    XEngine& engine = VOK::engine();
-
-    // 13. Window caption.
-    engine.setCaption(std::string("Velmora ") + kVersion, "Velmora");
-
-    // 14. The configured start font; an unknown name is reported once and forgotten.
-    if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
-        VOK::log().error("Velmora.cfg specifies unknown font for [startFont]", "main()");
-        config.startFont.clear();
-    }
-
-    // 15. Frame-rate cap.
-    engine.frameRate().setCap(config.fpsCap);
-
-    // 16-18. Skins, the start skin and the program object with its consoles.
+    // Skins, the start skin and the program object with its consoles.
     startProgram();
-
-    // 19. Batch actions of the command line; all but "-open:" alone end the process.
+    // The command line's batch actions; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
-
-    // 20-21. The first-run hint, then the main loop, which never returns.
+    // The first-run hint, then the main loop, which never returns.
     runProgram(startup.newConfig);
 }
 
