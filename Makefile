@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure --timeout 300 -j $(JOBS)
 
-.PHONY: all deps configure build run test asan test-asan bench fuzz fuzz-build soak clean
+.PHONY: all deps configure build run test asan test-asan bench fuzz fuzz-build soak install clean
 
 all: build
 
@@ -63,6 +63,12 @@ soak: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target soak_tests
 	cd $(ASAN_BUILD) && VELMORA_SOAK_EVENTS=$(SOAK_EVENTS) VELMORA_SOAK_SEED=$(SOAK_SEED) ASAN_OPTIONS=detect_leaks=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ./tests/soak_tests
+# The editor with its data under $(PREFIX)/lib/velmora, bin/velmora linking to it, the converter in
+# $(PREFIX)/bin and its manual page; DESTDIR stages the tree for a package.
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/shell/Velmora.h"
+#include "app/document/GlyphMapping.h"
 #include "engine/PngWriter.h"
 #include "engine/XFonts.h"
 #include "engine/XResourceMgr.h"
@@ -73,9 +73,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     underFuzzLog([&] {
-        int artRows = 16;
         std::istringstream early(text);
-        checkFontConfigLines(early, "data/fonts/_config.zt", artRows);
+        const int artRows = checkFontConfigLines(early, "data/fonts/_config.zt", 16);
         XFonts fonts;
         fonts.desktopWidth = 1024;
         fonts.desktopHeight = 768;

@@ -99,6 +99,8 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"ignorePath", &Config::ignorePath, ""},
 };
 
+constexpr int kMinCanvasWidth = 42;
+constexpr int kMinCanvasHeight = 60;
 constexpr int kCanvasWidth = 0;
 constexpr int kCanvasHeight = 1;
 constexpr int kDefaultImageWidth = 2;
@@ -108,13 +110,11 @@ constexpr int kCanvasGridResolution = 9;
 constexpr int kCanvasGridGlyph = 10;
 constexpr int kUndoHistory = 17;
 constexpr int kBrowserScrollRate = 23;
+constexpr int kBrushColorBkg = 29;
 constexpr int kBaseImagePath = 40;
 constexpr int kIgnorePath = 42;
 
 const char* const kContext = "Config::init()";
-// The smallest canvas a file may ask for, in cells; a smaller value is read as these.
-constexpr int kMinCanvasWidth = 42;
-constexpr int kMinCanvasHeight = 60;
 
 bool validKey(int key) { return key >= 0 && key < Config::kKeyCount; }
 
@@ -131,6 +131,13 @@ bool beginsWithNumber(const std::string& text) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+// True when the line's first value is a name and "=" followed by a pair of double quotes.
+bool writtenAsEmptyText(const std::string& line, const std::string& firstValue) {
+    if (firstValue.size() < 2 || firstValue.back() != '=' || firstValue.front() == '=') return false;
+    const std::size_t at = line.find_first_not_of(" \t");
+    return at != std::string::npos && line.compare(at, firstValue.size() + 2, firstValue + "\"\"") == 0;
 }
 
 void dropOneTrailingSlash(std::string& text) {
@@ -247,19 +254,29 @@ bool Config::init() {
 void Config::read(std::istream& in) {
     std::string line;
     std::vector<std::string> values;
+    bool backGiven = false;
     for (int lineNumber = 1; readLine(in, line); ++lineNumber) {
         breakLine(line, values);
         if (values.empty()) continue;
         std::string name;
         std::string value;
-        if (!breakConfigVar(values[0], name, value, lineNumber)) continue;
+        if (writtenAsEmptyText(line, values[0])) {
+            // What save() writes for an empty text (key=""): the quotes vanish in the split.
+            name = values[0].substr(0, values[0].size() - 1);
+        } else if (!breakConfigVar(values[0], name, value, lineNumber)) {
+            continue;
+        }
         int key = findKey(name);
         if (key < 0) {
             VOK::log().error("Unrecognized variable on line " + toText(lineNumber) + ": " + name, kContext);
             continue;
         }
         store(key, value, lineNumber);
+        if (key == kBrushColorBkg) backGiven = true;
     }
+    // The ANSI default of the brush back colour: black, the first of the eight colours ANSI mode allows,
+    // unless the file names one.
+    if (ansiMode && !backGiven) brushColorBkg = colorBlack;
 }
 
 bool Config::breakConfigVar(const std::string& text, std::string& name, std::string& value, int lineNumber) {
@@ -341,8 +358,10 @@ bool Config::clampCanvas(const ScreenSize& screen) {
     if (screen.desktopWidth <= 0 || screen.desktopHeight <= 0 || screen.cellWidth <= 0 ||
         screen.cellHeight <= 0)
         return false;
-    const int width = std::min(canvasWidth, screen.desktopWidth / screen.cellWidth);
-    const int height = std::min(canvasHeight, screen.desktopHeight / screen.cellHeight);
+    // Never below the reading minimums: the file must read back without a message.
+    const int width = std::max(kMinCanvasWidth, std::min(canvasWidth, screen.desktopWidth / screen.cellWidth));
+    const int height =
+        std::max(kMinCanvasHeight, std::min(canvasHeight, screen.desktopHeight / screen.cellHeight));
     const bool lowered = width != canvasWidth || height != canvasHeight;
     canvasWidth = width;
     canvasHeight = height;
@@ -353,8 +372,6 @@ void Config::clampCanvasOnRead(const ScreenSize& screen) {
     const int readWidth = canvasWidth;
     const int readHeight = canvasHeight;
     if (!clampCanvas(screen)) return;
-    canvasWidth = std::max(canvasWidth, kMinCanvasWidth);
-    canvasHeight = std::max(canvasHeight, kMinCanvasHeight);
     auto report = [&](const char* key, int read, int kept, int desktop, int cell) {
         if (read == kept) return;
         VOK::log().error(std::string(kFileName) + ": " + key + " " + toText(read) +

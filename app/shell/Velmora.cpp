@@ -1,12 +1,13 @@
 #include "app/shell/Velmora.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/document/GlyphMapping.h"
 #include "app/io/Conversions.h"
 #include "app/net/NetLayer.h"
 #include "app/shell/BatchActions.h"
@@ -16,8 +17,6 @@
 #include "app/ui/Version.h"
 #include "engine/CrashReport.h"
 #include "engine/JLog.h"
-#include "engine/PhysFScpp.h"
-#include "engine/TextData.h"
 #include "engine/XAudio.h"
 #include "engine/XEngine.h"
 #include "engine/XResourceMgr.h"
@@ -31,10 +30,6 @@ constexpr int kFallbackGlyphWidth = 6;
 constexpr int kFallbackGlyphHeight = 12;
 // The left-hand panel beside the canvas view, in cells.
 constexpr int kSidePanelWidth = 18;
-// A font configuration line: name, three values per glyph layout (two layouts), the UTF-8 and mirror
-// companions and the availability flag.
-constexpr std::size_t kFontLineValues = 10;
-constexpr std::size_t kScaledFontLineValues = 2;
 
 struct GlyphLayoutSize {
     int columns;
@@ -49,16 +44,6 @@ struct Startup {
     GlyphLayoutSize artLayout{16, 16};
     bool newConfig = false;  // a default configuration file was written: the options hint is shown
 };
-
-// The early check of the font configuration: every set line must have the field count of a set or a
-// scaled set; available sets may need more art-layout rows than the default. FATAL when the file is
-// missing or a line is malformed.
-void checkFontConfig(GlyphLayoutSize& artLayout) {
-    PhysFScpp::ifstream in(kFontConfig);
-    if (!in.is_open())
-        VOK::log().fatal(std::string("Unable to open config file (") + kFontConfig + ")", "main()");
-    checkFontConfigLines(in, kFontConfig, artLayout.rows);
-}
 
 // The log with the version header, and the crash report right behind it so that every later step is
 // covered; then the exit routine.
@@ -90,7 +75,7 @@ Startup readConfiguration() {
 // selected glyph must exist in it.
 void sizeGlyphLayouts(const CommandLine& commandLine, Startup& startup) {
     if (commandLine.kestrine) startup.artLayout = {32, 10};
-    checkFontConfig(startup.artLayout);
+    startup.artLayout.rows = checkFontConfig(kFontConfig, startup.artLayout.rows);
     Config& config = Config::instance();
     if (config.selectedGlyph >= std::int64_t{startup.artLayout.columns} * startup.artLayout.rows)
         config.selectedGlyph = 32;
@@ -132,8 +117,17 @@ int runConversion(const CommandLine& commandLine) {
 void configureWindow() {
     Config& config = Config::instance();
     XEngine& engine = VOK::engine();
+    // The exit's save keeps the canvas within the desktop the engine found before opening its window.
+    config.screenSize = []() -> std::optional<Config::ScreenSize> {
+        XEngine* running = XEngine::instance();
+        const XFontSet* set = running != nullptr ? running->fonts().currentSet() : nullptr;
+        if (set == nullptr) return std::nullopt;
+        return Config::ScreenSize{running->desktopWidth(), running->desktopHeight(), set->glyphWidth,
+                                  set->glyphHeight};
+    };
     engine.setCaption(std::string(kProductName) + " " + kVersionText, kProductName);
-    if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
+    if (!config.startFont.empty() && config.startFont != "DEFAULT" &&
+        !engine.selectFontSet(config.startFont, false)) {
         VOK::log().error("Velmora.cfg specifies unknown font for [startFont]", "main()");
         config.startFont.clear();
     }
@@ -141,32 +135,6 @@ void configureWindow() {
 }
 
 }  // namespace
-
-void checkFontConfigLines(std::istream& in, const std::string& path, int& artRows) {
-    std::string line;
-    std::vector<std::string> values;
-    for (int lineNumber = 1; readLine(in, line); ++lineNumber) {
-        if (line.empty() || line[0] == '/') continue;
-        breakLinePlain(line, values);
-        // A line of blanks or a trailing comment carries nothing, as in every other data file.
-        if (values.empty() || values.size() == kScaledFontLineValues) continue;
-        if (values.size() != kFontLineValues) {
-            VOK::log().fatal("Incorrect font config data count in line: \"" + line + "\"", "main()");
-        }
-        if (toInt(values[9]) == 0) continue;
-        // The row count sizes the art layout's tables before any sheet is seen: a value beyond what a
-        // sheet may hold raises nothing (the font loader then refuses that set as well).
-        const int rows = toInt(values[6]);
-        if (rows < 1 || rows > XFontSet::kMaxGlyphGrid) {
-            VOK::log().error(path + " line " + std::to_string(lineNumber) + ": rows of \"" + values[4] +
-                                 "\" must be 1~" + std::to_string(XFontSet::kMaxGlyphGrid) + ", found \"" +
-                                 values[6] + "\"",
-                             "main()");
-            continue;
-        }
-        artRows = std::max(artRows, rows);
-    }
-}
 
 int velmoraMain(int argc, char** argv) {
     CommandLine commandLine;  // lives as long as the process runs: the main loop never returns
@@ -198,6 +166,7 @@ void exitVelmora() {
     JLog& log = VOK::log();
     if (log.lastIsFatal()) return;
     log.info("Saving config");
+    if (VP* program = VP::instance()) program->storeSettings();
     Config::instance().save(false);
     log.info("Cleaning up program before exit", "exitVelmora()");
     destroyProgramObject();
