@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure --timeout 300 -j $(JOBS)
 
-.PHONY: all deps configure build run test asan test-asan bench install clean
+.PHONY: all deps configure build run test asan test-asan bench fuzz fuzz-build soak install clean
 
 all: build
 
@@ -40,6 +40,29 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest $(CTEST_FLAGS)
 
+# libFuzzer harnesses (fuzz/), built with clang in their own folder; `make fuzz` runs every one over its
+# seed corpus and then on new inputs for FUZZ_SECONDS seconds each, all at once.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+
+$(FUZZ_BUILD)/CMakeCache.txt: | deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+		-DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
+
+fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# A million random events through the whole program under the sanitizer build (ctest runs 100,000).
+SOAK_EVENTS ?= 1000000
+SOAK_SEED ?= 20261221
+
+soak: deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target soak_tests
+	cd $(ASAN_BUILD) && VELMORA_SOAK_EVENTS=$(SOAK_EVENTS) VELMORA_SOAK_SEED=$(SOAK_SEED) ASAN_OPTIONS=detect_leaks=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ./tests/soak_tests
 # The editor with its data under $(PREFIX)/lib/velmora, bin/velmora linking to it, the converter in
 # $(PREFIX)/bin and its manual page; DESTDIR stages the tree for a package.
 PREFIX ?= /usr/local
@@ -51,4 +74,4 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -606,6 +606,18 @@ namespace VOK {
 XEngine& engine() { return *XEngine::instance(); }
 XRoot& root() { return *XEngine::instance()->root(); }
 void setVideoMode() { engine().setVideoMode(); }
+
+bool desktopSize(int& width, int& height) {
+    // The video subsystem stays up: the engine start uses it next, and stopping and restarting it
+    // against a display server costs a round of connection set-up for nothing.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_DisplayMode desktop;
+    const bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
+    if (!known) return false;
+    width = desktop.w;
+    height = desktop.h;
+    return true;
+}
 void toggleFullscreen() { engine().toggleFullscreen(); }
 void runFrame() { engine().runFrame(); }
 void mainLoop() { engine().mainLoop(); }

@@ -208,6 +208,9 @@ namespace VOK {
 XEngine& engine();
 XRoot& root();
 void setVideoMode();
+// The desktop's size in pixels, asked before the engine starts (the video subsystem is started for the
+// question and left running for the engine); false when no display answers.
+bool desktopSize(int& width, int& height);
 void toggleFullscreen();
 void runFrame();
 [[noreturn]] void mainLoop();

@@ -17,7 +17,34 @@ const char* const kLoadContext = "XFontData::loadCharmap()";
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+// The size a PNG declares in its header, read before the decoder allocates room for it; false for
+// data that is not a PNG (the decoder then decides what it is).
+bool declaredPngSize(const std::string& bytes, std::int64_t& w, std::int64_t& h) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0) return false;
+    w = bigEndian32(bytes, 16);
+    h = bigEndian32(bytes, 20);
+    return true;
+}
+
 }  // namespace
+
+bool XFontData::sheetSizeAllowed(std::int64_t w, std::int64_t h, const std::string& sheetName) {
+    if (w > 0 && h > 0 && w <= kMaxSheetSide && h <= kMaxSheetSide && w * h <= kMaxSheetPixels) return true;
+    VOK::log().error("Font sheet " + quoted(sheetName) + " would be " + std::to_string(w) + "x" +
+                         std::to_string(h) + " pixels, larger than a sheet may be (" +
+                         std::to_string(kMaxSheetSide) + " per side, " + std::to_string(kMaxSheetPixels) +
+                         " pixels)",
+                     kLoadContext);
+    return false;
+}
 
 XFontData::~XFontData() {
     if (sheet != nullptr) SDL_FreeSurface(sheet);
@@ -31,6 +58,9 @@ bool XFontData::loadCharmap(int layoutIndex, const std::string& file, int imageC
         PhysFScpp::ifstream in(path);
         if (in.is_open()) {
             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::int64_t w = 0;
+            std::int64_t h = 0;
+            if (declaredPngSize(bytes, w, h) && !sheetSizeAllowed(w, h, file)) return false;
             SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
             if (rw != nullptr) image = IMG_Load_RW(rw, 1);
         }
@@ -76,6 +106,12 @@ void XFontData::generateAutoscaled() {
     autoscaleSource->generateAutoscaled();
     const SDL_Surface* src = autoscaleSource->sheet;
     const int f = autoscaleFactor;
+    // Registration already refused sizes beyond the limit; a sheet reaching here always fits.
+    if (!sheetSizeAllowed(static_cast<std::int64_t>(src->w) * f, static_cast<std::int64_t>(src->h) * f,
+                          name)) {
+        VOK::log().fatal("Scaled font sheet " + quoted(name) + " was registered beyond the size limit",
+                         "XFontData::generateAutoscaled()");
+    }
     SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, src->w * f, src->h * f, src->format->BitsPerPixel,
                                                       src->format->format);
     if (big == nullptr) {
@@ -104,8 +140,16 @@ bool XFontData::prepare(SDL_Surface* image, int imageColumns, int imageRows) {
         layoutRows = layouts[static_cast<std::size_t>(layout)].rows;
     }
     // A sheet with fewer glyph rows (or columns) than its layout is padded with empty glyphs.
-    const int width = std::max(image->w, glyphWidth * layoutColumns);
-    const int height = std::max(image->h, glyphHeight * layoutRows);
+    const std::int64_t paddedWidth =
+        std::max<std::int64_t>(image->w, std::int64_t{glyphWidth} * layoutColumns);
+    const std::int64_t paddedHeight =
+        std::max<std::int64_t>(image->h, std::int64_t{glyphHeight} * layoutRows);
+    if (!sheetSizeAllowed(paddedWidth, paddedHeight, name)) {
+        SDL_FreeSurface(image);
+        return false;
+    }
+    const int width = static_cast<int>(paddedWidth);
+    const int height = static_cast<int>(paddedHeight);
 
     bool hasKey = SDL_HasColorKey(image) == SDL_TRUE;
     const bool hasAlphaChannel = image->format->Amask != 0 || hasKey;

@@ -20,10 +20,18 @@ class XFonts;
 
 class XFontData {
 public:
+    // The largest sheet, loaded, padded or generated: far beyond any real font (a 16 x 16 sheet of
+    // 64 x 128 glyphs is 2 million pixels), small enough that a forged size never reaches the allocator.
+    static constexpr std::int64_t kMaxSheetSide = 16384;        // pixels
+    static constexpr std::int64_t kMaxSheetPixels = 1LL << 26;  // 64 Mi pixels, 256 MiB at 4 bytes
+
     explicit XFontData(const XFonts& fonts) : fonts_(fonts) {}
     ~XFontData();
     XFontData(const XFontData&) = delete;
     XFontData& operator=(const XFontData&) = delete;
+
+    // Whether a sheet of w x h pixels may be made; logs an ERROR naming the sheet when not.
+    static bool sheetSizeAllowed(std::int64_t w, std::int64_t h, const std::string& sheetName);
 
     // Reads folder + "/" + file through the virtual file system and prepares it for the layout.
     bool loadCharmap(int layoutIndex, const std::string& file, int imageColumns, int imageRows);

@@ -22,14 +22,39 @@ int lookup(const std::map<int, int>& pairs, int glyph) {
     return it == pairs.end() ? glyph : it->second;
 }
 
+// The sheet a scaled sheet is made from: the unscaled original, so factors multiply instead of
+// compounding pixel replication of already replicated sheets.
+XFontData* originalOf(XFontData* data, int& factor) {
+    factor = 1;
+    while (data->autoscaleSource != nullptr) {
+        factor *= data->autoscaleFactor;
+        data = data->autoscaleSource;
+    }
+    return data;
+}
+
+// Whether the sheet made by scaling original would stay within the sheet size limit (ERROR if not).
+// A factor of 0 is left to the generation, which reports it as the impossible sheet it is.
+bool generatedFits(const XFontData& original, int factor) {
+    return factor < 1 || XFontData::sheetSizeAllowed(
+                             static_cast<std::int64_t>(original.sheetWidth()) * factor,
+                             static_cast<std::int64_t>(original.sheetHeight()) * factor, original.name);
+}
+
 }  // namespace
+
+int XFontSet::scaleFactor() const {
+    if (sheets.empty() || sheets[0] == nullptr) return 1;
+    int factor = 1;
+    originalOf(sheets[0], factor);
+    return factor;
+}
 
 int XFontSet::mirrorH(int glyph) const { return lookup(mirrorPairsH, glyph); }
 int XFontSet::mirrorV(int glyph) const { return lookup(mirrorPairsV, glyph); }
 
 void XFontSet::readCompanion(const std::string& value, const char* kind, const char* support,
-                             std::size_t wanted, bool exact,
-                             const std::function<void(const std::vector<std::string>&, int)>& use) {
+                             void (XFontSet::*read)(std::istream&, const std::string&)) {
     const std::string path = fonts_.folder + "/" + value + ".txt";
     PhysFScpp::ifstream in(path);
     if (!in.is_open()) {
@@ -38,6 +63,11 @@ void XFontSet::readCompanion(const std::string& value, const char* kind, const c
                          kContext);
         return;
     }
+    (this->*read)(in, path);
+}
+
+void XFontSet::readCompanionLines(std::istream& in, const std::string& path, std::size_t wanted, bool exact,
+                                  const std::function<void(const std::vector<std::string>&, int)>& use) {
     std::string line;
     std::vector<std::string> values;
     for (int number = 1; readLine(in, line); ++number) {
@@ -56,14 +86,28 @@ void XFontSet::readCompanion(const std::string& value, const char* kind, const c
 }
 
 void XFontSet::readMirrorFile(const std::string& value) {
-    readCompanion(value, "mirror", "mirror", 3, true, [this](const std::vector<std::string>& v, int) {
-        addPair(v[0].front() == 'h' ? mirrorPairsH : mirrorPairsV, toInt(v[1]), toInt(v[2]));
-    });
+    readCompanion(value, "mirror", "mirror", &XFontSet::readMirrorPairs);
 }
 
 void XFontSet::readUtf8File(const std::string& value) {
-    const std::string path = fonts_.folder + "/" + value + ".txt";
-    readCompanion(value, "UTF8", "UTF8 export", 2, false, [&](const std::vector<std::string>& v, int number) {
+    readCompanion(value, "UTF8", "UTF8 export", &XFontSet::readUtf8Table);
+}
+
+void XFontSet::readMirrorPairs(std::istream& in, const std::string& path) {
+    readCompanionLines(in, path, 3, true, [&](const std::vector<std::string>& v, int number) {
+        // The direction is a word of its own: anything else is a typo, not a vertical pair.
+        if (v[0] != "h" && v[0] != "v") {
+            VOK::log().error(path + " line " + std::to_string(number) + " has direction " + quoted(v[0]) +
+                                 ", skipping (expected \"h\" or \"v\")",
+                             kContext);
+            return;
+        }
+        addPair(v[0] == "h" ? mirrorPairsH : mirrorPairsV, toInt(v[1]), toInt(v[2]));
+    });
+}
+
+void XFontSet::readUtf8Table(std::istream& in, const std::string& path) {
+    readCompanionLines(in, path, 2, false, [&](const std::vector<std::string>& v, int number) {
         const unsigned glyph = toUnsigned(v[0]);
         // A glyph number far beyond any sheet would make the table grow without bound.
         if (glyph >= kMaxGlyphEntries) {
@@ -98,17 +142,6 @@ bool XFontSet::checkSheet(int layoutIndex, const XFontData& data, const std::str
     return true;
 }
 
-// The sheet a scaled sheet is made from: the unscaled original, so factors multiply instead of
-// compounding pixel replication of already replicated sheets.
-static XFontData* originalOf(XFontData* data, int& factor) {
-    factor = 1;
-    while (data->autoscaleSource != nullptr) {
-        factor *= data->autoscaleFactor;
-        data = data->autoscaleSource;
-    }
-    return data;
-}
-
 bool XFontSet::addSheet(int layoutIndex, const std::string& image, int columns, int rows) {
     XFontData* data = nullptr;
     std::string file = image;
@@ -138,6 +171,7 @@ bool XFontSet::addSheet(int layoutIndex, const std::string& image, int columns, 
         if (data != nullptr) {
             VOK::log().info("..." + original->name + " (copied)");
         } else {
+            if (!generatedFits(*original, factor)) return false;
             data = fonts_.addData();
             data->setAutoscaled(layoutIndex, original, factor);
             VOK::log().info("..." + original->name + " (AUTO*" + std::to_string(factor) + ")");
@@ -146,7 +180,7 @@ bool XFontSet::addSheet(int layoutIndex, const std::string& image, int columns, 
         std::string inner = image.substr(1, image.size() - 2);
         const int factor = inner.empty() ? 0 : digitValue(inner.back());
         file = inner.size() >= 2 ? inner.substr(0, inner.size() - 2) : std::string();
-        if (factor > 9 || factor < 0) {
+        if (factor > kMaxScaleFactor || factor < 0) {
             VOK::log().error("Scaling beyond a factor of 9 not currently supported (" + image + ")",
                              kContext);
             return false;
@@ -161,6 +195,7 @@ bool XFontSet::addSheet(int layoutIndex, const std::string& image, int columns, 
                                  kContext);
                 return false;
             }
+            if (!generatedFits(*original, factor)) return false;
             data = fonts_.addData();
             data->setAutoscaled(layoutIndex, original, factor);
             VOK::log().info("..." + file + " (*" + std::to_string(factor));
@@ -228,8 +263,11 @@ bool XFontSet::initAutoscaled(const std::string& setName, const XFontSet& source
                               int layoutCount) {
     name = setName;
     VOK::log().info("[font set: " + name + "]");
-    if (factor >= 10 || factor < 1) {
-        VOK::log().error("Scaling beyond a factor of 9 not currently supported",
+    // Scaled sets may scale scaled sets; the limit holds for the sheets in the end, not for each step.
+    const long long combined = static_cast<long long>(factor) * source.scaleFactor();
+    if (factor < 1 || combined > kMaxScaleFactor) {
+        VOK::log().error("Scaling beyond a factor of 9 not currently supported (" + quoted(name) +
+                             " would scale its sheets " + std::to_string(combined) + " times)",
                          "XFontSet::initAutoscaled()");
         return false;
     }
@@ -241,6 +279,7 @@ bool XFontSet::initAutoscaled(const std::string& setName, const XFontSet& source
         XFontData* original = originalOf(source.sheets[static_cast<std::size_t>(i)], baseFactor);
         XFontData* data = fonts_.findData(original->name, baseFactor * factor, i);
         if (data == nullptr) {
+            if (!generatedFits(*original, baseFactor * factor)) return false;
             data = fonts_.addData();
             data->setAutoscaled(i, original, baseFactor * factor);
         }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ class XFontSet {
 public:
     static constexpr std::uint32_t kUnknownCodePoint = 63;  // "?"
     static constexpr std::size_t kMaxGlyphEntries = 65536;  // UTF-8 table entries a file may address
+    static constexpr int kMaxScaleFactor = 9;  // sheets scaled at most this much, chains included
+    static constexpr int kMaxGlyphGrid = 64;   // columns and rows of a sheet: 1..64
 
     explicit XFontSet(XFonts& fonts) : fonts_(fonts) {}
 
@@ -32,9 +35,16 @@ public:
                    ? utf8[static_cast<std::size_t>(glyph)]
                    : kUnknownCodePoint;
     }
+    // How many times its sheets are scaled from the files they come from (1 for unscaled sets).
+    int scaleFactor() const;
     // The mirror of a glyph, or the glyph itself when it has none.
     int mirrorH(int glyph) const;
     int mirrorV(int glyph) const;
+
+    // The companion files' readers (path names the file in messages): mirror lines "h"/"v" from to, and
+    // UTF-8 lines glyph code point; bad lines are ERRORs and skipped.
+    void readMirrorPairs(std::istream& in, const std::string& path);
+    void readUtf8Table(std::istream& in, const std::string& path);
 
     std::string name;
     std::vector<XFontData*> sheets;   // one per glyph layout, in layout order
@@ -48,10 +58,12 @@ public:
     std::map<int, int> mirrorPairsV;  // both directions
 
 private:
-    // Reads data/fonts/<value>.txt, handing every line of the wanted value count (exactly, or at least)
-    // to use; missing files and other lines are reported as ERRORs.
-    void readCompanion(const std::string& value, const char* kind, const char* support, std::size_t wanted,
-                       bool exact, const std::function<void(const std::vector<std::string>&, int)>& use);
+    // Opens data/fonts/<value>.txt and hands it to read; a missing file is an ERROR.
+    void readCompanion(const std::string& value, const char* kind, const char* support,
+                       void (XFontSet::*read)(std::istream&, const std::string&));
+    // Hands every line of the wanted value count (exactly, or at least) to use; other lines are ERRORs.
+    void readCompanionLines(std::istream& in, const std::string& path, std::size_t wanted, bool exact,
+                            const std::function<void(const std::vector<std::string>&, int)>& use);
     void readMirrorFile(const std::string& value);
     void readUtf8File(const std::string& value);
     bool addSheet(int layoutIndex, const std::string& image, int columns, int rows);

@@ -20,6 +20,24 @@ int heightFromName(const std::string& image) {
     return x == std::string::npos ? 0 : toInt(image.substr(x + 1));
 }
 
+// Every sheet's columns and rows of a set line (name, then image, columns, rows per layout) lie in
+// 1..kMaxGlyphGrid; logs an ERROR naming the file, the line and the value otherwise.
+bool gridInRange(const std::string& path, int lineNumber, const std::vector<std::string>& values) {
+    for (std::size_t i = 1; i + 2 < values.size() - 3; i += 3) {
+        for (std::size_t k = 1; k <= 2; ++k) {
+            const std::string& text = values[i + k];
+            const int number = toInt(text);
+            if (number >= 1 && number <= XFontSet::kMaxGlyphGrid) continue;
+            VOK::log().error(path + " line " + std::to_string(lineNumber) + ": " +
+                                 (k == 1 ? "columns" : "rows") + " of " + quoted(values[i]) + " must be 1~" +
+                                 std::to_string(XFontSet::kMaxGlyphGrid) + ", found " + quoted(text),
+                             kContext);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 XFonts::XFonts() = default;
@@ -50,7 +68,22 @@ bool XFonts::isListedFile(const std::string& file) const {
     return false;
 }
 
+bool XFonts::windowAllowed(const XFontSet& set, int w, int h) const {
+    const std::int64_t width = static_cast<std::int64_t>(w) * windowColumns;
+    const std::int64_t height = static_cast<std::int64_t>(h) * windowRows;
+    if (width <= kMaxWindowSide && height <= kMaxWindowSide && width * height <= kMaxWindowPixels)
+        return true;
+    VOK::log().error("Font set " + quoted(set.name) + " would make a window of " + std::to_string(width) +
+                         "x" + std::to_string(height) + " pixels, larger than a window may be (" +
+                         std::to_string(kMaxWindowSide) + " per side, " + std::to_string(kMaxWindowPixels) +
+                         " pixels)",
+                     "XFontSet::init()");
+    return false;
+}
+
 bool XFonts::desktopCheck(XFontSet& set, int w, int h, int filterValue) const {
+    // Unlimited font sizes lift the desktop's limit, not the one of what a screen surface can be.
+    if (!windowAllowed(set, w, h)) return false;
     const bool fits = static_cast<long long>(desktopWidth) >= static_cast<long long>(w) * windowColumns &&
                       static_cast<long long>(desktopHeight) >= static_cast<long long>(h) * windowRows;
     if (fits) return true;
@@ -90,6 +123,13 @@ bool XFonts::makeCurrent(int index) {
 void XFonts::validateLayouts(const std::vector<XGlyphLayout>& layouts) {
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         const XGlyphLayout& l = layouts[i];
+        if (l.columns < 1 || l.rows < 1 || l.columns > XFontSet::kMaxGlyphGrid ||
+            l.rows > XFontSet::kMaxGlyphGrid) {
+            VOK::log().fatal("Glyph layout " + std::to_string(i) + " is " + std::to_string(l.columns) + "x" +
+                                 std::to_string(l.rows) + ", columns and rows must be 1~" +
+                                 std::to_string(XFontSet::kMaxGlyphGrid),
+                             kContext);
+        }
         if (l.generatedSourceIndex < 0) continue;
         if (l.type != XGlyphLayout::_QUAD && l.type != XGlyphLayout::_OCT) {
             VOK::log().fatal(
@@ -137,6 +177,10 @@ void XFonts::readConfig() {
     const std::string path = folder + "/_config.zt";
     PhysFScpp::ifstream in(path);
     if (!in.is_open()) VOK::log().fatal("Unable to open config file (" + path + ")", kContext);
+    readConfig(in, path);
+}
+
+void XFonts::readConfig(std::istream& in, const std::string& path) {
     const std::size_t layoutCount = XGlyphLayout::layouts().size();
     const std::size_t setValues = 3 * layoutCount + 4;
     bool firstSetLine = true;
@@ -148,7 +192,7 @@ void XFonts::readConfig() {
     };
     std::string line;
     std::vector<std::string> values;
-    while (readLine(in, line)) {
+    for (int lineNumber = 1; readLine(in, line); ++lineNumber) {
         if (line.empty() || line[0] == '/') continue;
         values.clear();
         breakLinePlain(line, values);
@@ -171,6 +215,17 @@ void XFonts::readConfig() {
             }
             if (source < 0) {
                 VOK::log().error("Unable to find scaled font source: " + quoted(sourceName), kContext);
+                continue;
+            }
+            const long long combined =
+                static_cast<long long>(factor) * sets[static_cast<std::size_t>(source)]->scaleFactor();
+            // A factor that is no digit 1-9 is refused by the set itself; here the chain is checked.
+            if (factor >= 1 && factor <= XFontSet::kMaxScaleFactor && combined > XFontSet::kMaxScaleFactor) {
+                VOK::log().error(path + " line " + std::to_string(lineNumber) + ": font set " +
+                                     quoted(values[0]) + " scales its sheets " + std::to_string(combined) +
+                                     " times, the limit is " + std::to_string(XFontSet::kMaxScaleFactor),
+                                 kContext);
+                VOK::log().error("Unable to load font set " + quoted(values[0]), kContext);
                 continue;
             }
             auto set = std::make_unique<XFontSet>(*this);
@@ -207,7 +262,7 @@ void XFonts::readConfig() {
         std::vector<std::string> setData(values.begin() + 1, values.end() - 1);
         auto set = std::make_unique<XFontSet>(*this);
         set->isDefault = first;
-        if (!set->init(setName, std::move(setData))) {
+        if (!gridInRange(path, lineNumber, values) || !set->init(setName, std::move(setData))) {
             if (sets.empty()) {
                 VOK::log().fatal("Unable to load default font set (" + setName +
                                      ") (or any font sets if this is not the intended default)",

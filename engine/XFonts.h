@@ -8,6 +8,8 @@
 // Threading: main thread only.
 #pragma once
 
+#include <cstdint>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@
 class XFonts {
 public:
     enum Filter : int { FILTER_DROP = 0, FILTER_MARK = 1, FILTER_KEEP = 2 };
+    // The largest window a set may make, whatever the filter: a screen surface of this size is
+    // 256 MiB; beyond it the surface's own size arithmetic is no longer safe.
+    static constexpr std::int64_t kMaxWindowSide = 16384;        // pixels
+    static constexpr std::int64_t kMaxWindowPixels = 1LL << 26;  // pixels
 
     XFonts();
     ~XFonts();
@@ -40,7 +46,12 @@ public:
     XFontData* adoptData(std::unique_ptr<XFontData> sheet);
     // Whether a set of this glyph size fits the desktop; applies the filter (may mark the set).
     bool desktopCheck(XFontSet& set, int w, int h, int filterValue) const;
+    // Whether a set of this glyph size stays within the largest window (ERROR naming the set if not).
+    bool windowAllowed(const XFontSet& set, int w, int h) const;
     bool isListedFile(const std::string& file) const;
+    // Reads the set lines of a font configuration (path names it in messages) into the sets, with the
+    // layouts already recorded and fontFiles listed; loadFonts() hands it the folder's "_config.zt".
+    void readConfig(std::istream& in, const std::string& path);
 
     const XFontSet* currentSet() const {
         return current >= 0 ? sets[static_cast<std::size_t>(current)].get() : nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 template <typename T>
@@ -27,6 +28,16 @@ public:
         data_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), value);
     }
     void fill(const T& value) { data_.assign(data_.size(), value); }
+    // Takes over elements already in grid order, without copying them; false (grid unchanged) when
+    // their count is not w * h.
+    bool adopt(std::int32_t w, std::int32_t h, std::vector<T>&& elements) {
+        if (w < 0 || h < 0 || elements.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+            return false;
+        width_ = w;
+        height_ = h;
+        data_ = std::move(elements);
+        return true;
+    }
 
     T& operator()(std::int32_t x, std::int32_t y) { return data_[index(x, y)]; }
     const T& operator()(std::int32_t x, std::int32_t y) const { return data_[index(x, y)]; }

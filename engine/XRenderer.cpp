@@ -1,6 +1,7 @@
 #include "engine/XRenderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/XConsole.h"
@@ -138,8 +139,11 @@ void XRenderer::prepare(Target& t, const XFonts* fonts) {
         }
         const int type = i < layouts.size() ? layouts[i].type : XGlyphLayout::_STANDARD;
         si.columns = std::max(i < layouts.size() ? layouts[i].columns : si.data->columns, 1);
-        si.images =
-            i < layouts.size() ? layouts[i].columns * layouts[i].rows : si.data->columns * si.data->rows;
+        // Layouts and sheets hold at most 64 x 64 images; the product is still taken in 64 bits.
+        si.images = static_cast<int>(
+            std::min<std::int64_t>(i < layouts.size() ? std::int64_t{layouts[i].columns} * layouts[i].rows
+                                                      : std::int64_t{si.data->columns} * si.data->rows,
+                                   INT32_MAX));
         si.spanX = XGlyphLayout::spanX(type);
         si.subs = XGlyphLayout::subCells(type);
         si.coverage = si.data->coverage();

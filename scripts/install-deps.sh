@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the real-window checks need.
+# Installs the Debian packages the build, the tests, the real-window checks and the fuzz harnesses need.
 # As root it runs apt-get itself; otherwise it prints the exact command to run.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ packages=(
     xvfb xdotool xclip x11-apps x11-xkb-utils
     console-setup-linux
     ansilove
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/TextData.h"
+#include "engine/XFontSet.h"
 #include "engine/XGlyphLayout.h"
 
 namespace {
@@ -31,9 +32,13 @@ constexpr CodeRange kKestrineRanges[] = {
 int checkFontConfig(const std::string& configPath, int rows) {
     PhysFScpp::ifstream in(configPath);
     if (!in.is_open()) VOK::log().fatal("Unable to open config file (" + configPath + ")", "main()");
+    return checkFontConfigLines(in, configPath, rows);
+}
+
+int checkFontConfigLines(std::istream& in, const std::string& path, int rows) {
     std::string line;
     std::vector<std::string> values;
-    while (readLine(in, line)) {
+    for (int lineNumber = 1; readLine(in, line); ++lineNumber) {
         if (line.empty() || line[0] == '/') continue;
         breakLinePlain(line, values);
         // A line of blanks or a trailing comment carries nothing, as in every other data file.
@@ -41,7 +46,18 @@ int checkFontConfig(const std::string& configPath, int rows) {
         if (values.size() != kFontLineValues) {
             VOK::log().fatal("Incorrect font config data count in line: \"" + line + "\"", "main()");
         }
-        if (toInt(values[9]) != 0) rows = std::max(rows, toInt(values[6]));
+        if (toInt(values[9]) == 0) continue;
+        // The row count sizes the art layout's tables before any sheet is seen: a value beyond what a
+        // sheet may hold raises nothing (the font loader then refuses that set as well).
+        const int setRows = toInt(values[6]);
+        if (setRows < 1 || setRows > XFontSet::kMaxGlyphGrid) {
+            VOK::log().error(path + " line " + std::to_string(lineNumber) + ": rows of \"" + values[4] +
+                                 "\" must be 1~" + std::to_string(XFontSet::kMaxGlyphGrid) + ", found \"" +
+                                 values[6] + "\"",
+                             "main()");
+            continue;
+        }
+        rows = std::max(rows, setRows);
     }
     return rows;
 }

@@ -9,10 +9,14 @@
 // Threading: main thread.
 #pragma once
 
+#include <istream>
 #include <string>
 
 // The art layout's rows: `rows`, raised to the largest sheet row count of the available font sets
 // configured in `configPath` (read through the virtual file system).
 int checkFontConfig(const std::string& configPath, int rows);
+// The same on the lines of a stream (path names it in the messages). An offered set's art row count
+// outside 1~64 is an ERROR naming the line and raises nothing.
+int checkFontConfigLines(std::istream& in, const std::string& path, int rows);
 
 void mapFontGlyphs(bool kestrine);

@@ -13,6 +13,8 @@
 using ImageLayer = XGrid<XCell>;
 
 inline constexpr int kArtFontSlot = 1;  // glyph layout of image cells; the interface draws with slot 0
+// The largest image, in cells per side: what the resize dialog offers, and what image files may hold.
+inline constexpr int kMaxImageSide = 2500;
 
 // An image cell with its glyph image looked up for the art slot.
 inline XCell imageCell(std::int32_t glyph, const XColor& fore, const XColor& back) {

@@ -22,7 +22,6 @@ constexpr std::size_t kChunkBytes = 1 << 16;  // records are encoded and decoded
 // is inflated straight into the caller's memory, without a copy. Writing, a chunk at least this large is
 // compressed straight from the caller's memory.
 constexpr unsigned kGzBufferBytes = 1u << 14;
-constexpr std::size_t kFirstReserveCells = 1 << 16;  // cells reserved before any of them has arrived
 
 void putInt32(std::uint8_t* at, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
@@ -204,26 +203,16 @@ void decodeCells(const std::uint8_t* at, std::size_t n, int glyphCount, XCell* c
     }
 }
 
-// Reads one layer. The first layer's cells are collected in a list that grows only with the data that
-// actually arrives, and are then placed in the grid. Every later layer must have the first one's size,
-// which the stream has then delivered once already: its grid is allocated at once and filled in place.
-bool readLayer(GzReader& in, int width, int height, bool sizeJustified, int glyphCount, ImageLayer& layer,
-               bool& outOfRange) {
+// Reads one layer straight into the storage its grid then takes over: room for every cell is reserved
+// at once (the reader has already refused sizes beyond the largest image), but the cells are written
+// only as the stream delivers them, so a forged header costs address space, not memory, and no cell
+// is ever copied.
+bool readLayer(GzReader& in, int width, int height, int glyphCount, ImageLayer& layer, bool& outOfRange) {
     const std::int64_t count = static_cast<std::int64_t>(width) * height;
     std::uint8_t* const chunk = in.scratch();
     const std::size_t chunkCells = kChunkBytes / kVlCellBytes;
-    if (sizeJustified) {
-        layer = ImageLayer(width, height, blankImageCell());
-        for (std::size_t done = 0; done < layer.size();) {
-            const std::size_t n = std::min(layer.size() - done, chunkCells);
-            if (!in.read(chunk, n * kVlCellBytes)) return false;
-            decodeCells(chunk, n, glyphCount, layer.data() + done, outOfRange);
-            done += n;
-        }
-        return true;
-    }
     std::vector<XCell> cells;
-    cells.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, kFirstReserveCells)));
+    cells.reserve(static_cast<std::size_t>(count));
     for (std::int64_t left = count; left > 0;) {
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, chunkCells));
         if (!in.read(chunk, n * kVlCellBytes)) return false;
@@ -232,9 +221,7 @@ bool readLayer(GzReader& in, int width, int height, bool sizeJustified, int glyp
         decodeCells(chunk, n, glyphCount, cells.data() + first, outOfRange);
         left -= static_cast<std::int64_t>(n);
     }
-    layer = ImageLayer(width, height, blankImageCell());
-    std::copy(cells.begin(), cells.end(), layer.data());
-    return true;
+    return layer.adopt(width, height, std::move(cells));
 }
 
 std::vector<const ImageLayer*> vlLayers(const std::vector<ImageLayer>& layers) {
@@ -316,13 +303,17 @@ bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, c
         const std::string name = "layer " + std::to_string(layer + 1) + " is " + std::to_string(width) + "x" +
                                  std::to_string(height);
         if (width < 1 || height < 1) return refuse(name, path, context);
+        if (width > kMaxImageSide || height > kMaxImageSide) {
+            return refuse(name + ", larger than the largest image (" + std::to_string(kMaxImageSide) + "x" +
+                              std::to_string(kMaxImageSide) + ")",
+                          path, context);
+        }
         if (layer > 0 && (width != read.layers[0].width() || height != read.layers[0].height())) {
             return refuse(name + " but layer 1 is " + std::to_string(read.layers[0].width()) + "x" +
                               std::to_string(read.layers[0].height()),
                           path, context);
         }
-        if (!readLayer(in, width, height, layer > 0, glyphCount, read.layers.emplace_back(),
-                       read.outOfRangeGlyphs)) {
+        if (!readLayer(in, width, height, glyphCount, read.layers.emplace_back(), read.outOfRangeGlyphs)) {
             return refuse(in.problem(), path, context);
         }
     }

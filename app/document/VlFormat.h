@@ -5,8 +5,10 @@
 //
 // Writing never destroys the previous file: the image goes to a temporary file in the same folder,
 // which is flushed to disk and closed with every step checked, and only then renamed over the old file.
-// Reading refuses damaged input (early end, bad counts or sizes, a broken gzip stream) and allocates
-// only as the data actually delivered justifies, so a forged header cannot exhaust memory.
+// Reading refuses damaged input (early end, bad counts or sizes, a broken gzip stream) and layers
+// larger than the largest image (kMaxImageSide per side); a layer's cells are decoded straight into
+// the grid that keeps them, and memory is written only as the data actually delivered justifies, so a
+// forged header cannot exhaust memory.
 // zlib's gz file interface is used directly rather than through the gzip streams: the writer needs the
 // file descriptor to flush the data to disk before the rename, and reading in large chunks lets zlib
 // inflate straight into our buffer, which keeps loading close to the speed of zlib itself.

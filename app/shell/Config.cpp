@@ -354,16 +354,38 @@ void Config::store(int key, const std::string& value, int lineNumber) {
     }
 }
 
+bool Config::clampCanvas(const ScreenSize& screen) {
+    if (screen.desktopWidth <= 0 || screen.desktopHeight <= 0 || screen.cellWidth <= 0 ||
+        screen.cellHeight <= 0)
+        return false;
+    // Never below the reading minimums: the file must read back without a message.
+    const int width = std::max(kMinCanvasWidth, std::min(canvasWidth, screen.desktopWidth / screen.cellWidth));
+    const int height =
+        std::max(kMinCanvasHeight, std::min(canvasHeight, screen.desktopHeight / screen.cellHeight));
+    const bool lowered = width != canvasWidth || height != canvasHeight;
+    canvasWidth = width;
+    canvasHeight = height;
+    return lowered;
+}
+
+void Config::clampCanvasOnRead(const ScreenSize& screen) {
+    const int readWidth = canvasWidth;
+    const int readHeight = canvasHeight;
+    if (!clampCanvas(screen)) return;
+    auto report = [&](const char* key, int read, int kept, int desktop, int cell) {
+        if (read == kept) return;
+        VOK::log().error(std::string(kFileName) + ": " + key + " " + toText(read) +
+                             " does not fit the desktop (" + toText(desktop) + " pixels at " + toText(cell) +
+                             " per cell), using " + toText(kept),
+                         kContext);
+    };
+    report("canvasWidth", readWidth, canvasWidth, screen.desktopWidth, screen.cellWidth);
+    report("canvasHeight", readHeight, canvasHeight, screen.desktopHeight, screen.cellHeight);
+}
+
 void Config::save(bool fromInit) {
     if (!fromInit && screenSize) {
-        std::optional<ScreenSize> screen = screenSize();
-        if (screen && screen->desktopWidth > 0 && screen->desktopHeight > 0 && screen->cellWidth > 0 &&
-            screen->cellHeight > 0) {
-            // Never below the reading minimums: the file must read back without a message.
-            canvasWidth = std::max(kMinCanvasWidth, std::min(canvasWidth, screen->desktopWidth / screen->cellWidth));
-            canvasHeight =
-                std::max(kMinCanvasHeight, std::min(canvasHeight, screen->desktopHeight / screen->cellHeight));
-        }
+        if (std::optional<ScreenSize> screen = screenSize()) clampCanvas(*screen);
     }
     std::ofstream out(kFileName, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out) {

@@ -53,6 +53,13 @@ public:
     // Writes "Velmora.cfg" in the working folder. Unless fromInit, canvasWidth and canvasHeight are first
     // limited to what fits on the desktop with the current font (when the engine reports a screen size).
     void save(bool fromInit);
+    // The one desktop limit of the canvas size, shared by reading and saving: at most as many cells as
+    // the desktop shows at the screen's cell size, never below the reading minimums. A screen size with
+    // a zero field limits nothing. True when a value changed.
+    bool clampCanvas(const ScreenSize& screen);
+    // The limit applied to the values just read (cells of the smallest font, as the window is sized
+    // before any font is chosen), with an ERROR naming the file, the key and the values.
+    void clampCanvasOnRead(const ScreenSize& screen);
     // Splits "name=value" at the first "="; false (and an ERROR naming the line) without "=" or with
     // "=" as the last character.
     bool breakConfigVar(const std::string& text, std::string& name, std::string& value, int lineNumber);

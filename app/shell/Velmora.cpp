@@ -1,5 +1,6 @@
 #include "app/shell/Velmora.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -57,6 +58,13 @@ Startup readConfiguration() {
     Config& config = Config::instance();
     Startup startup;
     startup.newConfig = config.init();
+    // The window is sized before any font is chosen, so the canvas is limited to what the desktop
+    // shows at the smallest cell.
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    if (VOK::desktopSize(desktopWidth, desktopHeight)) {
+        config.clampCanvasOnRead({desktopWidth, desktopHeight, kFallbackGlyphWidth, kFallbackGlyphHeight});
+    }
     startup.windowWidth = config.canvasWidth + kSidePanelWidth;
     startup.windowHeight = config.canvasHeight;
     net::startNetworkLayer();
@@ -69,11 +77,13 @@ void sizeGlyphLayouts(const CommandLine& commandLine, Startup& startup) {
     if (commandLine.kestrine) startup.artLayout = {32, 10};
     startup.artLayout.rows = checkFontConfig(kFontConfig, startup.artLayout.rows);
     Config& config = Config::instance();
-    if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
+    if (config.selectedGlyph >= std::int64_t{startup.artLayout.columns} * startup.artLayout.rows)
+        config.selectedGlyph = 32;
 }
 
-// A batch run needs no window: without a reachable display it uses an off-screen video driver, and it
-// opens no audio. Nobody watches it either, so a fatal error ends it without waiting for a key.
+// A batch run needs no window: without a reachable display it uses an off-screen video driver (chosen
+// before the configuration asks the desktop's size), and it opens no audio. Nobody watches it either,
+// so a fatal error ends it without waiting for a key.
 void prepareBatchRun(const CommandLine& commandLine) {
     chooseBatchVideoDriver(commandLine);
     XEngine::setUnattended(isBatchRun(commandLine));
@@ -137,9 +147,9 @@ int velmoraMain(int argc, char** argv) {
     VOK::log().info("Initializing resources");
     new XResourceMgr(argc, argv, "", "");  // lives until process exit
 
+    prepareBatchRun(commandLine);
     Startup startup = readConfiguration();
     sizeGlyphLayouts(commandLine, startup);
-    prepareBatchRun(commandLine);
     startEngine(argc, argv, startup);
     // A conversion requested on the command line runs now and ends the process; a script learns of a
     // failure from the exit code and the error on standard error.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app/document/ImageCells.h"
 #include "app/ui/CActionButton.h"
 #include "engine/CTextInput.h"
 #include "engine/Console.h"
@@ -17,7 +18,7 @@
 // A number field of the dialog: shows its number, or while edited the typed text and a blinking "_".
 class CButtonWidthHeight : public CTextInput {
 public:
-    static constexpr int kMaxNumber = 2500;
+    static constexpr int kMaxNumber = kMaxImageSide;
 
     CButtonWidthHeight(XConsole* dialog, int y, std::function<std::uint32_t()> now);
 

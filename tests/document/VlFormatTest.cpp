@@ -216,12 +216,25 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"LayersDiffer", [](auto& b) { putInt32(b, 76, 2); },
                       "layer 2 is 2x2 but layer 1 is 3x2"},
         MalformedCase{"MoreLayersThanData", [](auto& b) { putInt32(b, 4, 3); }, "it ends early"},
-        // A forged header promising 4.6e18 cells: refused when the data runs out, after allocating
-        // no more than the few cells that arrived.
+        // Forged headers: refused by their size before any cell is read.
         MalformedCase{"HugeDeclaredSize",
                       [](auto& b) {
                           putInt32(b, 8, INT_MAX);
                           putInt32(b, 12, INT_MAX);
+                      },
+                      "layer 1 is 2147483647x2147483647, larger than the largest image (2500x2500)"},
+        MalformedCase{"TenThousandSquare",
+                      [](auto& b) {
+                          putInt32(b, 8, 10000);
+                          putInt32(b, 12, 10000);
+                      },
+                      "layer 1 is 10000x10000, larger than the largest image (2500x2500)"},
+        MalformedCase{"OneTooWide", [](auto& b) { putInt32(b, 8, 2501); }, "layer 1 is 2501x2, larger"},
+        // The largest size is accepted; the data then runs out.
+        MalformedCase{"LargestSizeEndsEarly",
+                      [](auto& b) {
+                          putInt32(b, 8, 2500);
+                          putInt32(b, 12, 2500);
                       },
                       "it ends early"},
         MalformedCase{"HugeSecondLayer",

@@ -22,6 +22,7 @@ struct ConfigCase {
     std::vector<std::string> sets;      // loaded set names, in order
     std::vector<std::string> messages;  // texts that must be logged
     int fontFilter = 0;
+    int columns = 40;  // window width in base cells
 };
 
 class FontConfig : public EngineFixture, public ::testing::WithParamInterface<ConfigCase> {
@@ -30,6 +31,7 @@ protected:
         Options o;
         o.fontConfig = kFirst + GetParam().laterLines;
         o.fontFilter = GetParam().fontFilter;
+        o.columns = GetParam().columns;
         o.extraSheets = {{"tall8x40", 8, 40}};
         return o;
     }
@@ -92,6 +94,45 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"Big\" \"(Nope*2)\"\n",
                    {"Fixture 8x12"},
                    {"Unable to find scaled font source: \"Nope\" | VOK::loadFonts()"}},
+        // Hostile values: each refused with the file and line, the set dropped, loading going on.
+        ConfigCase{"HugeRowCount",
+                   "\"Huge\" fixture8x12 16 16 fixture8x12 16 2147483647 - - 1\n",
+                   {"Fixture 8x12"},
+                   {"data/fonts/_config.zt line 2: rows of \"fixture8x12\" must be 1~64, found "
+                    "\"2147483647\" | VOK::loadFonts()",
+                    "Unable to load font set \"Huge\" | VOK::loadFonts()"}},
+        ConfigCase{"ColumnsNotANumber",
+                   "\n\"Words\" fixture8x12 c r fixture8x12 16 16 - - 1\n",
+                   {"Fixture 8x12"},
+                   {"data/fonts/_config.zt line 3: columns of \"fixture8x12\" must be 1~64, found \"c\" | "
+                    "VOK::loadFonts()"}},
+        ConfigCase{"SixtyFiveColumns",
+                   "\"Wide\" fixture8x12 65 16 fixture8x12 16 16 - - 1\n",
+                   {"Fixture 8x12"},
+                   {"data/fonts/_config.zt line 2: columns of \"fixture8x12\" must be 1~64, found \"65\" | "
+                    "VOK::loadFonts()"}},
+        ConfigCase{"ScaledSetsChainedPastNine",
+                   "\"A\" \"(Fixture 8x12*3)\"\n\"B\" \"(A*9)\"\n\"C\" \"(A*3)\"\n",
+                   {"Fixture 8x12", "A", "C"},
+                   {"data/fonts/_config.zt line 3: font set \"B\" scales its sheets 27 times, the limit is 9 "
+                    "| VOK::loadFonts()",
+                    "Unable to load font set \"B\" | VOK::loadFonts()"},
+                   2},
+        ConfigCase{
+            "ScaledSetOfAScaledSetPastNine",
+            "\"A\" \"(Fixture 8x12*5)\"\n\"D\" \"(A*2)\"\n",
+            {"Fixture 8x12", "A"},
+            {"data/fonts/_config.zt line 3: font set \"D\" scales its sheets 10 times, the limit is 9 | "
+             "VOK::loadFonts()"},
+            2},
+        // Unlimited font sizes lift the desktop's limit but not the largest window's.
+        ConfigCase{"WindowBeyondTheLargest",
+                   "\"Nine\" \"(Fixture 8x12*9)\"\n",
+                   {"Fixture 8x12"},
+                   {"Font set \"Nine\" would make a window of 18000x2700 pixels, larger than a window may be "
+                    "(16384 per side, 67108864 pixels) | XFontSet::init()"},
+                   2,
+                   250},
         ConfigCase{
             "MissingCompanionFiles",
             "\"Plain\" fixture6x10 16 16 fixture6x10 16 16 none_utf8 none_mirror 1\n",
@@ -128,6 +169,63 @@ TEST_F(FontCompanions, MirrorPairsBothWaysAndUtf8WithQuestionMarkDefault) {
     EXPECT_EQ(set.codePoint(1), 63u);
 }
 
+// A mirror line's direction is "h" or "v" and nothing else; an empty or misspelt one loses its line.
+class MirrorDirections : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o;
+        o.fixtureFonts = true;
+        o.fontConfig = std::string(kFirst) + "\"Odd\" fixture6x10 16 16 fixture6x10 16 16 - odd_mirror 1\n";
+        o.prepare = [](const TempFolder& dir) {
+            dir.write("data/fonts/odd_mirror.txt", "\"\" 9 h\nhorizontal 1 2\nv 3 4\nh 5 6\n");
+        };
+        return o;
+    }
+};
+
+TEST_F(MirrorDirections, OnlyHOrVIsADirection) {
+    ASSERT_EQ(engine().fonts().sets.size(), 2u);
+    const XFontSet& set = *engine().fonts().sets[1];
+    EXPECT_EQ(set.mirrorH(9), 9);
+    EXPECT_EQ(set.mirrorH(1), 1);
+    EXPECT_EQ(set.mirrorV(1), 1);
+    EXPECT_EQ(set.mirrorV(3), 4);
+    EXPECT_EQ(set.mirrorH(6), 5);
+    EXPECT_TRUE(
+        logged("data/fonts/odd_mirror.txt line 1 has direction \"\", skipping (expected \"h\" or "
+               "\"v\") | XFontSet::init()"));
+    EXPECT_TRUE(
+        logged("data/fonts/odd_mirror.txt line 2 has direction \"horizontal\", skipping (expected "
+               "\"h\" or \"v\") | XFontSet::init()"));
+}
+
+// A sheet whose PNG header declares 100000 x 100000 pixels is refused from the header, before the
+// decoder would allocate 40 GB for it.
+class HugeSheet : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o;
+        o.fixtureFonts = true;
+        o.fontConfig = std::string(kFirst) + "\"Huge\" huge 16 16 huge 16 16 - - 1\n";
+        o.prepare = [](const TempFolder& dir) {
+            const unsigned char header[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,
+                                            0,    13,  'I',  'H',  'D',  'R',  0,    1,    0x86, 0xA0,
+                                            0,    1,   0x86, 0xA0, 8,    2,    0,    0,    0};
+            dir.write("data/fonts/huge.png",
+                      std::string(reinterpret_cast<const char*>(header), sizeof header));
+        };
+        return o;
+    }
+};
+
+TEST_F(HugeSheet, IsRefusedFromItsHeader) {
+    ASSERT_EQ(engine().fonts().sets.size(), 1u);
+    EXPECT_TRUE(
+        logged("Font sheet \"huge.png\" would be 100000x100000 pixels, larger than a sheet may be (16384 "
+               "per side, 67108864 pixels) | XFontData::loadCharmap()"));
+    EXPECT_TRUE(logged("Unable to load font set \"Huge\" | VOK::loadFonts()"));
+}
+
 struct FatalCase {
     const char* name;
     std::string config;
@@ -162,7 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
             "DefaultSetFails", "\"Gone\" nosuch 16 16 nosuch 16 16 - - 1\n",
             "Unable to load default font set \\(Gone\\) \\(or any font sets if this is not the intended "
             "default\\)"},
-        FatalCase{"NoSetLines", "// nothing here\n", "FATAL ERROR: Unable to load any fonts"}),
+        FatalCase{"NoSetLines", "// nothing here\n", "FATAL ERROR: Unable to load any fonts"},
+        FatalCase{"DefaultSetWithHugeRows", "\"Huge\" fixture8x12 16 16 fixture8x12 16 2147483647 - - 1\n",
+                  "Unable to load default font set \\(Huge\\)"}),
     caseName<FatalCase>);
 
 TEST_F(FontCompanions, ScaledFileOfFactorZeroIsFatalWhenItsSheetIsMade) {

@@ -152,4 +152,79 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphCase{"TallButUnavailable", {"-create:probe"}, "Tall absent 16 16 absent 16 19 - - 0\n", 32}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// Hostile data files: each refused with an ERROR naming the file and the value, and the program runs on
+// (here through a batch action that ends it with 0).
+struct HostileCase {
+    const char* name;
+    std::string fontLines;                                   // added to the shipped font configuration
+    std::string settings;                                    // Velmora.cfg
+    std::vector<std::pair<std::string, std::string>> files;  // more files in the working folder
+    std::string error;                                       // pattern of an ERROR line in run.log
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileData : public VelmoraRun, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileData, IsRefusedAndTheProgramRunsOn) {
+    prepareData(GetParam().fontLines);
+    if (!GetParam().settings.empty()) dir_.write("Velmora.cfg", GetParam().settings);
+    for (const auto& [name, content] : GetParam().files) dir_.write(name, content);
+    ProcessResult result = run({"-create:probe"});
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, 0) << result.output;
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string log = file("run.log");
+    EXPECT_TRUE(std::regex_search(log, std::regex("\\] E=[0-9]{7} [| ]*" + GetParam().error + "\n"))) << log;
+    EXPECT_FALSE(exists("crash.log"));
+}
+
+// One layer of 10000 x 10000 cells: the header alone, as plain records.
+std::string tenThousandSquareHeader() {
+    const unsigned char bytes[] = {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0x10, 0x27, 0, 0, 0x10, 0x27, 0, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileData,
+    ::testing::Values(
+        HostileCase{"ArtRowsAMillion",
+                    "big nosuch 16 16 nosuch 16 1000000 - - 1\n",
+                    "",
+                    {},
+                    "data/fonts/_config\\.zt line [0-9]+: rows of \"nosuch\" must be 1~64, found \"1000000\" "
+                    "\\| main\\(\\)"},
+        HostileCase{"RowsOfTheLargestInt",
+                    "huge cp437_8x16 16 16 cp437_8x16 16 2147483647 - - 1\n",
+                    "",
+                    {},
+                    "data/fonts/_config\\.zt line [0-9]+: rows of \"cp437_8x16\" must be 1~64, found "
+                    "\"2147483647\" \\| main\\(\\)"},
+        HostileCase{
+            "ScaledSetsChainedPastNine",
+            "a \"(6x12*9)\"\nb \"(a*9)\"\n",
+            "unlimitedFontSize=1\n",
+            {},
+            "data/fonts/_config\\.zt line [0-9]+: font set \"b\" scales its sheets 81 times, the limit "
+            "is 9 \\| VOK::loadFonts\\(\\)"},
+        HostileCase{"CanvasBeyondTheDesktop",
+                    "",
+                    "canvasWidth=1000\ncanvasHeight=1100\nunlimitedFontSize=1\nstartFont=\"16x32\"\n",
+                    {},
+                    "Velmora\\.cfg: canvasHeight 1100 does not fit the desktop \\([0-9]+ pixels at 12 per "
+                    "cell\\), using [0-9]+ \\| Config::init\\(\\)"},
+        HostileCase{"MirrorLineWithoutDirection",
+                    "odd cp437_8x16 16 16 cp437_8x16 16 16 - odd_mirror 1\n",
+                    "unlimitedFontSize=1\n",
+                    {{"data/fonts/odd_mirror.txt", "\"\" 9 h\n"}},
+                    "data/fonts/odd_mirror\\.txt line 1 has direction \"\", skipping \\(expected \"h\" or "
+                    "\"v\"\\) \\| XFontSet::init\\(\\)"},
+        HostileCase{"ImageOfTenThousandSquare",
+                    "",
+                    "",
+                    {{"images/big.vl", tenThousandSquareHeader()}},
+                    "Unable to read image file, layer 1 is 10000x10000, larger than the largest image "
+                    "\\(2500x2500\\): .*big\\.vl \\| .*"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
 }  // namespace
