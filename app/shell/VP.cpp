@@ -1,6 +1,7 @@
 #include "app/shell/VP.h"
 
 #include "app/browser/CImages.h"
+#include "app/net/NewsCheck.h"
 #include "app/shell/CCommands.h"
 #include "app/shell/CConfirm.h"
 #include "app/shell/CFilename.h"
@@ -17,6 +18,7 @@
 #include "app/shell/HelpTable.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/PanelFrame.h"
+#include "app/shell/Version.h"
 #include "app/document/ImageOps.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CFont.h"
@@ -50,6 +52,7 @@ VP::~VP() {
     if (XEngine* engine = XEngine::instance()) {
         engine->setFontSetChangedHook({});
         engine->setQuitHook({});
+        engine->setAfterFrameHook({});
     }
     CTextButton::setSkinSource({});
     if (ownsLibrary_) delete library_;
@@ -151,6 +154,11 @@ bool VP::initialize() {
         CMessage::post("Font set: " + set->name);
     });
     engine.setQuitHook([this] { return quitRequested(); });
+    // The news check's worker draws nothing: its notice reaches the message line here, between frames.
+    engine.setAfterFrameHook([] {
+        if (std::optional<std::string> notice = takeNewsNotice()) CMessage::post(*notice);
+    });
+    if (Config::instance().newsUpdates && !CommandLine::instance().exportAll) startNewsCheck(kVersionText);
 
     log.taskEnd();
     return true;

@@ -1,6 +1,7 @@
 // VP: the program object. initialize() maps the glyph layouts, creates the program console and the
-// top-level consoles in their fixed order, fills the help overlay's table and installs the engine
-// hooks (font set changed, quit requested). Destroying it clears the skin list and drops the image
+// top-level consoles in their fixed order, fills the help overlay's table, installs the engine
+// hooks (font set changed, quit requested, the news notice between frames) and starts the news check
+// unless newsUpdates is off or "-exportAll" was given. Destroying it clears the skin list and drops the image
 // library it made; that happens only at exit, when no frame runs any more.
 // Ownership: one per process (instance()), created after the skins are loaded; the consoles it creates
 // belong to the root console.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/net/NetLayer.h"
+#include "app/net/Network.h"
 #include "app/shell/BatchActions.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
@@ -93,7 +93,7 @@ int velmoraMain(int argc, char** argv) {
     // 7. Window size and network.
     startup.windowWidth = config.canvasWidth + kSidePanelWidth;
     startup.windowHeight = config.canvasHeight;
-    net::startNetworkLayer();
+    Network::init();
 
     // 8. Glyph layouts: the interface's is always 16 by 16.
     if (commandLine.kestrine) startup.artLayout = {32, 10};

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/shell/RunProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
 
@@ -42,29 +43,6 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
     }
     return done();
 }
-
-// Sets an environment variable for the lifetime of the object; the program started in between
-// inherits it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The pixels of one window, as xwd dumps them: a big-endian header of 32-bit fields, the window name,
 // a colour map, then the rows.
