@@ -9,7 +9,7 @@
 #include "app/browser/CPageButton.h"
 #include "app/browser/CPathButton.h"
 #include "app/browser/LibraryNames.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/TextData.h"

@@ -1,7 +1,7 @@
 #include "app/browser/CImagesReloadButton.h"
 
 #include "app/browser/CImages.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 
 CImagesReloadButton::CImagesReloadButton(CImages* panel, int x, int y)
     : CTextButton(panel, XPoint{x, y}, 1, 0, "R"), panel_(panel) {}

@@ -1,7 +1,7 @@
 #include "app/browser/CPageButton.h"
 
 #include "app/browser/CImages.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 
 namespace {
 constexpr int kUpGlyph = 24;

@@ -3,7 +3,7 @@
 #include "app/browser/CImageLongname.h"
 #include "app/browser/CImages.h"
 #include "app/browser/LibraryNames.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "engine/JLog.h"
 
 namespace {

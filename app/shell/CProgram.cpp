@@ -5,18 +5,18 @@
 
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
-#include "app/shell/CCommands.h"
-#include "app/shell/CConfirm.h"
-#include "app/shell/CFilename.h"
-#include "app/shell/CMessage.h"
-#include "app/shell/CModeButton.h"
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
-#include "app/shell/CResize.h"
-#include "app/shell/Version.h"
+#include "app/ui/CCommands.h"
+#include "app/ui/CConfirm.h"
+#include "app/ui/CFilename.h"
+#include "app/ui/CMessage.h"
+#include "app/ui/CModeButton.h"
 #include "app/ui/CPicker.h"
+#include "app/ui/CResize.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/Version.h"
 #include "engine/JLog.h"
 #include "engine/XCursor.h"
 #include "engine/XEngine.h"
@@ -66,8 +66,8 @@ void CProgram::setConsoles(const Consoles& consoles) {
 
 void CProgram::createModeButtons() {
     if (paintButton_ != nullptr) return;
-    paintButton_ = new CButtonPaint(this);
-    browseButton_ = new CButtonBrowse(this);
+    paintButton_ = new CButtonPaint(this, [this] { toggleMode(); });
+    browseButton_ = new CButtonBrowse(this, [this] { toggleMode(); });
     paintButton_->setOn(paintMode_);
     browseButton_->setOn(!paintMode_);
 }

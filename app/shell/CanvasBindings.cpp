@@ -1,6 +1,6 @@
 #include "app/shell/CanvasBindings.h"
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 
 CanvasCommandIds canvasCommandIds() {
     CanvasCommandIds ids;

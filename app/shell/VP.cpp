@@ -1,32 +1,32 @@
 #include "app/shell/VP.h"
 
 #include "app/browser/CImages.h"
+#include "app/commands/CommandTable.h"
+#include "app/document/ImageOps.h"
 #include "app/net/NewsCheck.h"
-#include "app/shell/CCommands.h"
-#include "app/shell/CConfirm.h"
-#include "app/shell/CFilename.h"
-#include "app/shell/CResize.h"
-#include "app/shell/CMessage.h"
-#include "app/shell/CPaint.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CSkinList.h"
 #include "app/shell/CanvasBindings.h"
 #include "app/shell/CommandLine.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
-#include "app/shell/HelpTable.h"
 #include "app/shell/ImageLibrary.h"
-#include "app/shell/PanelFrame.h"
-#include "app/shell/Version.h"
-#include "app/document/ImageOps.h"
 #include "app/ui/CCanvas.h"
+#include "app/ui/CCommands.h"
+#include "app/ui/CConfirm.h"
+#include "app/ui/CFilename.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphs.h"
-#include "app/ui/ImageCommands.h"
+#include "app/ui/CMessage.h"
+#include "app/ui/CPaint.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/CPicker.h"
+#include "app/ui/CResize.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/HelpTable.h"
+#include "app/ui/ImageCommands.h"
+#include "app/ui/PanelFrame.h"
 #include "app/ui/PanelLinks.h"
+#include "app/ui/Version.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/XCursor.h"
@@ -126,7 +126,8 @@ bool VP::initialize() {
     help_ = new CCommands(&root, w, h, [this] { program_->toggleHelpOverlay(); });
     help_->setRows(helpTable());
     log.info("...CMessage");
-    message_ = new CMessage(&root, canvasX, 0, canvasWidth, h, CMessage::Placement::Top);
+    message_ = new CMessage(&root, canvasX, 0, canvasWidth, h, CMessage::Placement::Top,
+                            &Config::instance().messageDuration);
     log.info("...CMessage 2");
     message2_ = new CMessage(&root, canvasX, 0, canvasWidth, h, CMessage::Placement::Bottom);
 

@@ -1,6 +1,6 @@
 #include "app/ui/CButtonPickerDone.h"
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CPicker.h"
 
 CButtonPickerDone::CButtonPickerDone(XConsole* controls, CPicker& picker, bool isOk, int y)

@@ -1,6 +1,6 @@
 #include "app/ui/CButtonSliderMode.h"
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CPicker.h"
 
 CButtonSliderMode::CButtonSliderMode(XConsole* controls, CPicker& picker, int sliderMode, int y)

@@ -1,7 +1,7 @@
 #include "app/ui/CColors.h"
 
+#include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
-#include "app/shell/CommandTable.h"
 #include "app/ui/PanelLinks.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/PanelLinks.h"
 #include "engine/XEngine.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
 #include "app/document/ImageOps.h"
-#include "app/shell/CommandTable.h"
 #include "app/ui/PanelLinks.h"
 #include "engine/XEngine.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/CPaletteButton.h"
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CColors.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
-#include "app/shell/CommandTable.h"
 #include "app/ui/CButtonHsvRgbHex.h"
 #include "app/ui/CColorMatrix.h"
 #include "app/ui/CPickerControls.h"

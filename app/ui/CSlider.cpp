@@ -1,6 +1,6 @@
 #include "app/ui/CSlider.h"
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/PanelLinks.h"
 

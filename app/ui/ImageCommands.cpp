@@ -1,8 +1,8 @@
 #include "app/ui/ImageCommands.h"
 
+#include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageOps.h"
-#include "app/shell/CommandTable.h"
 #include "app/ui/CColors.h"
 
 namespace ImageCommands {

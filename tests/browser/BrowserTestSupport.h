@@ -18,9 +18,9 @@
 #include "app/browser/CBrowse.h"
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
+#include "app/commands/CommandTable.h"
 #include "app/document/DocumentSettings.h"
 #include "app/document/VlFormat.h"
-#include "app/shell/CommandTable.h"
 #include "tests/support/EngineFixture.h"
 
 namespace browsertest {

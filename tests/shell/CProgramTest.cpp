@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/CCommands.h"
-#include "app/shell/CConfirm.h"
-#include "app/shell/CMessage.h"
+#include "app/commands/CommandTable.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
-#include "app/shell/HelpTable.h"
-#include "app/shell/PanelFrame.h"
+#include "app/ui/CCommands.h"
+#include "app/ui/CConfirm.h"
+#include "app/ui/CMessage.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/HelpTable.h"
+#include "app/ui/PanelFrame.h"
 #include "engine/CTextButton.h"
 #include "engine/XLoopTimer.h"
 #include "tests/shell/ProgramWindow.h"
@@ -59,7 +59,7 @@ protected:
         help_ = new CCommands(&r, w, h, [this] { program_->toggleHelpOverlay(); });
         help_->setRows(helpTable());
         message_ = new CMessage(&r, CProgram::kSidebarWidth, 0, w - CProgram::kSidebarWidth, h,
-                                CMessage::Placement::Top);
+                                CMessage::Placement::Top, &Config::instance().messageDuration);
         confirm_ = new CConfirm(&r, CProgram::kSidebarWidth, w - CProgram::kSidebarWidth, h);
         program_->setConsoles({paint_, browse_, canvas_, help_, confirm_});
         program_->setExit([this](int code) { quitCode_ = code; }, [this](int code) { quitNowCode_ = code; });

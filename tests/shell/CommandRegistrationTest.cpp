@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "engine/XCommandMgr.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedLog.h"

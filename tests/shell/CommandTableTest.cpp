@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "tests/support/CaseName.h"
 
 namespace {

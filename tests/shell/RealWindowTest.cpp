@@ -94,13 +94,18 @@ double difference(const Shot& a, const Shot& b) {
 constexpr double kChanged = 0.02;
 constexpr double kSame = 0.005;
 
-// The INFO messages of a log, in order, without the tree indentation of tasks.
+// The INFO messages of the main thread (the one that logs first), in order, without the tree
+// indentation of tasks. The news check's worker logs too, at times of its own.
 std::vector<std::string> infoMessages(const std::string& log) {
     std::vector<std::string> out;
     std::stringstream lines(log);
+    std::string mainThread;
     for (std::string line; std::getline(lines, line);) {
         const std::size_t level = line.find("] I=");
         if (level == std::string::npos || line.size() < level + 12) continue;
+        const std::string thread = line.substr(0, level);
+        if (mainThread.empty()) mainThread = thread;
+        if (thread != mainThread) continue;
         std::string message = line.substr(level + 12);  // past "] I=" and the 7-digit time and a blank
         while (message.rfind("|   ", 0) == 0) message.erase(0, 4);
         out.push_back(message);

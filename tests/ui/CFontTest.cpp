@@ -6,16 +6,16 @@
 #include <sstream>
 #include <string>
 
+#include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
-#include "app/shell/CMessage.h"
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphID.h"
 #include "app/ui/CGlyphs.h"
+#include "app/ui/CMessage.h"
+#include "app/ui/CSkinList.h"
 #include "app/ui/PanelLinks.h"
 #include "engine/XCursor.h"
 #include "tests/support/CaseName.h"

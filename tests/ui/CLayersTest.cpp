@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/CommandTable.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CLayers.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
-#include "app/shell/CMessage.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
+#include "app/ui/CMessage.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/PanelLinks.h"
 #include "tests/support/CaseName.h"

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
 #include "app/ui/CButtonHsvRgbHex.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/CommandTable.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/CanvasBindings.h"
-#include "app/shell/CommandTable.h"
 #include "app/shell/Config.h"
 #include "app/ui/CCanvas.h"
 #include "tests/support/EngineFixture.h"

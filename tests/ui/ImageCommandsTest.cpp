@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
 #include "app/document/ImageOps.h"
-#include "app/shell/CommandTable.h"
 #include "app/ui/CColors.h"
 #include "app/ui/ImageCommands.h"
 

@@ -1,8 +1,8 @@
-#include "app/shell/PanelFrame.h"
+#include "app/ui/PanelFrame.h"
 
 #include <algorithm>
 
-#include "app/shell/CSkinList.h"
+#include "app/ui/CSkinList.h"
 
 namespace {
 

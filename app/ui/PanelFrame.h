@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/shell/CSkin.h"
+#include "app/ui/CSkin.h"
 #include "engine/XConsole.h"
 
 enum class PanelLines { Single, Double };  // panels use single lines, dialogs double

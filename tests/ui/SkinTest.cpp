@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/CSkinList.h"
+#include "app/ui/CSkinList.h"
 #include "engine/JLog.h"
 #include "engine/XColor.h"
 #include "engine/XResourceMgr.h"

@@ -1,4 +1,4 @@
-#include "app/shell/CSkinList.h"
+#include "app/ui/CSkinList.h"
 
 #include <utility>
 

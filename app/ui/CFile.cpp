@@ -1,8 +1,8 @@
-#include "app/shell/CFile.h"
+#include "app/ui/CFile.h"
 
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
-#include "app/shell/PanelFrame.h"
+#include "app/commands/CommandTable.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/PanelFrame.h"
 
 namespace {
 struct FileOption {

@@ -1,11 +1,11 @@
-#include "app/shell/CCommands.h"
+#include "app/ui/CCommands.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
-#include "app/shell/Version.h"
+#include "app/commands/CommandTable.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/Version.h"
 
 CCommands::CCommands(XConsole* owner, int width, int height, std::function<void()> close)
     : Console(owner, width, height, 0, 0, 0, true, 15), close_(std::move(close)) {}

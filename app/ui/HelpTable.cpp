@@ -1,4 +1,4 @@
-#include "app/shell/HelpTable.h"
+#include "app/ui/HelpTable.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/shell/CActionButton.h"
+#include "app/ui/CActionButton.h"
 #include "engine/Console.h"
 
 class CFile;

@@ -1,18 +1,18 @@
-#include "app/shell/CPaint.h"
+#include "app/ui/CPaint.h"
 
 #include <utility>
 
-#include "app/shell/CFile.h"
-#include "app/shell/CInfo.h"
-#include "app/shell/CMessage.h"
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CApply.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CDraw.h"
+#include "app/ui/CFile.h"
 #include "app/ui/CFont.h"
+#include "app/ui/CInfo.h"
 #include "app/ui/CLayers.h"
+#include "app/ui/CMessage.h"
 #include "app/ui/CPalette.h"
+#include "app/ui/CSkinList.h"
 #include "app/ui/CTools.h"
 
 CPaint::CPaint(XConsole* root, int height) : Console(root, kWidth, height, 0, 1) {

@@ -1,10 +1,10 @@
-#include "app/shell/CResize.h"
+#include "app/ui/CResize.h"
 
 #include <algorithm>
 
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
-#include "app/shell/PanelFrame.h"
+#include "app/commands/CommandTable.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/PanelFrame.h"
 
 namespace {
 constexpr int kFieldX = 9;

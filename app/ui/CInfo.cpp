@@ -1,15 +1,15 @@
-#include "app/shell/CInfo.h"
+#include "app/ui/CInfo.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "app/shell/CMessage.h"
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
-#include "app/shell/PanelFrame.h"
+#include "app/commands/CommandTable.h"
 #include "app/ui/CApply.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CColors.h"
+#include "app/ui/CMessage.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/PanelFrame.h"
 #include "app/ui/ToolSelection.h"
 
 CInfo::CInfo(XConsole* sidebar, CCanvas& canvas, CColors& colors, CApply& apply, Actions actions)

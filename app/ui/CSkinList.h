@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/CSkin.h"
+#include "app/ui/CSkin.h"
 
 class CSkinList {
 public:

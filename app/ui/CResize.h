@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/shell/CActionButton.h"
+#include "app/ui/CActionButton.h"
 #include "engine/CTextInput.h"
 #include "engine/Console.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/HelpTable.h"
+#include "app/ui/HelpTable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/shell/CActionButton.h"
+#include "app/ui/CActionButton.h"
 
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 
 CActionButton::CActionButton(XConsole* owner, XPoint at, int columns, int labelX, const std::string& label,
                              std::function<void()> action, int symbol)

@@ -1,10 +1,10 @@
-#include "app/shell/CConfirm.h"
+#include "app/ui/CConfirm.h"
 
 #include <algorithm>
 
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
-#include "app/shell/PanelFrame.h"
+#include "app/commands/CommandTable.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/PanelFrame.h"
 
 CConfirm::CConfirm(XConsole* owner, int canvasX, int canvasWidth, int windowHeight)
     : Console(owner, kWidth, kHeight, canvasX + (canvasWidth - kWidth) / 2, (windowHeight - kHeight) / 2, 0,

@@ -1,4 +1,4 @@
-#include "app/shell/CommandTable.h"
+#include "app/commands/CommandTable.h"
 
 #include <string>
 

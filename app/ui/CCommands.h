@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/HelpTable.h"
+#include "app/ui/HelpTable.h"
 #include "engine/Console.h"
 
 class CCommands : public Console {

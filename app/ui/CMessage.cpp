@@ -1,7 +1,6 @@
-#include "app/shell/CMessage.h"
+#include "app/ui/CMessage.h"
 
-#include "app/shell/CSkinList.h"
-#include "app/shell/Config.h"
+#include "app/ui/CSkinList.h"
 #include "engine/XLoopTimer.h"
 
 namespace {
@@ -9,10 +8,11 @@ CMessage* gMainLine = nullptr;
 }
 
 CMessage::CMessage(XConsole* owner, int canvasX, int canvasY, int canvasWidth, int canvasHeight,
-                   Placement placement)
+                   Placement placement, const unsigned* duration)
     : Console(owner, canvasWidth, 1, canvasX,
               placement == Placement::Top ? canvasY : canvasY + canvasHeight - 1, 0, true, 20),
       placement_(placement),
+      duration_(duration),
       canvasX_(canvasX),
       canvasY_(canvasY),
       canvasHeight_(canvasHeight) {
@@ -31,7 +31,7 @@ void CMessage::post(const std::string& text) {
 
 void CMessage::show(const std::string& text) {
     const std::uint32_t duration =
-        placement_ == Placement::Top ? Config::instance().messageDuration : kBottomDuration;
+        placement_ == Placement::Top ? (duration_ != nullptr ? *duration_ : kDefaultDuration) : kBottomDuration;
     if (duration == 0) return;
     text_ = text;
     // A long text takes a second row; the bottom line grows upwards so it stays on the canvas.

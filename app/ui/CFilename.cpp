@@ -1,10 +1,10 @@
-#include "app/shell/CFilename.h"
+#include "app/ui/CFilename.h"
 
 #include <algorithm>
 
-#include "app/shell/CSkinList.h"
-#include "app/shell/CommandTable.h"
-#include "app/shell/PanelFrame.h"
+#include "app/commands/CommandTable.h"
+#include "app/ui/CSkinList.h"
+#include "app/ui/PanelFrame.h"
 #include "engine/XCommandMgr.h"
 #include "engine/XCursor.h"
 

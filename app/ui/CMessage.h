@@ -4,7 +4,8 @@
 // Owned by the root console. Coordinates: base cells; it is as wide as the canvas view and one row
 // high, two while its text is wider than the line.
 // Timing: the main loop's simulated clock; a text hides itself once the clock reaches the time it
-// was shown plus messageDuration (Velmora.cfg). With messageDuration 0 nothing is shown.
+// was shown plus messageDuration (Velmora.cfg), read through the pointer the owner hands over, so a
+// change of the setting applies to the next text. With messageDuration 0 nothing is shown.
 // Errors: none. Threading: main thread only.
 #pragma once
 
@@ -17,11 +18,13 @@ class CMessage : public Console {
 public:
     enum class Placement { Top, Bottom };
     static constexpr std::uint32_t kBottomDuration = 5000;  // ms
+    static constexpr unsigned kDefaultDuration = 3000;      // ms, the main line's without a setting
 
     // Sits on the top or bottom row of the canvas view at (canvasX, canvasY) of canvasWidth by
-    // canvasHeight cells; the top line becomes the main message line.
+    // canvasHeight cells; the top line becomes the main message line. duration points at the main
+    // line's messageDuration setting; without it the main line keeps kDefaultDuration.
     CMessage(XConsole* owner, int canvasX, int canvasY, int canvasWidth, int canvasHeight,
-             Placement placement);
+             Placement placement, const unsigned* duration = nullptr);
     ~CMessage() override;
 
     // The main message line, or nullptr before it exists.
@@ -41,6 +44,7 @@ private:
     void place();
 
     Placement placement_;
+    const unsigned* duration_;
     int canvasX_;
     int canvasY_;
     int canvasHeight_;

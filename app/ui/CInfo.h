@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/CActionButton.h"
+#include "app/ui/CActionButton.h"
 #include "engine/Console.h"
 #include "engine/XColor.h"
 
