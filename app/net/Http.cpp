@@ -1,10 +1,10 @@
 #include "app/net/Http.h"
 
+#include <SDL_net.h>
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
-
-#include <SDL_net.h>
 
 #include "app/net/TcpConnection.h"
 #include "app/net/Upload.h"
@@ -13,7 +13,6 @@
 namespace {
 
 const char* const kContext = "Http::newsCheck()";
-const char* const kReplySeparator = "version_";
 const char* const kEndTag = "</END>";
 constexpr std::size_t kMinReply = 10;  // bytes: a status line's "HTTP/1.x 2"
 
@@ -58,9 +57,11 @@ std::optional<Http> Http::newsServer(const char* value) {
     const std::size_t colon = text.rfind(':');
     const std::string serverHost = text.substr(0, colon);
     int serverPort = kNewsPort;
-    if (serverHost.empty() || (colon != std::string::npos && !validPort(text.substr(colon + 1), serverPort))) {
-        VOK::log().error(std::string(kServerVariable) + " is not host or host:port (1 to 65535): \"" + text + "\"",
-                         "Http::newsServer()");
+    if (serverHost.empty() ||
+        (colon != std::string::npos && !validPort(text.substr(colon + 1), serverPort))) {
+        VOK::log().error(
+            std::string(kServerVariable) + " is not host or host:port (1 to 65535): \"" + text + "\"",
+            "Http::newsServer()");
         return std::nullopt;
     }
     return Http(serverHost, kNewsPath, serverPort);
@@ -123,7 +124,7 @@ std::string Http::exchange(const std::string& version) const {
     log.info("Closing socket...");
     connection.close();
 
-    const std::size_t start = text.find(kReplySeparator);
+    const std::size_t start = text.find(Http::kReplySeparator);
     if (start == std::string::npos) {
         log.error("Invalid news format", kContext);
         return {};

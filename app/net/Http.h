@@ -21,7 +21,8 @@ public:
     static constexpr int kNewsPort = 80;
     // "host" or "host:port" of a server used instead of the built-in one (a mirror, the tests).
     static constexpr const char* kServerVariable = "VELMORA_NEWS_SERVER";
-    static constexpr std::size_t kReplyLimit = 5000;  // bytes
+    static constexpr std::size_t kReplyLimit = 5000;            // bytes
+    static constexpr const char* kReplySeparator = "version_";  // the news begins with it
     static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 
     Http(std::string serverHost, std::string serverPath, int serverPort);
@@ -36,7 +37,7 @@ public:
 
     std::string host;
     std::string path;
-    int port;                                        // 1 to 65535
+    int port;                                             // 1 to 65535
     std::chrono::milliseconds timeout = kDefaultTimeout;  // connect and receive together
 
 private:

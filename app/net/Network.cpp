@@ -1,10 +1,10 @@
 #include "app/net/Network.h"
 
-#include <atomic>
-#include <string>
-
 #include <SDL.h>
 #include <SDL_net.h>
+
+#include <atomic>
+#include <string>
 
 #include "engine/JLog.h"
 

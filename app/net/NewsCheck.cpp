@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/net/Http.h"
@@ -54,8 +55,8 @@ int checkNews(void* data) {
             if (separator == std::string::npos) {
                 VOK::log().error("Invalid news format, missing separator", "checkNews()");
             } else {
-                // The news begins with "version_"; its version text runs up to the separator.
-                const std::size_t begin = std::string("version_").size();
+                // The version text lies between the "version_" the news begins with and the colon.
+                const std::size_t begin = std::string_view(Http::kReplySeparator).size();
                 const std::string serverVersion =
                     separator > begin ? news.substr(begin, separator - begin) : std::string();
                 if (isNewerVersion(serverVersion, job->version)) gNoticePending = true;

@@ -67,6 +67,7 @@ TcpConnection::Received TcpConnection::receive(char* buffer, std::size_t capacit
         if (n == 0) return Received::Closed;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return Received::Failed;
-        if (!waitFor(POLLIN, deadline)) return Clock::now() >= deadline ? Received::TimedOut : Received::Failed;
+        if (!waitFor(POLLIN, deadline))
+            return Clock::now() >= deadline ? Received::TimedOut : Received::Failed;
     }
 }

@@ -62,7 +62,8 @@ protected:
     std::vector<std::string> messages(int level) {
         std::vector<std::string> out;
         for (std::size_t i = 0; i < log_->count(); ++i) {
-            if (log_->message(i).level == level && log_->message(i).result < 0) out.push_back(log_->message(i).text);
+            if (log_->message(i).level == level && log_->message(i).result < 0)
+                out.push_back(log_->message(i).text);
         }
         return out;
     }
@@ -145,38 +146,64 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"Newer", {NewsServer::send(kOk + kNews171)}, true, {}},
         ReplyCase{"SameVersion", {NewsServer::send(kOk + "version_1.70:Nothing new.</END>")}, false, {}},
-        ReplyCase{"NewerMajorWithFewerDigits", {NewsServer::send(kOk + "version_2.0:Rewritten.</END>")}, true, {}},
+        ReplyCase{
+            "NewerMajorWithFewerDigits", {NewsServer::send(kOk + "version_2.0:Rewritten.</END>")}, true, {}},
         ReplyCase{"OlderMinor", {NewsServer::send(kOk + "version_1.8:Old.</END>")}, false, {}},
         ReplyCase{"VersionWithoutDigits", {NewsServer::send(kOk + "version_beta:Soon.</END>")}, false, {}},
-        ReplyCase{"NotFound", {NewsServer::send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")}, false,
+        ReplyCase{"NotFound",
+                  {NewsServer::send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")},
+                  false,
                   {"POST failed" + kHttp}},
-        ReplyCase{"Http2", {NewsServer::send("HTTP/2 200\r\n\r\n" + kNews171)}, false,
+        ReplyCase{"Http2",
+                  {NewsServer::send("HTTP/2 200\r\n\r\n" + kNews171)},
+                  false,
                   {"Wrong HTTP version" + kHttp}},
         ReplyCase{"NineBytes", {NewsServer::send("HTTP/1.1 ")}, false, {"Too few bytes received" + kHttp}},
-        ReplyCase{"NoVersionMark", {NewsServer::send(kOk + "Nothing to report.</END>")}, false,
+        ReplyCase{"NoVersionMark",
+                  {NewsServer::send(kOk + "Nothing to report.</END>")},
+                  false,
                   {"Invalid news format" + kHttp}},
-        ReplyCase{"NoSeparator", {NewsServer::send(kOk + "version_1.71 New fonts.</END>")}, false,
+        ReplyCase{"NoSeparator",
+                  {NewsServer::send(kOk + "version_1.71 New fonts.</END>")},
+                  false,
                   {"Invalid news format, missing separator | checkNews()"}},
-        ReplyCase{"SeparatorAfterTheEndTag", {NewsServer::send(kOk + "version_1.71 New fonts.</END>:")}, false,
+        ReplyCase{"SeparatorAfterTheEndTag",
+                  {NewsServer::send(kOk + "version_1.71 New fonts.</END>:")},
+                  false,
                   {"Invalid news format, missing separator | checkNews()"}},
-        ReplyCase{"NoEndTagIsStillCompared", {NewsServer::send(kOk + "version_1.71:New fonts.")}, true,
+        ReplyCase{"NoEndTagIsStillCompared",
+                  {NewsServer::send(kOk + "version_1.71:New fonts.")},
+                  true,
                   {"Invalid news syntax, missing closing tag" + kHttp}},
         ReplyCase{"HeadersAndBodySentApart",
-                  {NewsServer::send(kOk), NewsServer::pause(200), NewsServer::send(kNews171)}, true, {}},
+                  {NewsServer::send(kOk), NewsServer::pause(200), NewsServer::send(kNews171)},
+                  true,
+                  {}},
         ReplyCase{"OneByteAtATime", {NewsServer::sendBytewise(kOk + kNews171)}, true, {}},
-        ReplyCase{"TenMegabytesOfGarbage", {NewsServer::send(garbage(10'000'000))}, false,
-                  {"Wrong HTTP version" + kHttp}, 5000},
+        ReplyCase{"TenMegabytesOfGarbage",
+                  {NewsServer::send(garbage(10'000'000))},
+                  false,
+                  {"Wrong HTTP version" + kHttp},
+                  5000},
         ReplyCase{"LongerThanTheLimitIsCut",
-                  {NewsServer::send(kOk + "version_1.71:" + std::string(6000, 'x') + "</END>")}, true,
-                  {"Invalid news syntax, missing closing tag" + kHttp}, 5000},
-        ReplyCase{"ZeroByteEndsTheText", {NewsServer::send(kOk + std::string(1, '\0') + kNews171)}, false,
+                  {NewsServer::send(kOk + "version_1.71:" + std::string(6000, 'x') + "</END>")},
+                  true,
+                  {"Invalid news syntax, missing closing tag" + kHttp},
+                  5000},
+        ReplyCase{"ZeroByteEndsTheText",
+                  {NewsServer::send(kOk + std::string(1, '\0') + kNews171)},
+                  false,
                   {"Invalid news format" + kHttp}},
         ReplyCase{"ZeroByteInsideTheNews",
-                  {NewsServer::send(kOk + "version_1.71:New" + std::string(1, '\0') + " fonts.</END>")}, true,
+                  {NewsServer::send(kOk + "version_1.71:New" + std::string(1, '\0') + " fonts.</END>")},
+                  true,
                   {"Invalid news syntax, missing closing tag" + kHttp}},
         ReplyCase{"SilentServerTimesOut",
-                  {NewsServer::hang()}, false,
-                  {"No complete reply within 300 ms" + kHttp, "Too few bytes received" + kHttp}, 0, 300ms}),
+                  {NewsServer::hang()},
+                  false,
+                  {"No complete reply within 300 ms" + kHttp, "Too few bytes received" + kHttp},
+                  0,
+                  300ms}),
     caseName<ReplyCase>);
 
 TEST_F(NewsCheckTest, RefusedConnectionIsAnError) {
@@ -211,7 +238,8 @@ int waitForRelease(void* release) {
 
 TEST_F(NewsCheckTest, AtMostTenNetworkThreadsRun) {
     std::atomic<bool> release{false};
-    for (int i = 0; i < Network::kMaxThreads; ++i) EXPECT_TRUE(startNetworkThread(waitForRelease, &release, "t"));
+    for (int i = 0; i < Network::kMaxThreads; ++i)
+        EXPECT_TRUE(startNetworkThread(waitForRelease, &release, "t"));
     EXPECT_EQ(Network::runningThreads(), Network::kMaxThreads);
     EXPECT_FALSE(startNetworkThread(waitForRelease, &release, "t"));
     // A refused news check hands its job back instead of leaking or running it.
@@ -235,22 +263,18 @@ TEST_P(Versions, CompareDottedNumbersPartByPart) {
     EXPECT_EQ(isNewerVersion(GetParam().server, "v1.70"), GetParam().newer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Versions,
-                         ::testing::Values(VersionCase{"NextMinor", "1.71", true},
-                                           VersionCase{"Same", "1.70", false},
-                                           VersionCase{"SameWithMorePart", "1.70.0", false},
-                                           VersionCase{"Patch", "1.70.1", true},
-                                           VersionCase{"NextMajor", "2.0", true},
-                                           VersionCase{"ShortMinorIsSmaller", "1.8", false},
-                                           VersionCase{"Older", "1.69", false},
-                                           VersionCase{"LeadingZeros", "01.071", true},
-                                           VersionCase{"Prefixed", "v1.71", true},
-                                           VersionCase{"HugeDoesNotOverflow", "99999999999999999999999.0", true},
-                                           VersionCase{"HugeOlderMinor", "1.0000000000000000000000069", false},
-                                           VersionCase{"Empty", "", false},
-                                           VersionCase{"NoDigits", "beta", false},
-                                           VersionCase{"OnlyDots", "..", false}),
-                         caseName<VersionCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Table, Versions,
+    ::testing::Values(VersionCase{"NextMinor", "1.71", true}, VersionCase{"Same", "1.70", false},
+                      VersionCase{"SameWithMorePart", "1.70.0", false}, VersionCase{"Patch", "1.70.1", true},
+                      VersionCase{"NextMajor", "2.0", true}, VersionCase{"ShortMinorIsSmaller", "1.8", false},
+                      VersionCase{"Older", "1.69", false}, VersionCase{"LeadingZeros", "01.071", true},
+                      VersionCase{"Prefixed", "v1.71", true},
+                      VersionCase{"HugeDoesNotOverflow", "99999999999999999999999.0", true},
+                      VersionCase{"HugeOlderMinor", "1.0000000000000000000000069", false},
+                      VersionCase{"Empty", "", false}, VersionCase{"NoDigits", "beta", false},
+                      VersionCase{"OnlyDots", "..", false}),
+    caseName<VersionCase>);
 
 TEST(VersionsWithoutDigits, AreNeverNewer) {
     EXPECT_FALSE(isNewerVersion("1.71", "vX"));
@@ -277,23 +301,23 @@ TEST_P(ServerSetting, NamesHostAndPort) {
         EXPECT_EQ(log->count(), 0u);
     } else {
         ASSERT_EQ(log->count(), 1u);
-        EXPECT_EQ(log->message(0).text, std::string("VELMORA_NEWS_SERVER is not host or host:port (1 to 65535): \"") +
-                                            c.value + "\" | Http::newsServer()");
+        EXPECT_EQ(log->message(0).text,
+                  std::string("VELMORA_NEWS_SERVER is not host or host:port (1 to 65535): \"") + c.value +
+                      "\" | Http::newsServer()");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ServerSetting,
-    ::testing::Values(ServerCase{"Unset", nullptr, std::pair<std::string, int>{Http::kNewsHost, 80}},
-                      ServerCase{"Empty", "", std::pair<std::string, int>{Http::kNewsHost, 80}},
-                      ServerCase{"HostOnly", "mirror.example", std::pair<std::string, int>{"mirror.example", 80}},
-                      ServerCase{"HostAndPort", "127.0.0.1:8080", std::pair<std::string, int>{"127.0.0.1", 8080}},
-                      ServerCase{"HighestPort", "h:65535", std::pair<std::string, int>{"h", 65535}},
-                      ServerCase{"PortZero", "h:0", std::nullopt},
-                      ServerCase{"PortTooLarge", "h:65536", std::nullopt},
-                      ServerCase{"PortNotANumber", "h:http", std::nullopt},
-                      ServerCase{"EmptyPort", "h:", std::nullopt},
-                      ServerCase{"NoHost", ":80", std::nullopt}),
+    ::testing::Values(
+        ServerCase{"Unset", nullptr, std::pair<std::string, int>{Http::kNewsHost, 80}},
+        ServerCase{"Empty", "", std::pair<std::string, int>{Http::kNewsHost, 80}},
+        ServerCase{"HostOnly", "mirror.example", std::pair<std::string, int>{"mirror.example", 80}},
+        ServerCase{"HostAndPort", "127.0.0.1:8080", std::pair<std::string, int>{"127.0.0.1", 8080}},
+        ServerCase{"HighestPort", "h:65535", std::pair<std::string, int>{"h", 65535}},
+        ServerCase{"PortZero", "h:0", std::nullopt}, ServerCase{"PortTooLarge", "h:65536", std::nullopt},
+        ServerCase{"PortNotANumber", "h:http", std::nullopt}, ServerCase{"EmptyPort", "h:", std::nullopt},
+        ServerCase{"NoHost", ":80", std::nullopt}),
     caseName<ServerCase>);
 
 }  // namespace

@@ -28,7 +28,8 @@ class NewsStartRun : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* folder : {"data", "vok"})
-            fs::copy(fs::path(VELMORA_SOURCE_DIR) / folder, dir_.path() / folder, fs::copy_options::recursive);
+            fs::copy(fs::path(VELMORA_SOURCE_DIR) / folder, dir_.path() / folder,
+                     fs::copy_options::recursive);
     }
     void TearDown() override {
         if (run_.valid() && run_.wait_for(0s) != std::future_status::ready && pid_ > 0) ::kill(pid_, SIGKILL);
@@ -41,7 +42,8 @@ protected:
         std::promise<pid_t> started;
         const std::string dir = dir_.path().string();
         run_ = std::async(std::launch::async, [dir, &started] {
-            return runProcess(VELMORA_EXE, {"-basedir:" + dir}, dir, 60, [&](pid_t pid) { started.set_value(pid); });
+            return runProcess(VELMORA_EXE, {"-basedir:" + dir}, dir, 60,
+                              [&](pid_t pid) { started.set_value(pid); });
         });
         std::future<pid_t> pid = started.get_future();
         ASSERT_EQ(pid.wait_for(10s), std::future_status::ready);
