@@ -215,6 +215,20 @@ TEST_F(NewsCheckTest, RefusedConnectionIsAnError) {
     EXPECT_EQ(log_->depth(), 0);
 }
 
+TEST_F(NewsCheckTest, UnresolvableHostIsAnError) {
+    // A name of digits and dots that is no address fails in the resolver itself, without a query.
+    Http server("999.999.999.999", Http::kNewsPath, 80);
+    ASSERT_TRUE(startNewsCheck(server, kVersion));
+    ASSERT_TRUE(networkIdle());
+    EXPECT_EQ(takeNewsNotice(), std::nullopt);
+    const std::vector<std::string> errors = messages(JLog::ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Unable to resolve address:999.999.999.999:80" + kHttp);
+    EXPECT_EQ(errors[1].rfind("SDL_net error:", 0), 0u) << errors[1];
+    EXPECT_EQ(messages(JLog::INFO).back(), "Resolving address...");
+    EXPECT_EQ(log_->depth(), 0);
+}
+
 TEST_F(NewsCheckTest, FailedNetworkStartMakesNoConnection) {
     NewsServer server({NewsServer::send(kOk + kNews171)});
     ASSERT_TRUE(server.ok());
