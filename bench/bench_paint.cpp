@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/document/CArt.h"
 #include "app/ui/CopyBuffer.h"
@@ -55,6 +56,34 @@ void BM_FloodFillLayer(benchmark::State& state) {
     perCell(state, double(kSide) * kSide);
 }
 BENCHMARK(BM_FloodFillLayer)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the fills above: a plain 4-way stack fill over the same cells that writes the glyph
+// and nothing else (no brush channels, no undo).
+void BM_PlainStackFill4(benchmark::State& state) {
+    Scene scene;
+    ImageLayer& grid = scene.cells();
+    std::int32_t glyph = 'a';
+    std::vector<XPoint> stack;
+    for (auto _ : state) {
+        const std::int32_t from = grid(kSide / 2, kSide / 2).glyph;
+        glyph = glyph == 'a' ? 'b' : 'a';
+        stack.assign(1, {kSide / 2, kSide / 2});
+        while (!stack.empty()) {
+            const XPoint c = stack.back();
+            stack.pop_back();
+            XCell& cell = grid(c.x, c.y);
+            if (cell.glyph != from) continue;
+            cell.glyph = glyph;
+            if (c.x > 0) stack.push_back({c.x - 1, c.y});
+            if (c.x + 1 < kSide) stack.push_back({c.x + 1, c.y});
+            if (c.y > 0) stack.push_back({c.x, c.y - 1});
+            if (c.y + 1 < kSide) stack.push_back({c.x, c.y + 1});
+        }
+        benchmark::DoNotOptimize(grid.data());
+    }
+    perCell(state, double(kSide) * kSide);
+}
+BENCHMARK(BM_PlainStackFill4)->Unit(benchmark::kMillisecond);
 
 // The fill preview of every frame while the Fill tool hovers: the same fill, nothing recorded.
 void BM_FloodFillPreview(benchmark::State& state) {

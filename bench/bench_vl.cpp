@@ -111,6 +111,9 @@ void BM_SaveVl(benchmark::State& state) {
         if (!writeVlFile(f.path, f.image, "bench")) state.SkipWithError("save failed");
     }
     setLabels(state, f);
+    // The saved file against zlib's one stream of the same records at the same level.
+    state.counters["size_vs_zlib"] =
+        static_cast<double>(std::filesystem::file_size(f.path)) / static_cast<double>(f.packed.size());
 }
 
 void BM_ZlibCompress(benchmark::State& state) {

@@ -6,9 +6,17 @@
 
 namespace {
 XAudio* gAudio = nullptr;
+bool gWanted = true;
 }
 
+void XAudio::setWanted(bool wanted) { gWanted = wanted; }
+
 XAudio::XAudio() {
+    // A run without a window to play for never starts the audio device (and never waits for its thread).
+    if (!gWanted) {
+        VOK::log().info("Audio not opened for a batch run", "XAudio()");
+        return;
+    }
     subsystemStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kChunkSize) != 0) {
         VOK::log().warning(std::string("Mix_OpenAudio() failed to initialize") + Mix_GetError(), "XAudio()");

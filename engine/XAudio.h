@@ -1,6 +1,7 @@
 // XAudio: opens the audio mixer (22050 Hz, 16-bit signed in the system's byte order, stereo, buffers of
 // 2048 samples, 16 mixing channels) and keeps the list of samples playing, pruned once per frame.
 // Owns the mixer for its lifetime; chunks played through it stay owned by the caller.
+// A batch run (setWanted(false)) opens nothing and stays disabled.
 // Errors: a mixer that does not open is a WARNING and leaves audio disabled; every call then does
 // nothing. Threading: main thread only.
 #pragma once
@@ -25,6 +26,8 @@ public:
     // The process-wide audio object, or nullptr before the engine creates it.
     static XAudio* instance();
     static void setInstance(XAudio* audio);
+    // Whether the next XAudio opens the mixer at all; batch runs say no before the engine starts.
+    static void setWanted(bool wanted);
 
     bool enabled() const { return enabled_; }
     // Plays the chunk on a free channel; false when disabled or no channel is free.

@@ -83,6 +83,10 @@ void XEngine::init(int argc, char** argv, int widthCells, int heightCells, int f
     setenv("SDL_VIDEO_CENTERED", "center", 1);
 
     log.info("Starting SDL");
+    // The window surface is presented as it is: without a GPU, SDL's default of presenting it through a
+    // software-rendered texture costs many times the drawing itself. The environment variable of the
+    // same name still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
         log.fatal("SDL_Init() failed: " + std::string(SDL_GetError()), kInitContext);
     }

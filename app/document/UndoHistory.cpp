@@ -56,11 +56,19 @@ void UndoHistory::actionChangedCell(const UndoCellEntry& entry, bool sameAction)
     cellActionPending_ = true;
 }
 
+void UndoHistory::actionChangedCells(const UndoCellEntry* entries, std::size_t n, bool sameAction) {
+    if (n == 0) return;
+    actionChangedCell(entries[0], sameAction);
+    auto& cells = records_[static_cast<std::size_t>(position_)].cells;
+    cells.insert(cells.end(), entries + 1, entries + n);
+}
+
 void UndoHistory::actionComplete() {
     if (cellActionPending_ && position_ < recordCount()) {
         // A long stroke grew its list by doubling; the history keeps it for a long time, so give back
-        // the unused half.
-        records_[static_cast<std::size_t>(position_)].cells.shrink_to_fit();
+        // the unused room when it is a real part of it (a shrink copies the whole list).
+        auto& cells = records_[static_cast<std::size_t>(position_)].cells;
+        if (cells.capacity() - cells.size() > cells.capacity() / 8) cells.shrink_to_fit();
     }
     ++position_;
     cellActionPending_ = false;

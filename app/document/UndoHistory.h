@@ -49,6 +49,8 @@ public:
 
     void beginAction();
     void actionChangedCell(const UndoCellEntry& entry, bool sameAction = false);
+    // The same for n entries at once (a fill's span of cells), as n calls in order would record them.
+    void actionChangedCells(const UndoCellEntry* entries, std::size_t n, bool sameAction = false);
     void actionComplete();
     void actionChangedLayer(Type type, int first, int second = -1);
     void actionChangedImageSize(int oldWidth, int oldHeight, int newWidth, int newHeight);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/AtomicFile.h"
+#include "engine/GzipParallel.h"
 #include "engine/JLog.h"
 
 namespace {
@@ -76,63 +77,65 @@ bool emitRecords(const std::vector<const ImageLayer*>& layers, Sink&& sink) {
     return flush();
 }
 
+// Any range of the record stream, computed from the layers alone, so that compression threads can each
+// encode their own piece of the file.
+void produceRecords(const std::vector<const ImageLayer*>& layers, std::uint64_t offset, std::uint8_t* out,
+                    std::size_t n) {
+    std::uint8_t header[kVlHeaderBytes];
+    putInt32(header, -kVlVersion);
+    putInt32(header + 4, static_cast<std::int32_t>(layers.size()));
+    std::uint64_t start = 0;  // stream offset of the current section
+    // Copies the overlap of [offset, offset + n) with the section [start, start + size) held in `bytes`.
+    auto copySection = [&](const std::uint8_t* bytes, std::uint64_t size) {
+        const std::uint64_t end = offset + n;
+        if (start < end && offset < start + size) {
+            const std::uint64_t from = std::max(offset, start);
+            const std::uint64_t to = std::min(end, start + size);
+            std::memcpy(out + (from - offset), bytes + (from - start), static_cast<std::size_t>(to - from));
+        }
+        start += size;
+    };
+    copySection(header, sizeof header);
+    for (const ImageLayer* grid : layers) {
+        if (start >= offset + n) return;
+        std::uint8_t size[8];
+        putInt32(size, grid->width());
+        putInt32(size + 4, grid->height());
+        copySection(size, sizeof size);
+        const std::uint64_t cellBytes = static_cast<std::uint64_t>(grid->size()) * kVlCellBytes;
+        const std::uint64_t end = offset + n;
+        if (start < end && offset < start + cellBytes) {
+            const std::uint64_t from = std::max(offset, start) - start;
+            const std::uint64_t to = std::min(end, start + cellBytes) - start;
+            std::uint8_t* at = out + (start + from - offset);
+            std::uint64_t pos = from;
+            std::uint8_t record[kVlCellBytes];
+            // A partial record at either end goes through a scratch record; whole ones are written in place.
+            while (pos < to) {
+                const std::size_t cell = static_cast<std::size_t>(pos / kVlCellBytes);
+                const std::size_t inside = static_cast<std::size_t>(pos % kVlCellBytes);
+                const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(kVlCellBytes - inside, to - pos));
+                if (take == kVlCellBytes) {
+                    putCell(at, grid->at(cell));
+                } else {
+                    putCell(record, grid->at(cell));
+                    std::memcpy(at, record + inside, take);
+                }
+                at += take;
+                pos += take;
+            }
+        }
+        start += cellBytes;
+    }
+}
+
+std::uint64_t recordBytes(const std::vector<const ImageLayer*>& layers) {
+    std::uint64_t total = kVlHeaderBytes;
+    for (const ImageLayer* grid : layers) total += 8 + static_cast<std::uint64_t>(grid->size()) * kVlCellBytes;
+    return total;
+}
+
 std::string errnoText(int error) { return std::strerror(error); }
-
-// A gzip stream written through zlib into an AtomicFile, which makes it durable and replaces the target
-// only once every step succeeded.
-class AtomicGzFile {
-public:
-    explicit AtomicGzFile(const std::string& target) : file_(target) {}
-    ~AtomicGzFile() {
-        if (gz_ != nullptr) ::gzclose(gz_);
-    }
-
-    bool open() {
-        if (!file_.open()) return false;
-        // zlib closes the descriptor it is given; the original stays open for the final flush to disk.
-        const int gzFd = ::dup(file_.descriptor());
-        if (gzFd < 0) return file_.fail("cannot duplicate the file descriptor", errno);
-        gz_ = ::gzdopen(gzFd, "wb");
-        if (gz_ == nullptr) {
-            ::close(gzFd);
-            return file_.fail("cannot start compression", ENOMEM);
-        }
-        ::gzbuffer(gz_, kGzBufferBytes);
-        return true;
-    }
-
-    bool write(const std::uint8_t* data, std::size_t size) {
-        while (size > 0) {
-            const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX / 2));
-            errno = 0;
-            if (::gzwrite(gz_, data, piece) != static_cast<int>(piece)) return failGz("write failed");
-            data += piece;
-            size -= piece;
-        }
-        return true;
-    }
-
-    bool commit() {
-        errno = 0;
-        const int closed = ::gzclose(gz_);
-        gz_ = nullptr;
-        if (closed != Z_OK) return file_.fail("writing the end of the file failed", errno != 0 ? errno : EIO);
-        return file_.commit();
-    }
-
-    const std::string& failure() const { return file_.failure(); }
-
-private:
-    bool failGz(const std::string& what) {
-        int code = Z_OK;
-        const char* text = ::gzerror(gz_, &code);
-        if (code == Z_ERRNO) return file_.fail(what, errno != 0 ? errno : EIO);
-        return file_.fail(what + " (" + (text != nullptr ? text : "zlib error") + ")", EIO);
-    }
-
-    AtomicFile file_;
-    gzFile gz_ = nullptr;
-};
 
 // Reads exactly the bytes asked for from a gzip (or plain) stream, or reports why it could not.
 class GzReader {
@@ -258,14 +261,21 @@ bool writeVlFile(const std::string& path, const std::vector<ImageLayer>& layers,
 
 bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& layers,
                  const std::string& context, std::string* failure) {
-    AtomicGzFile file(path);
+    AtomicFile file(path);
     bool ok = file.open();
     if (!ok) {
         VOK::log().error("Unable to open file for saving: " + path, context);
     } else {
-        ok = emitRecords(layers, [&](const std::uint8_t* data,
-                                     std::size_t size) { return file.write(data, size); }) &&
-             file.commit();
+        std::string why;
+        ok = writeGzipParallel(
+                 recordBytes(layers),
+                 [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+                     produceRecords(layers, offset, out, n);
+                 },
+                 [&](const std::uint8_t* data, std::size_t n) { return file.write(data, n); },
+                 GzipParallelOptions{}, &why);
+        if (!ok && file.failure().empty()) file.fail(why, EIO);
+        ok = ok && file.commit();
         if (!ok) {
             VOK::log().error(
                 "Unable to save file, the previous file is kept: " + path + " - " + file.failure(), context);

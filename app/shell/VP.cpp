@@ -5,7 +5,6 @@
 #include "app/document/ImageOps.h"
 #include "app/net/NewsCheck.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CanvasBindings.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
@@ -25,7 +24,7 @@
 #include "app/ui/HelpTable.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/PanelFrame.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "app/ui/Version.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
@@ -43,7 +42,7 @@ VP::VP() {
     // The engine's buttons draw with the current skin of the program.
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
     // The panels read and write these settings while they are built, so they are bound first.
-    bindPanelSettings();
+    bindPanelSettings(panels_);
 }
 
 VP::~VP() {
@@ -56,14 +55,12 @@ VP::~VP() {
     }
     CTextButton::setSkinSource({});
     if (ownsLibrary_) delete library_;
-    PanelLinks::instance().reset();
     CSkinList::instance().clear();
 }
 
 VP* VP::instance() { return gProgramObject; }
 
-void bindPanelSettings() {
-    PanelLinks& links = PanelLinks::instance();
+void bindPanelSettings(PanelContext& links) {
     Config& config = Config::instance();
     links.settings.startPalette = &config.startPalette;
     links.settings.ansiMode = &config.ansiMode;
@@ -73,11 +70,7 @@ void bindPanelSettings() {
     links.settings.glyphHoverIdDuration = &config.glyphHoverIdDuration;
     links.settings.canvasGridGlyph = &config.canvasGridGlyph;
     links.settings.defaultImageBackground = &config.defaultImageBackground;
-    links.skinColor = [](int slot) { return CSkinList::color(slot); };
-    links.message = [](const std::string& text) { CMessage::post(text); };
-    links.drawFrame = [](XConsole& console, const std::string& title, int gap) {
-        drawPanelFrame(console, title, gap);
-    };
+    bindProgramFrame(links);
 }
 
 bool VP::initialize() {
@@ -96,7 +89,7 @@ bool VP::initialize() {
 
     log.info("Creating top-level consoles");
     log.info("...CPaint");
-    paint_ = new CPaint(&root, h);
+    paint_ = new CPaint(&root, panels_, h);
     log.info("...CBrowse");
     ownsLibrary_ = ImageLibrary::instance() == nullptr;
     library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, kBrowseTop) : ImageLibrary::instance();
@@ -111,8 +104,8 @@ bool VP::initialize() {
     log.info("...CCanvas");
     createCanvas(canvasWidth, h);
     log.info("...CPicker");
-    picker_ = new CPicker(&root);
-    bindPanelLinks();
+    picker_ = new CPicker(&root, panels_);
+    bindPanelContext();
     createPaintPanels();
     log.info("...CFilename");
     createFilename(w, h);
@@ -166,8 +159,6 @@ bool VP::initialize() {
 }
 
 void VP::createCanvas(int canvasWidth, int height) {
-    const CanvasCommandIds ids = canvasCommandIds();
-
     CanvasServices services;
     services.skinColor = [](int slot) { return CSkinList::color(slot); };
     services.message = [](const std::string& text) { CMessage::post(text); };
@@ -184,7 +175,7 @@ void VP::createCanvas(int canvasWidth, int height) {
     // The sidebar exists before the canvas: its panels answer through paint_.
     services.hoveredGlyph = [this]() -> std::optional<int> {
         const CGlyphs& glyphs = paint_->font().glyphs();
-        const XPoint pointer = PanelLinks::instance().pointer();
+        const XPoint pointer = panels_.pointer();
         if (paint_->isHidden() || pointer.x < 0 || !glyphs.containsScreenPoint(pointer)) return std::nullopt;
         return glyphs.hoveredGlyph();
     };
@@ -217,7 +208,7 @@ void VP::createCanvas(int canvasWidth, int height) {
     };
 
     canvas_ = new CCanvas(&VOK::root(), canvasWidth, height, library_->documentSettings(),
-                          VOK::engine().now(), ids, std::move(services));
+                          VOK::engine().now(), std::move(services));
     copyCanvasSettings();
     program_->setConfigChanged([this] { copyCanvasSettings(); });
     library_->setArt(&canvas_->art());
@@ -280,8 +271,8 @@ void VP::createResize(int windowWidth, int windowHeight) {
     resize_ = new CResize(&VOK::root(), windowWidth, windowHeight, std::move(actions));
 }
 
-void VP::bindPanelLinks() {
-    PanelLinks& links = PanelLinks::instance();
+void VP::bindPanelContext() {
+    PanelContext& links = panels_;
     links.askPaletteName = [this] {
         if (!program_->filenameOpen()) program_->toggleFilenameDialog(true, false);
     };

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "app/ui/PanelContext.h"
+
 class CCanvas;
 class CPaint;
 class CPicker;
@@ -62,7 +64,9 @@ private:
     void createFilename(int windowWidth, int windowHeight);
     void createResize(int windowWidth, int windowHeight);
     // What the sidebar panels and the picker borrow from the consoles around them.
-    void bindPanelLinks();
+    void bindPanelContext();
+
+    PanelContext panels_;  // handed to the sidebar panels and the picker, which it outlives
 
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
@@ -88,6 +92,6 @@ void startProgram();
 // The exit routine's last step: destroys the program object if it exists (clearing the skin list).
 void destroyProgramObject();
 
-// Points the panels' settings at the configuration and gives them the skin, the message line and the
-// panel frame (PanelLinks); the program object does it when it is made.
-void bindPanelSettings();
+// Points a panel context's settings at the configuration and gives it the skin, the message line and the
+// panel frame; the program object does it for its own context when it is made.
+void bindPanelSettings(PanelContext& context);

@@ -14,6 +14,7 @@
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/TextData.h"
+#include "engine/XAudio.h"
 #include "engine/XEngine.h"
 #include "engine/XResourceMgr.h"
 
@@ -106,6 +107,7 @@ int velmoraMain(int argc, char** argv) {
 
     // A batch run needs no window: without a reachable display it uses an off-screen video driver.
     chooseBatchVideoDriver(commandLine);
+    if (isBatchRun(commandLine)) XAudio::setWanted(false);
 
     // 11. The engine: font sets, video mode, root console. The icon has no colour key.
     const std::vector<XGlyphLayout> layouts{

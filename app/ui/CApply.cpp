@@ -2,29 +2,29 @@
 
 #include <utility>
 
+#include "app/commands/CommandTable.h"
+
 namespace {
 constexpr int kSlotPanel = 0, kSlotGlyphOn = 6, kSlotMarkFore = 11;
 }  // namespace
 
-CApply::CApply(XConsole* sidebar, CCanvas& canvas, const ApplyCommandIds& ids, ApplyServices services,
-               FrameDrawer frame)
+CApply::CApply(XConsole* sidebar, CCanvas& canvas, ApplyServices services, FrameDrawer frame)
     : Console(sidebar, 9, 6, 9, 32),
       canvas_(canvas),
-      ids_(ids),
       services_(std::move(services)),
       frame_(panelFrameOr(std::move(frame))) {
     Brush& brush = canvas.brush();
-    glyph = new CPanelButton(this, {1, 1}, 7, "Glyph", true, 32, ids.lmb,
+    glyph = new CPanelButton(this, {1, 1}, 7, "Glyph", true, 32, Cmd::lmb,
                              [&brush] { brush.flip(Brush::Channel::Glyph); });
-    fore = new CPanelButton(this, {1, 2}, 6, "Fore", true, 32, ids.lmb,
+    fore = new CPanelButton(this, {1, 2}, 6, "Fore", true, 32, Cmd::lmb,
                             [&brush] { brush.flip(Brush::Channel::Fore); });
-    back = new CPanelButton(this, {1, 3}, 6, "Back", true, 32, ids.lmb,
+    back = new CPanelButton(this, {1, 3}, 6, "Back", true, 32, Cmd::lmb,
                             [&brush] { brush.flip(Brush::Channel::Back); });
     brushFore = new CPanelButton(
-        this, {7, 2}, 1, "", false, 32, ids.lmb, [this] { brushButton(true, false); }, ids.rmb,
+        this, {7, 2}, 1, "", false, 32, Cmd::lmb, [this] { brushButton(true, false); }, Cmd::rmb,
         [this] { brushButton(true, true); });
     brushBack = new CPanelButton(
-        this, {7, 3}, 1, "", false, 32, ids.lmb, [this] { brushButton(false, false); }, ids.rmb,
+        this, {7, 3}, 1, "", false, 32, Cmd::lmb, [this] { brushButton(false, false); }, Cmd::rmb,
         [this] { brushButton(false, true); });
 }
 
@@ -47,39 +47,45 @@ bool CApply::input(const XCommand& command) {
     Brush& brush = canvas_.brush();
     const int id = command.id;
     using Channel = Brush::Channel;
-    const std::pair<int, Channel> flips[] = {
-        {ids_.applyGlyph, Channel::Glyph}, {ids_.applyFgd, Channel::Fore}, {ids_.applyBkg, Channel::Back}};
-    for (const auto& [flipId, channel] : flips) {
-        if (flipId >= 0 && id == flipId) {
-            brush.flip(channel);
+    switch (id) {
+        case Cmd::apply_glyph:
+            brush.flip(Channel::Glyph);
             return true;
-        }
-    }
-    const std::pair<int, Channel> onlies[] = {
-        {ids_.applyOGlyph, Channel::Glyph}, {ids_.applyOFgd, Channel::Fore}, {ids_.applyOBkg, Channel::Back}};
-    for (const auto& [onlyId, channel] : onlies) {
-        if (onlyId >= 0 && id == onlyId) {
-            brush.setOnly(channel);
+        case Cmd::apply_fgd:
+            brush.flip(Channel::Fore);
             return true;
-        }
-    }
-    if (id == ids_.applySwap && id >= 0) {
-        std::swap(brush.fore, brush.back);
-        if (services_.brushSwapped) services_.brushSwapped();
-        return true;
-    }
-    const std::pair<int, bool*> channels[] = {
-        {ids_.channelFR, &brush.foreChannels.red},   {ids_.channelFG, &brush.foreChannels.green},
-        {ids_.channelFB, &brush.foreChannels.blue},  {ids_.channelBR, &brush.backChannels.red},
-        {ids_.channelBG, &brush.backChannels.green}, {ids_.channelBB, &brush.backChannels.blue}};
-    for (const auto& [channelId, component] : channels) {
-        if (channelId >= 0 && id == channelId) {
-            *component = !*component;
-            if (services_.message) services_.message(channelMessage(brush));
+        case Cmd::apply_bkg:
+            brush.flip(Channel::Back);
             return true;
-        }
+        case Cmd::apply_o_glyph:
+            brush.setOnly(Channel::Glyph);
+            return true;
+        case Cmd::apply_o_fgd:
+            brush.setOnly(Channel::Fore);
+            return true;
+        case Cmd::apply_o_bkg:
+            brush.setOnly(Channel::Back);
+            return true;
+        case Cmd::apply_swap:
+            std::swap(brush.fore, brush.back);
+            if (services_.brushSwapped) services_.brushSwapped();
+            return true;
+        default:
+            break;
     }
-    return false;
+    bool* component = nullptr;
+    switch (id) {
+        case Cmd::channel_f_r: component = &brush.foreChannels.red; break;
+        case Cmd::channel_f_g: component = &brush.foreChannels.green; break;
+        case Cmd::channel_f_b: component = &brush.foreChannels.blue; break;
+        case Cmd::channel_b_r: component = &brush.backChannels.red; break;
+        case Cmd::channel_b_g: component = &brush.backChannels.green; break;
+        case Cmd::channel_b_b: component = &brush.backChannels.blue; break;
+        default: return false;
+    }
+    *component = !*component;
+    if (services_.message) services_.message(channelMessage(brush));
+    return true;
 }
 
 void CApply::draw() {

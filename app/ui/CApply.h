@@ -13,13 +13,6 @@
 #include "app/ui/CPanelButton.h"
 #include "engine/Console.h"
 
-struct ApplyCommandIds {
-    int lmb = -1, rmb = -1;
-    int applyGlyph = -1, applyFgd = -1, applyBkg = -1, applyOGlyph = -1, applyOFgd = -1, applyOBkg = -1,
-        applySwap = -1;
-    int channelFR = -1, channelFG = -1, channelFB = -1, channelBR = -1, channelBG = -1, channelBB = -1;
-};
-
 struct ApplyServices {
     std::function<void(const std::string&)> message;
     std::function<void(bool fore)> openPicker;    // the colour picker on a brush colour
@@ -31,10 +24,9 @@ struct ApplyServices {
 
 class CApply : public Console {
 public:
-    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
+    using FrameDrawer = PanelFrameDrawer;  // none: the plain panel frame
 
-    CApply(XConsole* sidebar, CCanvas& canvas, const ApplyCommandIds& ids, ApplyServices services,
-           FrameDrawer frame);
+    CApply(XConsole* sidebar, CCanvas& canvas, ApplyServices services, FrameDrawer frame);
     bool input(const XCommand& command) override;
     void draw() override;
 
@@ -51,7 +43,6 @@ private:
     void brushButton(bool foreColour, bool right);
 
     CCanvas& canvas_;
-    ApplyCommandIds ids_;
     ApplyServices services_;
     FrameDrawer frame_;
 };

@@ -2,7 +2,7 @@
 
 #include "app/commands/CommandTable.h"
 #include "app/ui/CPicker.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "engine/XEngine.h"
 
 CButtonHsvRgbHex::CButtonHsvRgbHex(XConsole* controls, CPicker& picker, int fieldKind, int x, int y)
@@ -60,9 +60,9 @@ bool CButtonHsvRgbHex::input(const XCommand& command) {
 }
 
 void CButtonHsvRgbHex::draw() {
-    fillBack(PanelLinks::instance().skin(hovered_ ? kSkinFieldBack : kSkinBack));
+    fillBack(picker_.context().skin(hovered_ ? kSkinFieldBack : kSkinBack));
     clearGlyphs();
-    setForeColor(PanelLinks::instance().skin(kSkinValue));
+    setForeColor(picker_.context().skin(kSkinValue));
     const int last = getWidth() - 1;
     if (!isEditing()) {
         print(last, 0, ALIGN_RIGHT, valueText());
@@ -74,5 +74,5 @@ void CButtonHsvRgbHex::draw() {
     const XEngine* engine = XEngine::instance();
     const std::uint32_t now = engine != nullptr ? engine->now() : 0;
     if (room && (now / kBlinkPeriod) % 2 == 1)
-        putGlyph(last, 0, '_', PanelLinks::instance().skin(kSkinHighlightFore));
+        putGlyph(last, 0, '_', picker_.context().skin(kSkinHighlightFore));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/commands/CommandTable.h"
 #include "app/ui/CanvasView.h"
 #include "app/ui/LayerOperations.h"
 #include "app/ui/ToolShapes.h"
@@ -33,6 +34,37 @@ bool altHeld() {
     return mgr != nullptr && mgr->alt();
 }
 
+// The step a canvas_* shift command moves the image by; none for other commands.
+std::optional<XPoint> imageMove(int id, int rate) {
+    switch (id) {
+        case Cmd::canvas_n: return XPoint(0, 1);
+        case Cmd::canvas_ne: return XPoint(-1, 1);
+        case Cmd::canvas_e: return XPoint(-1, 0);
+        case Cmd::canvas_se: return XPoint(-1, -1);
+        case Cmd::canvas_s: return XPoint(0, -1);
+        case Cmd::canvas_sw: return XPoint(1, -1);
+        case Cmd::canvas_w: return XPoint(1, 0);
+        case Cmd::canvas_nw: return XPoint(1, 1);
+        case Cmd::canvas_image_plus: return XPoint(0, -rate);
+        case Cmd::canvas_image_minus: return XPoint(0, rate);
+        default: return std::nullopt;
+    }
+}
+
+// The tool a mode_* command selects (copy and cut aside); none for other commands.
+std::optional<int> toolOf(int id) {
+    switch (id) {
+        case Cmd::mode_cell: return ToolSelection::CELL;
+        case Cmd::mode_line: return ToolSelection::LINE;
+        case Cmd::mode_rect: return ToolSelection::RECT;
+        case Cmd::mode_oval: return ToolSelection::OVAL;
+        case Cmd::mode_fill: return ToolSelection::FILL;
+        case Cmd::mode_text: return ToolSelection::TEXT;
+        case Cmd::mode_paste: return ToolSelection::PASTE;
+        default: return std::nullopt;
+    }
+}
+
 XColor blend(const XColor& a, const XColor& b, float w) {
     const auto mix = [w](int x, int y) {
         return static_cast<int>(static_cast<float>(x) + static_cast<float>(y - x) * w);
@@ -43,10 +75,9 @@ XColor blend(const XColor& a, const XColor& b, float w) {
 }  // namespace
 
 CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& documentSettings,
-                 std::uint32_t now, const CanvasCommandIds& ids, CanvasServices services)
+                 std::uint32_t now, CanvasServices services)
     : Console(root, width, height, kSidebarWidth, 0, 0, false, kCanvasZLevel),
       documentSettings_(&documentSettings),
-      ids_(ids),
       services_(std::move(services)),
       tools_(*this) {
     // Without the program's own services the engine's cursor and the buttons' skin source serve.
@@ -165,27 +196,33 @@ bool CCanvas::input(const XCommand& command) {
 
 bool CCanvas::handleColorCommand(const XCommand& command) {
     const int id = command.id;
-    const std::pair<int, int> modes[] = {{ids_.hsvH, 1}, {ids_.hsvS, 2}, {ids_.hsvV, 3}};
-    for (const auto& [modeId, mode] : modes) {
-        if (modeId >= 0 && id == modeId) {
+    switch (id) {
+        case Cmd::canvas_hsv_h:
+        case Cmd::canvas_hsv_s:
+        case Cmd::canvas_hsv_v: {
+            const int mode = id == Cmd::canvas_hsv_h ? 1 : id == Cmd::canvas_hsv_s ? 2 : 3;
             art_->colorShiftMode = art_->colorShiftMode == mode ? 0 : mode;
             return true;
         }
+        case Cmd::pixel_coord:
+            copyPixelCoord();
+            return true;
+        case Cmd::canvas_fgd_p:
+        case Cmd::canvas_fgd_n:
+        case Cmd::canvas_bkg_p:
+        case Cmd::canvas_bkg_n:
+            break;
+        default:
+            return false;
     }
-    if (id == ids_.pixelCoord && id >= 0) {
-        copyPixelCoord();
-        return true;
-    }
-    const bool foreCommand = id == ids_.fgdPrev || id == ids_.fgdNext;
-    const bool backCommand = id == ids_.bkgPrev || id == ids_.bkgNext;
-    if (id < 0 || (!foreCommand && !backCommand)) return false;
+    const bool foreCommand = id == Cmd::canvas_fgd_p || id == Cmd::canvas_fgd_n;
     const auto cell = imageCellUnderPointer();
     if (!cell) return false;
     if (art_->isLayerLocked(art_->activeLayer)) {
         showMessage("Layer " + std::to_string(art_->activeLayer + 1) + " locked");
         return false;
     }
-    const bool up = id == ids_.fgdNext || id == ids_.bkgNext;
+    const bool up = id == Cmd::canvas_fgd_n || id == Cmd::canvas_bkg_n;
     XCell& target = art_->activeLayerConsole()->cells(cell->x, cell->y);
     const XColor k = foreCommand ? target.fore : target.back;
     std::optional<XColor> n;
@@ -227,23 +264,8 @@ void CCanvas::copyPixelCoord() {
 
 bool CCanvas::handleCanvasCommand(const XCommand& command) {
     const int id = command.id;
-    if (id == ids_.dragStart) {
-        if (dragMode_ || art_->isDragging()) return false;
-        captureInput();
-        dragMode_ = true;
-        setCursorVisible(false);
-        return true;
-    }
-    if (id == ids_.dragStop) {
-        if (!dragMode_) return false;
-        releaseInput();
-        dragMode_ = false;
-        dragAnchor_ = XPoint(-1, -1);
-        setCursorVisible(true);
-        return true;
-    }
-    if (dragMode_ && (id == ids_.lmb || id == ids_.lmbReleased)) {
-        if (id == ids_.lmbReleased) {
+    if (dragMode_ && (id == Cmd::lmb || id == Cmd::lmb_released)) {
+        if (id == Cmd::lmb_released) {
             dragAnchor_.x = -1;
             return true;
         }
@@ -252,40 +274,48 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
         dragAnchor_ = local;
         return true;
     }
-    const int rate = std::max(1, settings_.canvasScrollRate);
-    const std::pair<int, XPoint> moves[] = {{ids_.canvasN, {0, 1}},       {ids_.canvasNe, {-1, 1}},
-                                            {ids_.canvasE, {-1, 0}},      {ids_.canvasSe, {-1, -1}},
-                                            {ids_.canvasS, {0, -1}},      {ids_.canvasSw, {1, -1}},
-                                            {ids_.canvasW, {1, 0}},       {ids_.canvasNw, {1, 1}},
-                                            {ids_.imagePlus, {0, -rate}}, {ids_.imageMinus, {0, rate}}};
-    for (const auto& [moveId, delta] : moves) {
-        if (moveId >= 0 && id == moveId) {
-            moveImage(delta);
+    if (const auto delta = imageMove(id, std::max(1, settings_.canvasScrollRate))) {
+        moveImage(*delta);
+        return true;
+    }
+    switch (id) {
+        case Cmd::drag_start:
+            if (dragMode_ || art_->isDragging()) return false;
+            captureInput();
+            dragMode_ = true;
+            setCursorVisible(false);
+            return true;
+        case Cmd::drag_stop:
+            if (!dragMode_) return false;
+            releaseInput();
+            dragMode_ = false;
+            dragAnchor_ = XPoint(-1, -1);
+            setCursorVisible(true);
+            return true;
+        case Cmd::canvas_resloc:
+            art_->moveTo(0, 0);
+            return true;
+        case Cmd::canvas_center: {
+            const XPoint c = centredOffset({art_->getWidth(), art_->getHeight()}, {getWidth(), getHeight()});
+            art_->moveTo(c.x, c.y);
             return true;
         }
+        case Cmd::layer_prev:
+        case Cmd::layer_next:
+            if (services_.sidebarShown && services_.sidebarShown()) {
+                art_->history().beginAction();
+                LayerOperations(*art_).activate(art_->activeLayer + (id == Cmd::layer_next ? 1 : -1), true,
+                                                false);
+            }
+            return true;
+        case Cmd::browse_scrolu:
+        case Cmd::browse_scrold:
+            if (!services_.browserShown || !services_.browserShown() || !services_.scrollBrowser) return false;
+            services_.scrollBrowser(id == Cmd::browse_scrolu ? -1 : 1);
+            return true;
+        default:
+            return false;
     }
-    if (id == ids_.resloc) {
-        art_->moveTo(0, 0);
-        return true;
-    }
-    if (id == ids_.center) {
-        const XPoint c = centredOffset({art_->getWidth(), art_->getHeight()}, {getWidth(), getHeight()});
-        art_->moveTo(c.x, c.y);
-        return true;
-    }
-    if (id == ids_.layerPrev || id == ids_.layerNext) {
-        if (services_.sidebarShown && services_.sidebarShown()) {
-            art_->history().beginAction();
-            LayerOperations(*art_).activate(art_->activeLayer + (id == ids_.layerNext ? 1 : -1), true, false);
-        }
-        return true;
-    }
-    if ((id == ids_.browseScrollUp || id == ids_.browseScrollDown) && services_.browserShown &&
-        services_.browserShown() && services_.scrollBrowser) {
-        services_.scrollBrowser(id == ids_.browseScrollUp ? -1 : 1);
-        return true;
-    }
-    return false;
 }
 
 bool CCanvas::handleToolCommand(const XCommand& command) {
@@ -295,94 +325,91 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
     if (const XFonts* fonts = XFonts::instance()) paint.mirrors.font = fonts->currentSet();
     // Cut leaves layer 1 in the configured image background, which the document settings carry.
     paint.defaultImageBackground = documentSettings_->defaultImageBackground;
-    const std::pair<int, int> modes[] = {
-        {ids_.modeCell, ToolSelection::CELL},  {ids_.modeLine, ToolSelection::LINE},
-        {ids_.modeRect, ToolSelection::RECT},  {ids_.modeOval, ToolSelection::OVAL},
-        {ids_.modeFill, ToolSelection::FILL},  {ids_.modeText, ToolSelection::TEXT},
-        {ids_.modePaste, ToolSelection::PASTE}};
-    for (const auto& [modeId, tool] : modes) {
-        if (modeId >= 0 && id == modeId) {
-            tools_.selectTool(*art_, tool, paint);
-            return true;
-        }
-    }
-    if (id == ids_.modeCopy || id == ids_.modeCut) {
-        tools_.selectCopy(*art_, id == ids_.modeCut, paint);
+    if (const auto tool = toolOf(id)) {
+        tools_.selectTool(*art_, *tool, paint);
         return true;
     }
-    if (id == ids_.undo || id == ids_.redo) {
-        if (id == ids_.undo) {
+    switch (id) {
+        case Cmd::mode_copy:
+        case Cmd::mode_cut:
+            tools_.selectCopy(*art_, id == Cmd::mode_cut, paint);
+            return true;
+        case Cmd::undo:
             art_->history().undo(*art_);
-        } else {
-            art_->history().redo(*art_);
-        }
-        return true;
-    }
-    if (id == ids_.togGrid) {
-        grid_ = !grid_;
-        return true;
-    }
-    if (id == ids_.togRectDim) {
-        paint.showRectDimensions = !paint.showRectDimensions;
-        return true;
-    }
-    if (id == ids_.togGridOver) {
-        settings_.canvasGridOverlay = !settings_.canvasGridOverlay;
-        return true;
-    }
-    if (id == ids_.gridPlus || id == ids_.gridMinus) {
-        if (id == ids_.gridMinus && settings_.canvasGridResolution < 2) return true;
-        grid_ = true;
-        settings_.canvasGridResolution += id == ids_.gridPlus ? 1 : -1;
-        showMessage("Grid resolution: " + std::to_string(settings_.canvasGridResolution));
-        return true;
-    }
-    if (id == ids_.trans) {
-        art_->explicitTransparency = !art_->explicitTransparency;
-        showMessage(art_->explicitTransparency ? "Explicit transparency on" : "Explicit transparency off");
-        return true;
-    }
-    if (id == ids_.transX) {
-        if (!art_->explicitTransparency) return false;
-        settings_.explicitTransparentAlternate = !settings_.explicitTransparentAlternate;
-        showMessage(settings_.explicitTransparentAlternate ? "Using transparency color set 2"
-                                                           : "Using transparency color set 1");
-        return true;
-    }
-    if (id == ids_.clipPlus || id == ids_.clipMinus) {
-        showMessage(id == ids_.clipPlus ? CopyBuffer::depthUp(*art_) : CopyBuffer::depthDown(*art_));
-        return true;
-    }
-    if (id == ids_.esc || id == ids_.rmb || id == ids_.ctrlRmb) {
-        if (art_->isDragging()) {
-            tools_.cancel(*art_);
             return true;
-        }
-        if (id == ids_.esc) return true;
-        const auto cell = imageCellAt({command.x, command.y});
-        if (!cell) return false;
-        const XCell picked = PaintTools::pickSource(*art_, *cell, id == ids_.ctrlRmb);
-        if (brush_.applyGlyph) brush_.glyph = picked.glyph;
-        if (brush_.applyFore) brush_.fore = picked.fore;
-        if (brush_.applyBack) brush_.back = picked.back;
-        if (services_.brushColorSet) {
-            if (brush_.applyFore) services_.brushColorSet(true, true);
-            if (brush_.applyBack) services_.brushColorSet(false, true);
-        }
-        return true;
+        case Cmd::redo:
+            art_->history().redo(*art_);
+            return true;
+        case Cmd::tog_grid:
+            grid_ = !grid_;
+            return true;
+        case Cmd::tog_rectdim:
+            paint.showRectDimensions = !paint.showRectDimensions;
+            return true;
+        case Cmd::tog_grid_over:
+            settings_.canvasGridOverlay = !settings_.canvasGridOverlay;
+            return true;
+        case Cmd::canvas_grid_plus:
+        case Cmd::canvas_grid_minus:
+            if (id == Cmd::canvas_grid_minus && settings_.canvasGridResolution < 2) return true;
+            grid_ = true;
+            settings_.canvasGridResolution += id == Cmd::canvas_grid_plus ? 1 : -1;
+            showMessage("Grid resolution: " + std::to_string(settings_.canvasGridResolution));
+            return true;
+        case Cmd::canvas_trans:
+            art_->explicitTransparency = !art_->explicitTransparency;
+            showMessage(art_->explicitTransparency ? "Explicit transparency on" : "Explicit transparency off");
+            return true;
+        case Cmd::canvas_transX:
+            if (!art_->explicitTransparency) return false;
+            settings_.explicitTransparentAlternate = !settings_.explicitTransparentAlternate;
+            showMessage(settings_.explicitTransparentAlternate ? "Using transparency color set 2"
+                                                               : "Using transparency color set 1");
+            return true;
+        case Cmd::canvas_clip_plus:
+            showMessage(CopyBuffer::depthUp(*art_));
+            return true;
+        case Cmd::canvas_clip_minus:
+            showMessage(CopyBuffer::depthDown(*art_));
+            return true;
+        case Cmd::esc:
+        case Cmd::rmb:
+        case Cmd::ctrl_rmb:
+            return cancelOrPick(command);
+        default:
+            break;
     }
     if (command.isKey() || dragMode_) return false;
     const auto cell = imageCellAt({command.x, command.y});
-    if (id == ids_.lmb) {
+    if (id == Cmd::lmb) {
         if (!cell) return false;
         return tools_.press(*art_, brush_, *cell);
     }
-    if (id == ids_.lmbReleased) {
+    if (id == Cmd::lmb_released) {
         if (!art_->isDragging()) return false;
         tools_.release(*art_, brush_, cell, paint);
         return true;
     }
     return false;
+}
+
+bool CCanvas::cancelOrPick(const XCommand& command) {
+    if (art_->isDragging()) {
+        tools_.cancel(*art_);
+        return true;
+    }
+    if (command.id == Cmd::esc) return true;
+    const auto cell = imageCellAt({command.x, command.y});
+    if (!cell) return false;
+    const XCell picked = PaintTools::pickSource(*art_, *cell, command.id == Cmd::ctrl_rmb);
+    if (brush_.applyGlyph) brush_.glyph = picked.glyph;
+    if (brush_.applyFore) brush_.fore = picked.fore;
+    if (brush_.applyBack) brush_.back = picked.back;
+    if (services_.brushColorSet) {
+        if (brush_.applyFore) services_.brushColorSet(true, true);
+        if (brush_.applyBack) services_.brushColorSet(false, true);
+    }
+    return true;
 }
 
 void CCanvas::update() {

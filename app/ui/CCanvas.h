@@ -3,9 +3,10 @@
 // cancels on the image to the paint tools (every fixed step also the drag step), and composes the
 // image's visible part each frame: grid under or over, layers with the tool preview on the active one,
 // explicit transparency, the drag marker and the usage highlight.
+// Commands are told apart by the program's command identifiers (Cmd).
 // Owns CArt and the Text tool's entry field (subconsoles) and the paint tools; everything of the program it
-// needs — skin colours, message line, mouse cursor, pointer position, the command identifiers and settings —
-// is handed in by the program, which builds the canvas (the interface never reaches up to the shell).
+// needs — skin colours, message line, mouse cursor, pointer position and settings — is handed in by the
+// program, which builds the canvas (the interface never reaches up to the shell).
 // Coordinates: canvas cells, origin top-left; CArt's offset is the canvas cell of the image's (0,0).
 // Errors: none; commands that do not apply are passed on. Threading: main thread only.
 #pragma once
@@ -24,21 +25,6 @@
 #include "engine/CTextInput.h"
 #include "engine/Console.h"
 #include "engine/XPoint.h"
-
-// The identifiers of the commands the canvas reacts to; -1: not bound.
-struct CanvasCommandIds {
-    int lmb = -1, lmbReleased = -1, dragStart = -1, dragStop = -1, esc = -1, rmb = -1, ctrlRmb = -1;
-    int canvasN = -1, canvasNe = -1, canvasE = -1, canvasSe = -1, canvasS = -1, canvasSw = -1, canvasW = -1,
-        canvasNw = -1;
-    int imagePlus = -1, imageMinus = -1, resloc = -1, center = -1, layerPrev = -1, layerNext = -1;
-    int browseScrollUp = -1, browseScrollDown = -1;
-    int modeCell = -1, modeLine = -1, modeRect = -1, modeOval = -1, modeFill = -1, modeText = -1,
-        modeCopy = -1, modePaste = -1, modeCut = -1;
-    int undo = -1, redo = -1, togRectDim = -1, togGrid = -1, togGridOver = -1, gridPlus = -1, gridMinus = -1,
-        trans = -1, transX = -1, clipPlus = -1, clipMinus = -1;
-    int fgdPrev = -1, fgdNext = -1, bkgPrev = -1, bkgNext = -1, hsvH = -1, hsvS = -1, hsvV = -1,
-        pixelCoord = -1;
-};
 
 struct CanvasSettings {
     int canvasScrollRate = 10;                  // rows per wheel step; at least 1
@@ -75,7 +61,7 @@ public:
 
     // canvasWidth x canvasHeight cells at (18, 0) of `root`, font slot 0, z-level 1, with a new CArt.
     CCanvas(XConsole* root, int width, int height, const DocumentSettings& documentSettings,
-            std::uint32_t now, const CanvasCommandIds& ids, CanvasServices services);
+            std::uint32_t now, CanvasServices services);
 
     bool input(const XCommand& command) override;
     void update() override;
@@ -112,6 +98,7 @@ private:
     bool handleCanvasCommand(const XCommand& command);
     bool handleToolCommand(const XCommand& command);
     bool handleColorCommand(const XCommand& command);
+    bool cancelOrPick(const XCommand& command);  // Escape, right clicks: cancel a drag or pick a cell
     void copyPixelCoord();
     std::optional<XPoint> canvasCellUnderPointer() const;
     std::optional<XPoint> imageCellAt(XPoint base) const;
@@ -123,7 +110,6 @@ private:
     CArt* art_ = nullptr;
     CTextInput* textInput_ = nullptr;  // the Text tool's entry: a hidden field, the preview shows its text
     const DocumentSettings* documentSettings_;  // the program's; outlives the canvas
-    CanvasCommandIds ids_;
     CanvasServices services_;
     CanvasSettings settings_;
     Brush brush_;

@@ -2,7 +2,7 @@
 
 #include "app/commands/CommandTable.h"
 #include "app/ui/CPicker.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 
 CColorMatrix::CColorMatrix(CPicker& picker, int width, int height)
     : Console(&picker, width, height, 0, 0), picker_(picker) {}
@@ -22,7 +22,7 @@ bool CColorMatrix::input(const XCommand& command) {
 
 void CColorMatrix::update() {
     if (!dragging) return;
-    const XPoint pointer = PanelLinks::instance().pointer();
+    const XPoint pointer = picker_.context().pointer();
     if (pointer.x < 0) return;
     const XPoint cell = screenToLocal(pointer);
     if (contains(cell.x, cell.y)) picker_.model.setMatrixFromCell(cell.x, cell.y, getWidth(), getHeight());

@@ -2,7 +2,7 @@
 
 #include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 
 namespace {
 
@@ -12,24 +12,28 @@ bool isSet(const XPoint& p) { return p.x >= 0; }
 
 }  // namespace
 
-CColors::CColors(XConsole* panel) : Console(panel, Palette::kWidth, Palette::kHeight, 1, 1) {}
+CColors::CColors(XConsole* panel, PanelContext& context)
+    : Console(panel, Palette::kWidth, Palette::kHeight, 1, 1), context_(context) {}
+
+// The palette's message line reaches this panel's context, which may go before the palettes' statics.
+CColors::~CColors() { Palette::setMessageLine({}); }
 
 void CColors::init() {
-    Palette::setMessageLine([](const std::string& text) { PanelLinks::instance().show(text); });
-    list.init(*PanelLinks::instance().settings.startPalette);
+    Palette::setMessageLine([this](const std::string& text) { context_.show(text); });
+    list.init(*context_.settings.startPalette);
     foreSelection = backSelection = swapPositionMark = swapColorMark = copySourceCell = kNone;
     swapSourcePalette = copySourcePalette = -1;
 }
 
 void CColors::renameCurrentPalette(const std::string& text) {
     list.renameCurrentPalette(text);
-    *PanelLinks::instance().settings.startPalette = text;
+    *context_.settings.startPalette = text;
 }
 
 void CColors::paletteSwitched() {
     foreSelection = backSelection = kNone;
-    *PanelLinks::instance().settings.startPalette = currentPaletteName();
-    const PanelLinks& links = PanelLinks::instance();
+    *context_.settings.startPalette = currentPaletteName();
+    const PanelContext& links = context_;
     if (links.isOptionsOpen() && links.optionsShowPalette) links.optionsShowPalette(currentPaletteName());
 }
 
@@ -56,14 +60,14 @@ void CColors::newPalette() {
 
 void CColors::saveCurrentPalette() {
     if (currentPaletteName().empty()) {
-        if (PanelLinks::instance().askPaletteName) PanelLinks::instance().askPaletteName();
+        if (context_.askPaletteName) context_.askPaletteName();
         return;
     }
     Palette::save(list.currentPalette(), true);
 }
 
 bool CColors::hoveredColor(XColor& color) const {
-    const XPoint pointer = PanelLinks::instance().pointer();
+    const XPoint pointer = context_.pointer();
     if (isHidden() || !isSet(pointer)) return false;
     const XPoint cell = screenToLocal(pointer);
     if (!contains(cell.x, cell.y)) return false;
@@ -82,15 +86,15 @@ void CColors::selectBackColor(const XColor& color) {
 }
 
 void CColors::clickEntry(const XPoint& cell, bool fore, bool replace) {
-    const PanelLinks& links = PanelLinks::instance();
+    const PanelContext& links = context_;
     XPoint& selection = fore ? foreSelection : backSelection;
     if (cell == selection) {
         if (links.openPicker) links.openPicker(cell, fore, replace, kPickerOrigin);
         return;
     }
     // ANSI art has only the eight normal colours as backgrounds.
-    if (!fore && *PanelLinks::instance().settings.ansiMode && !Palette::isAnsiBackgroundEntry(cell)) {
-        PanelLinks::instance().show("ANSI mode bkg cannot be set to color beyond first 8");
+    if (!fore && *context_.settings.ansiMode && !Palette::isAnsiBackgroundEntry(cell)) {
+        context_.show("ANSI mode bkg cannot be set to color beyond first 8");
         return;
     }
     selection = cell;
@@ -106,7 +110,7 @@ void CColors::swapPositions(const XPoint& cell) {
     swapPositionMark = kNone;
     if (cell == mark) return;
     list.currentPalette().swapEntries(mark, cell);
-    const PanelLinks& links = PanelLinks::instance();
+    const PanelContext& links = context_;
     for (bool fore : {true, false}) {
         const XPoint& selection = fore ? foreSelection : backSelection;
         if (isSet(selection) && (selection == mark || selection == cell))
@@ -121,10 +125,10 @@ void CColors::swapColors(const XPoint& cell) {
     }
     const XPoint mark = swapColorMark;
     swapColorMark = kNone;
-    CArt* art = PanelLinks::instance().editedArt();
+    CArt* art = context_.editedArt();
     if (cell == mark || art == nullptr) return;
     const int count = ImageOps::replaceColor(*art, true, true, true, true, colorAt(mark), colorAt(cell));
-    PanelLinks::instance().show(ImageOps::swappedMessage(count));
+    context_.show(ImageOps::swappedMessage(count));
 }
 
 void CColors::copyColor(const XPoint& cell) {
@@ -141,7 +145,7 @@ void CColors::copyColor(const XPoint& cell) {
 }
 
 void CColors::swapPalettes() {
-    CArt* art = PanelLinks::instance().editedArt();
+    CArt* art = context_.editedArt();
     if (swapSourcePalette < 0 || swapSourcePalette >= list.size() || swapSourcePalette == list.current ||
         art == nullptr) {
         return;
@@ -156,7 +160,7 @@ void CColors::swapPalettes() {
 
 bool CColors::input(const XCommand& command) {
     if (isHidden()) return false;
-    CArt* art = PanelLinks::instance().editedArt();
+    CArt* art = context_.editedArt();
     switch (command.id) {
         case Cmd::pal_organize:
             list.currentPalette().organize();
@@ -185,7 +189,7 @@ bool CColors::input(const XCommand& command) {
         case Cmd::pal_swap_rep1:
         case Cmd::rmb:
         case Cmd::pal_swap_rep2: {
-            if (PanelLinks::instance().isOptionsOpen()) return false;
+            if (context_.isOptionsOpen()) return false;
             const bool fore = command.id == Cmd::lmb || command.id == Cmd::pal_swap_rep1;
             clickEntry(cell, fore, command.id == Cmd::pal_swap_rep1 || command.id == Cmd::pal_swap_rep2);
             return true;
@@ -206,7 +210,7 @@ bool CColors::input(const XCommand& command) {
 
 void CColors::update() {
     // A brush colour changed elsewhere to a colour that is not at the marked entry drops the marker.
-    const PanelLinks& links = PanelLinks::instance();
+    const PanelContext& links = context_;
     if (isSet(foreSelection) && colorAt(foreSelection) != links.brush(true)) foreSelection = kNone;
     if (isSet(backSelection) && colorAt(backSelection) != links.brush(false)) backSelection = kNone;
 }

@@ -14,12 +14,15 @@
 #include "app/ui/PaletteList.h"
 #include "engine/Console.h"
 
+struct PanelContext;
+
 class CColors : public Console {
 public:
     // The caller code the picker gets when a palette entry is edited.
     static constexpr int kPickerOrigin = 43;
 
-    explicit CColors(XConsole* panel);
+    CColors(XConsole* panel, PanelContext& context);
+    ~CColors() override;
 
     // Loads every palette and opens startPalette (the configuration's); called once after construction.
     void init();
@@ -76,6 +79,7 @@ public:
     int copySourcePalette = -1;
 
 private:
+    PanelContext& context_;
     // A palette switch: selections cleared, the configured start palette and the options menu follow.
     void paletteSwitched();
     // Click on an entry for the fore (lmb) or back (rmb) brush colour; replace: recolour on confirmation.

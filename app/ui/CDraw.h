@@ -17,7 +17,7 @@
 
 class CDraw : public Console {
 public:
-    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
+    using FrameDrawer = PanelFrameDrawer;  // none: the plain panel frame
 
     CDraw(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame);
     void draw() override;

@@ -3,14 +3,15 @@
 #include "app/ui/CFontButton.h"
 #include "app/ui/CGlyphID.h"
 #include "app/ui/CGlyphs.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "engine/XEngine.h"
 
-CFont::CFont(XConsole* sidebar, int x, int y) : Console(sidebar, kWidth, kHeight, x, y) {
-    glyphs_ = new CGlyphs(this);
-    new CFontButton(this, kHeight - 1, false);
-    new CFontButton(this, kHeight - 1, true);
-    glyphId_ = new CGlyphID(this, *glyphs_);
+CFont::CFont(XConsole* sidebar, PanelContext& context, int x, int y)
+    : Console(sidebar, kWidth, kHeight, x, y), context_(context) {
+    glyphs_ = new CGlyphs(this, context);
+    new CFontButton(this, context, kHeight - 1, false);
+    new CFontButton(this, context, kHeight - 1, true);
+    glyphId_ = new CGlyphID(this, context, *glyphs_);
 }
 
 void CFont::update() {
@@ -24,15 +25,15 @@ void CFont::update() {
 
 void CFont::draw() {
     if (isHidden()) return;
-    fillBack(PanelLinks::instance().skin(kSkinBack));
+    fillBack(context_.skin(kSkinBack));
     clearGlyphs();
-    PanelLinks::instance().frame(*this, "Font", 2);
-    const int rows = CGlyphs::glyphRows();
+    context_.frame(*this, "Font", 2);
+    const int rows = glyphs_->glyphRows();
     if (rows > CGlyphs::kSize) {
         const std::string below = std::to_string(rows - glyphs_->scroll - CGlyphs::kSize);
         const std::string above = std::to_string(glyphs_->scroll);
         const int belowX = kWidth - 2 - static_cast<int>(below.size());
-        setForeColor(PanelLinks::instance().skin(kSkinOutOfRange));
+        setForeColor(context_.skin(kSkinOutOfRange));
         print(belowX, 0, below);
         print(belowX - 1 - static_cast<int>(above.size()), 0, above);
     }

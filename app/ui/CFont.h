@@ -11,6 +11,8 @@
 
 #include "engine/Console.h"
 
+struct PanelContext;
+
 class CGlyphs;
 class CGlyphID;
 
@@ -19,7 +21,7 @@ public:
     static constexpr int kWidth = 18;
     static constexpr int kHeight = 18;
 
-    CFont(XConsole* sidebar, int x, int y);
+    CFont(XConsole* sidebar, PanelContext& context, int x, int y);
 
     CGlyphs& glyphs() { return *glyphs_; }
     CGlyphID& glyphId() { return *glyphId_; }
@@ -28,6 +30,7 @@ public:
     void draw() override;
 
 private:
+    PanelContext& context_;
     CGlyphs* glyphs_;    // child
     CGlyphID* glyphId_;  // child
 };

@@ -5,14 +5,15 @@
 #include <algorithm>
 
 #include "app/commands/CommandTable.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "engine/XEngine.h"
 
-CFontButton::CFontButton(XConsole* fontPanel, int y, bool isNext)
+CFontButton::CFontButton(XConsole* fontPanel, PanelContext& context, int y, bool isNext)
     : CTextButton(fontPanel, XPoint(isNext ? 15 : 14, y), 1, 0, "", 0, false, false, isNext ? '>' : '<'),
-      next(isNext) {}
+      next(isNext),
+      context_(context) {}
 
-void CFontButton::switchFont(bool toNext, const XConsole* button) {
+void CFontButton::switchFont(bool toNext, const XConsole* button, const PanelContext& context) {
     XEngine* engine = XEngine::instance();
     if (engine == nullptr) return;
     // Where the pointer is inside the button's cell, as a share of the cell, so the spot survives a
@@ -28,9 +29,8 @@ void CFontButton::switchFont(bool toNext, const XConsole* button) {
     } else {
         engine->prevFontSet();
     }
-    const PanelLinks& links = PanelLinks::instance();
-    if (links.isOptionsOpen() && links.optionsShowFont && engine->fonts().currentSet() != nullptr) {
-        links.optionsShowFont(engine->fonts().currentSet()->name);
+    if (context.isOptionsOpen() && context.optionsShowFont && engine->fonts().currentSet() != nullptr) {
+        context.optionsShowFont(engine->fonts().currentSet()->name);
     }
     if (button != nullptr && engine->window() != nullptr) {
         const XPoint at = button->getPosition();
@@ -44,7 +44,7 @@ void CFontButton::switchFont(bool toNext, const XConsole* button) {
 bool CFontButton::input(const XCommand& command) {
     if (isHidden()) return false;
     if (command.id == Cmd::lmb && command.isMouse() && containsScreenPoint({command.x, command.y})) {
-        switchFont(next, this);
+        switchFont(next, this, context_);
         return true;
     }
     return false;

@@ -7,15 +7,20 @@
 
 #include "engine/CTextButton.h"
 
+struct PanelContext;
+
 class CFontButton : public CTextButton {
 public:
     // next: ">" at x = 15, else "<" at x = 14, both on row y.
-    CFontButton(XConsole* fontPanel, int y, bool next);
+    CFontButton(XConsole* fontPanel, PanelContext& context, int y, bool next);
 
     bool input(const XCommand& command) override;
 
     // Switches the font set one step (next or previous), keeping the pointer on button when given.
-    static void switchFont(bool next, const XConsole* button);
+    static void switchFont(bool next, const XConsole* button, const PanelContext& context);
 
     bool next;
+
+private:
+    PanelContext& context_;
 };

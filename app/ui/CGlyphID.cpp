@@ -3,14 +3,14 @@
 #include <string>
 
 #include "app/ui/CGlyphs.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 
-CGlyphID::CGlyphID(XConsole* fontPanel, const CGlyphs& glyphs)
-    : Console(fontPanel, 1, 1, 0, 0, 0, true), glyphs_(glyphs) {}
+CGlyphID::CGlyphID(XConsole* fontPanel, PanelContext& context, const CGlyphs& glyphs)
+    : Console(fontPanel, 1, 1, 0, 0, 0, true), context_(context), glyphs_(glyphs) {}
 
 void CGlyphID::refresh(std::uint32_t now) {
-    const unsigned duration = *PanelLinks::instance().settings.glyphHoverIdDuration;
-    const PanelLinks& links = PanelLinks::instance();
+    const unsigned duration = *context_.settings.glyphHoverIdDuration;
+    const PanelContext& links = context_;
     const XPoint pointer = links.pointer();
     const XPoint onMatrix = pointer.x >= 0 ? glyphs_.screenToLocal(pointer) : XPoint(-1, -1);
     const bool over = pointer.x >= 0 && glyphs_.isVisible() && glyphs_.contains(onMatrix.x, onMatrix.y);
@@ -33,8 +33,8 @@ void CGlyphID::refresh(std::uint32_t now) {
 
 void CGlyphID::draw() {
     if (isHidden()) return;
-    fillBack(PanelLinks::instance().skin(kSkinFieldBack));
-    setForeColor(PanelLinks::instance().skin(kSkinHeading));
+    fillBack(context_.skin(kSkinFieldBack));
+    setForeColor(context_.skin(kSkinHeading));
     clearGlyphs();
     print(0, 0, std::to_string(shownGlyph));
 }

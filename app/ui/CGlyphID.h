@@ -9,11 +9,13 @@
 
 #include "engine/Console.h"
 
+struct PanelContext;
+
 class CGlyphs;
 
 class CGlyphID : public Console {
 public:
-    CGlyphID(XConsole* fontPanel, const CGlyphs& glyphs);
+    CGlyphID(XConsole* fontPanel, PanelContext& context, const CGlyphs& glyphs);
 
     // Shows, moves or hides the label for the engine clock now.
     void refresh(std::uint32_t now);
@@ -25,5 +27,6 @@ public:
     std::uint32_t shownTime = 0;  // engine clock when it was shown
 
 private:
+    PanelContext& context_;
     const CGlyphs& glyphs_;
 };

@@ -6,15 +6,16 @@
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
 #include "app/document/ImageOps.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "engine/XEngine.h"
 
-CGlyphs::CGlyphs(XConsole* fontPanel) : Console(fontPanel, kSize, kSize, 1, 1, kArtFontSlot) {
-    select(*PanelLinks::instance().settings.selectedGlyph, true);
+CGlyphs::CGlyphs(XConsole* fontPanel, PanelContext& context)
+    : Console(fontPanel, kSize, kSize, 1, 1, kArtFontSlot), context_(context) {
+    select(*context_.settings.selectedGlyph, true);
 }
 
-int CGlyphs::glyphRows() {
-    if (PanelLinks::instance().artGlyphRows) return std::max(kSize, PanelLinks::instance().artGlyphRows());
+int CGlyphs::glyphRows() const {
+    if (context_.artGlyphRows) return std::max(kSize, context_.artGlyphRows());
     XEngine* engine = XEngine::instance();
     const XFontData* sheet = engine != nullptr ? engine->fonts().currentSheet(kArtFontSlot) : nullptr;
     return std::max(kSize, sheet != nullptr ? sheet->rows : kSize);
@@ -22,8 +23,8 @@ int CGlyphs::glyphRows() {
 
 void CGlyphs::storeSelection(int glyph) {
     selected = glyph;
-    *PanelLinks::instance().settings.selectedGlyph = glyph;
-    if (PanelLinks::instance().glyphSelected) PanelLinks::instance().glyphSelected(glyph);
+    *context_.settings.selectedGlyph = glyph;
+    if (context_.glyphSelected) context_.glyphSelected(glyph);
 }
 
 void CGlyphs::select(int glyph, bool autoscroll) {
@@ -86,7 +87,7 @@ void CGlyphs::scrollBy(int delta) { scrollTo(scroll + delta); }
 void CGlyphs::clampScroll() { scrollTo(scroll); }
 
 XPoint CGlyphs::pointerCell() const {
-    const XPoint pointer = PanelLinks::instance().pointer();
+    const XPoint pointer = context_.pointer();
     if (pointer.x < 0 || !isVisible()) return {-1, -1};
     const XPoint cell = screenToLocal(pointer);
     return contains(cell.x, cell.y) ? cell : XPoint(-1, -1);
@@ -100,18 +101,18 @@ int CGlyphs::hoveredGlyph() const {
 void CGlyphs::replacementStep(int glyph) {
     if (swapSource < 0) {
         swapSource = glyph;
-        PanelLinks::instance().show("Choose replacement glyph");
+        context_.show("Choose replacement glyph");
         return;
     }
     const int source = swapSource;
     swapSource = -1;
     if (glyph == source) {
-        PanelLinks::instance().show("Glyph swap cancelled");
+        context_.show("Glyph swap cancelled");
         return;
     }
-    CArt* art = PanelLinks::instance().editedArt();
+    CArt* art = context_.editedArt();
     const int count = art != nullptr ? ImageOps::replaceGlyph(*art, true, source, glyph) : 0;
-    PanelLinks::instance().show(ImageOps::swappedMessage(count));
+    context_.show(ImageOps::swappedMessage(count));
 }
 
 bool CGlyphs::input(const XCommand& command) {
@@ -132,8 +133,8 @@ bool CGlyphs::input(const XCommand& command) {
             moveColumn(1);
             return false;
         case Cmd::glyph_used:
-            *PanelLinks::instance().settings.highlightUsedGlyphs =
-                !*PanelLinks::instance().settings.highlightUsedGlyphs;
+            *context_.settings.highlightUsedGlyphs =
+                !*context_.settings.highlightUsedGlyphs;
             nextUsedRefresh = 0;
             return true;
         case Cmd::glyph_pgup:
@@ -154,15 +155,15 @@ bool CGlyphs::input(const XCommand& command) {
     if (!command.isMouse()) return false;
     const XPoint cell = screenToLocal({command.x, command.y});
     if (!contains(cell.x, cell.y)) return false;
-    const int step = std::max(1, *PanelLinks::instance().settings.glyphScrollRowCount);
+    const int step = std::max(1, *context_.settings.glyphScrollRowCount);
     switch (command.id) {
         case Cmd::lmb:
             selectCell(cell);
-            if (PanelLinks::instance().isOptionsOpen()) {
+            if (context_.isOptionsOpen()) {
                 if (selected < 256) {
-                    *PanelLinks::instance().settings.canvasGridGlyph = selected;
+                    *context_.settings.canvasGridGlyph = selected;
                 } else {
-                    PanelLinks::instance().show("Grid glyph must be within first 256 characters");
+                    context_.show("Grid glyph must be within first 256 characters");
                 }
             }
             return true;
@@ -184,7 +185,7 @@ void CGlyphs::refreshUsedGlyphs(std::uint32_t now) {
     if (now < nextUsedRefresh) return;
     nextUsedRefresh = now + kUsedRefreshInterval;
     usedGlyphs.assign(static_cast<std::size_t>(glyphRows() * kSize), false);
-    const CArt* art = PanelLinks::instance().editedArt();
+    const CArt* art = context_.editedArt();
     if (art == nullptr) return;
     for (int layer = 0; layer < art->layerCount(); ++layer) {
         const ImageLayer& layerCells = art->layer(layer)->cells;
@@ -199,29 +200,29 @@ void CGlyphs::refreshUsedGlyphs(std::uint32_t now) {
 
 void CGlyphs::draw() {
     if (isHidden()) return;
-    fillBack(PanelLinks::instance().skin(kSkinBack));
+    fillBack(context_.skin(kSkinBack));
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y)
-            putGlyph(x, y, kSize * (scroll + y) + x, PanelLinks::instance().skin(kSkinGlyphMatrix));
+            putGlyph(x, y, kSize * (scroll + y) + x, context_.skin(kSkinGlyphMatrix));
     }
     // A cross through the selection; while it is scrolled out of view only its column stays marked.
     const bool shown = selectionCell.y >= 0 && selectionCell.y < kSize;
     for (int i = 0; i < kSize; ++i) {
-        setBack(selectionCell.x, i, PanelLinks::instance().skin(kSkinGlyphGuide), BLEND_SET);
-        if (shown) setBack(i, selectionCell.y, PanelLinks::instance().skin(kSkinGlyphGuide), BLEND_SET);
+        setBack(selectionCell.x, i, context_.skin(kSkinGlyphGuide), BLEND_SET);
+        if (shown) setBack(i, selectionCell.y, context_.skin(kSkinGlyphGuide), BLEND_SET);
     }
-    if (*PanelLinks::instance().settings.highlightUsedGlyphs) {
+    if (*context_.settings.highlightUsedGlyphs) {
         const XEngine* engine = XEngine::instance();
         refreshUsedGlyphs(engine != nullptr ? engine->now() : 0);
         for (int x = 0; x < kSize; ++x) {
             for (int y = 0; y < kSize; ++y) {
                 const std::size_t glyph = static_cast<std::size_t>(kSize * (scroll + y) + x);
                 if (glyph < usedGlyphs.size() && usedGlyphs[glyph])
-                    setFore(x, y, PanelLinks::instance().skin(kSkinGlyphUsed));
+                    setFore(x, y, context_.skin(kSkinGlyphUsed));
             }
         }
     }
-    if (shown) setFore(selectionCell.x, selectionCell.y, PanelLinks::instance().skin(kSkinGlyphSelected));
+    if (shown) setFore(selectionCell.x, selectionCell.y, context_.skin(kSkinGlyphSelected));
     const XPoint hover = pointerCell();
-    if (hover.x >= 0) setFore(hover.x, hover.y, PanelLinks::instance().skin(kSkinGlyphSelected));
+    if (hover.x >= 0) setFore(hover.x, hover.y, context_.skin(kSkinGlyphSelected));
 }

@@ -2,7 +2,7 @@
 // 16 x (scroll + y) + x, so fonts of more than 256 glyphs scroll by rows. It holds the brush glyph (kept
 // equal to the configured selectedGlyph), marks the selection with a row and column cross, highlights
 // glyphs the edited image uses, and runs the image-wide glyph replacement.
-// Ownership: a child of the glyph panel (CFont), at its cell (1, 1); reads the image through PanelLinks.
+// Ownership: a child of the glyph panel (CFont), at its cell (1, 1); reads the image through the panel context.
 // Coordinates: matrix cells; the selection cell's y may lie outside 0..15 while it is scrolled out of view.
 // Errors: none; user feedback goes to the message line. Threading: main thread only.
 #pragma once
@@ -12,15 +12,17 @@
 
 #include "engine/Console.h"
 
+struct PanelContext;
+
 class CGlyphs : public Console {
 public:
     static constexpr int kSize = 16;
     static constexpr std::uint32_t kUsedRefreshInterval = 5000;  // ms between rebuilds of the used set
 
-    explicit CGlyphs(XConsole* fontPanel);
+    CGlyphs(XConsole* fontPanel, PanelContext& context);
 
     // Glyph rows R of the current art font; at least 16.
-    static int glyphRows();
+    int glyphRows() const;
 
     int selectedGlyph() const { return selected; }
     // Selects glyph (picking from the image, start-up); scrolls to it when autoscroll is set or it was the
@@ -43,6 +45,7 @@ public:
     int swapSource = -1;                // first glyph of a pending replacement; -1 none
 
 private:
+    PanelContext& context_;
     // Selecting by matrix cell, then scrolling the selection into view.
     void selectCell(const XPoint& cell);
     void storeSelection(int glyph);

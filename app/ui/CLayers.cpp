@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/commands/CommandTable.h"
 #include "app/ui/CopyBuffer.h"
 #include "engine/JLog.h"
 #include "engine/XCursor.h"
@@ -21,7 +22,7 @@ CLayer::CLayer(CLayers& panel, int index) : Console(&panel, kRowWidth, 1, 1, 0),
     using Role = LayerButtonRole;
     const auto button = [this, &panel](Role role, int x, int width, const std::string& label, bool toggle,
                                        int symbol = 32) {
-        return new CPanelButton(this, {x, 0}, width, label, toggle, symbol, panel.lmbId(),
+        return new CPanelButton(this, {x, 0}, width, label, toggle, symbol, Cmd::lmb,
                                 [this, &panel, role] { panel.clicked(role, this); });
     };
     select = button(Role::Select, 0, 1, std::to_string(index + 1), true);
@@ -37,16 +38,15 @@ void CLayer::setIndex(int i) {
     select->setText(std::to_string(i + 1));
 }
 
-CLayers::CLayers(XConsole* sidebar, CArt& art, const LayerCommandIds& ids, FrameDrawer frame, Message message)
+CLayers::CLayers(XConsole* sidebar, CArt& art, FrameDrawer frame, Message message)
     : Console(sidebar, kPanelWidth, panelHeight(false), 0, 48),
       art_(art),
       ops_(art),
-      ids_(ids),
       frame_(panelFrameOr(std::move(frame))),
       message_(std::move(message)) {
-    modeButton_ = new CPanelButton(this, {14, getHeight() - 1}, 1, "E", true, 32, ids_.lmb,
+    modeButton_ = new CPanelButton(this, {14, getHeight() - 1}, 1, "E", true, 32, Cmd::lmb,
                                    [this] { clicked(LayerButtonRole::Mode, nullptr); });
-    newButton_ = new CPanelButton(this, {15, getHeight() - 1}, 1, "+", false, 32, ids_.lmb,
+    newButton_ = new CPanelButton(this, {15, getHeight() - 1}, 1, "+", false, 32, Cmd::lmb,
                                   [this] { clicked(LayerButtonRole::New, nullptr); });
     rebuild();
 }
@@ -71,28 +71,43 @@ bool CLayers::input(const XCommand& command) {
     if (consumed) return true;
 
     const int id = command.id;
-    const auto inRange = [id](int first) { return first >= 0 && id >= first && id < first + 9; };
-    if (id == ids_.newLayer) {
-        art_.history().beginAction();
-        ops_.newLayer(art_.layerCount(), true);
-    } else if (inRange(ids_.layerAct1)) {
-        art_.history().beginAction();
-        ops_.activate(id - ids_.layerAct1, true, false);
-    } else if (inRange(ids_.layerTogH1)) {
-        art_.history().beginAction();
-        ops_.toggleHide(id - ids_.layerTogH1, true, false);
-    } else if (inRange(ids_.layerTogL1)) {
-        art_.history().beginAction();
-        ops_.toggleLock(id - ids_.layerTogL1, true);
-    } else if (id == ids_.layerMerge) {
-        art_.history().beginAction();
-        ops_.merge();
-    } else if (id == ids_.layerExtend) {
-        setExtended(!extended_);
-    } else if (id == ids_.layerCopy) {
-        if (message_) message_(CopyBuffer::copyLayers(art_));
-    } else {
-        return false;
+    // The act / togH / togL commands come in runs of nine, one per layer.
+    const auto nth = [id](int first) { return id - first; };
+    switch (id) {
+        case Cmd::new_layer:
+            art_.history().beginAction();
+            ops_.newLayer(art_.layerCount(), true);
+            break;
+        case Cmd::layer_act1: case Cmd::layer_act2: case Cmd::layer_act3: case Cmd::layer_act4:
+        case Cmd::layer_act5: case Cmd::layer_act6: case Cmd::layer_act7: case Cmd::layer_act8:
+        case Cmd::layer_act9:
+            art_.history().beginAction();
+            ops_.activate(nth(Cmd::layer_act1), true, false);
+            break;
+        case Cmd::layer_togH1: case Cmd::layer_togH2: case Cmd::layer_togH3: case Cmd::layer_togH4:
+        case Cmd::layer_togH5: case Cmd::layer_togH6: case Cmd::layer_togH7: case Cmd::layer_togH8:
+        case Cmd::layer_togH9:
+            art_.history().beginAction();
+            ops_.toggleHide(nth(Cmd::layer_togH1), true, false);
+            break;
+        case Cmd::layer_togL1: case Cmd::layer_togL2: case Cmd::layer_togL3: case Cmd::layer_togL4:
+        case Cmd::layer_togL5: case Cmd::layer_togL6: case Cmd::layer_togL7: case Cmd::layer_togL8:
+        case Cmd::layer_togL9:
+            art_.history().beginAction();
+            ops_.toggleLock(nth(Cmd::layer_togL1), true);
+            break;
+        case Cmd::layer_merge:
+            art_.history().beginAction();
+            ops_.merge();
+            break;
+        case Cmd::layer_extend:
+            setExtended(!extended_);
+            break;
+        case Cmd::layer_copy:
+            if (message_) message_(CopyBuffer::copyLayers(art_));
+            break;
+        default:
+            return false;
     }
     sync();
     return true;

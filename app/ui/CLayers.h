@@ -18,13 +18,6 @@
 #include "app/ui/LayerOperations.h"
 #include "engine/Console.h"
 
-// Command identifiers the panel handles; the act/togH/togL ids are the first of nine consecutive ones.
-struct LayerCommandIds {
-    int lmb = -1;
-    int newLayer = -1, layerAct1 = -1, layerTogH1 = -1, layerTogL1 = -1, layerMerge = -1, layerExtend = -1,
-        layerCopy = -1;
-};
-
 class CLayers;
 
 // What a button of the panel does.
@@ -50,10 +43,10 @@ private:
 
 class CLayers : public Console {
 public:
-    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
+    using FrameDrawer = PanelFrameDrawer;  // none: the plain panel frame
     using Message = std::function<void(const std::string& text)>;
 
-    CLayers(XConsole* sidebar, CArt& art, const LayerCommandIds& ids, FrameDrawer frame, Message message);
+    CLayers(XConsole* sidebar, CArt& art, FrameDrawer frame, Message message);
 
     bool input(const XCommand& command) override;
     void update() override;
@@ -73,7 +66,6 @@ public:
     // A click on a button of a row (or of the panel: row none); carried out once the command has been
     // delivered, since it may delete the very row the button sits on.
     void clicked(LayerButtonRole role, const CLayer* row);
-    int lmbId() const { return ids_.lmb; }
 
 private:
     struct Pending {
@@ -87,7 +79,6 @@ private:
 
     CArt& art_;
     LayerOperations ops_;
-    LayerCommandIds ids_;
     FrameDrawer frame_;
     Message message_;
     std::function<void(bool)> infoPanelShown_;

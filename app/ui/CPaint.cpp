@@ -14,36 +14,25 @@
 #include "app/ui/CPalette.h"
 #include "app/ui/CSkinList.h"
 #include "app/ui/CTools.h"
+#include "app/ui/PanelContext.h"
 
-CPaint::CPaint(XConsole* root, int height) : Console(root, kWidth, height, 0, 1) {
-    font_ = new CFont(this, 0, 0);
-    palette_ = new CPalette(this, 0, CFont::kHeight);
+CPaint::CPaint(XConsole* root, PanelContext& context, int height)
+    : Console(root, kWidth, height, 0, 1), context_(context) {
+    font_ = new CFont(this, context, 0, 0);
+    palette_ = new CPalette(this, context, 0, CFont::kHeight);
     palette_->colors().init();
 }
 
 void CPaint::createPanels(CCanvas& canvas, const Hooks& hooks) {
     if (draw_ != nullptr) return;
     const auto message = [](const std::string& text) { CMessage::post(text); };
-    draw_ = new CDraw(this, canvas, Cmd::lmb, {});
+    const auto frame = [this](XConsole& panel, const std::string& title, int bottomGap) {
+        context_.frame(panel, title, bottomGap);
+    };
+    draw_ = new CDraw(this, canvas, Cmd::lmb, frame);
     file_ = new CFile(this, hooks.sendCommand);
-    tools_ = new CTools(this, canvas, Cmd::lmb, {});
+    tools_ = new CTools(this, canvas, Cmd::lmb, frame);
 
-    ApplyCommandIds applyIds;
-    applyIds.lmb = Cmd::lmb;
-    applyIds.rmb = Cmd::rmb;
-    applyIds.applyGlyph = Cmd::apply_glyph;
-    applyIds.applyFgd = Cmd::apply_fgd;
-    applyIds.applyBkg = Cmd::apply_bkg;
-    applyIds.applyOGlyph = Cmd::apply_o_glyph;
-    applyIds.applyOFgd = Cmd::apply_o_fgd;
-    applyIds.applyOBkg = Cmd::apply_o_bkg;
-    applyIds.applySwap = Cmd::apply_swap;
-    applyIds.channelFR = Cmd::channel_f_r;
-    applyIds.channelFG = Cmd::channel_f_g;
-    applyIds.channelFB = Cmd::channel_f_b;
-    applyIds.channelBR = Cmd::channel_b_r;
-    applyIds.channelBG = Cmd::channel_b_g;
-    applyIds.channelBB = Cmd::channel_b_b;
     CColors& colors = palette_->colors();
     ApplyServices applyServices;
     applyServices.message = message;
@@ -55,18 +44,9 @@ void CPaint::createPanels(CCanvas& canvas, const Hooks& hooks) {
     applyServices.brushSwapped = [&colors] { std::swap(colors.foreSelection, colors.backSelection); };
     applyServices.ansiMode = hooks.ansiMode;
     applyServices.selectedGlyphId = hooks.selectedGlyphId;
-    apply_ = new CApply(this, canvas, applyIds, std::move(applyServices), {});
+    apply_ = new CApply(this, canvas, std::move(applyServices), frame);
 
-    LayerCommandIds layerIds;
-    layerIds.lmb = Cmd::lmb;
-    layerIds.newLayer = Cmd::new_layer;
-    layerIds.layerAct1 = Cmd::layer_act1;
-    layerIds.layerTogH1 = Cmd::layer_togH1;
-    layerIds.layerTogL1 = Cmd::layer_togL1;
-    layerIds.layerMerge = Cmd::layer_merge;
-    layerIds.layerExtend = Cmd::layer_extend;
-    layerIds.layerCopy = Cmd::layer_copy;
-    layers_ = new CLayers(this, canvas.art(), layerIds, {}, message);
+    layers_ = new CLayers(this, canvas.art(), frame, message);
 
     info_ = new CInfo(this, canvas, colors, *apply_, {hooks.toggleOptions, hooks.toggleHelp});
     // In extended mode the layers panel takes the info panel's rows.

@@ -11,6 +11,7 @@
 
 #include "engine/Console.h"
 
+struct PanelContext;
 class CApply;
 class CCanvas;
 class CDraw;
@@ -25,7 +26,8 @@ class CPaint : public Console {
 public:
     static constexpr int kWidth = 18;
 
-    CPaint(XConsole* root, int height);
+    // The panels borrow from the program through context, which outlives them.
+    CPaint(XConsole* root, PanelContext& context, int height);
 
     // What the canvas panels borrow from the program.
     struct Hooks {
@@ -51,6 +53,7 @@ public:
     void draw() override;
 
 private:
+    PanelContext& context_;
     CFont* font_ = nullptr;
     CPalette* palette_ = nullptr;
     CDraw* draw_ = nullptr;

@@ -1,18 +1,19 @@
 #include "app/ui/CPalette.h"
 
 #include "app/ui/CPaletteButton.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 
-CPalette::CPalette(XConsole* sidebar, int x, int y) : Console(sidebar, kWidth, kHeight, x, y) {
-    colors_ = new CColors(this);
+CPalette::CPalette(XConsole* sidebar, PanelContext& context, int x, int y)
+    : Console(sidebar, kWidth, kHeight, x, y), context_(context) {
+    colors_ = new CColors(this, context);
     for (int index = 0; index < CPaletteButton::kCount; ++index) new CPaletteButton(this, *colors_, index);
 }
 
 void CPalette::draw() {
     if (isHidden()) return;
-    fillBack(PanelLinks::instance().skin(kSkinBack));
+    fillBack(context_.skin(kSkinBack));
     clearGlyphs();
     // Columns 12-15 of the bottom row are left for the four buttons.
-    PanelLinks::instance().frame(*this, colors_->list.currentPalette().title(), CPaletteButton::kCount);
+    context_.frame(*this, colors_->list.currentPalette().title(), CPaletteButton::kCount);
     drawSubconsoles();
 }

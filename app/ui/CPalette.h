@@ -8,18 +8,21 @@
 #include "app/ui/CColors.h"
 #include "engine/Console.h"
 
+struct PanelContext;
+
 class CPalette : public Console {
 public:
     static constexpr int kWidth = 18;
     static constexpr int kHeight = 14;
 
     // Builds the grid and the buttons; the caller runs colors().init().
-    CPalette(XConsole* sidebar, int x, int y);
+    CPalette(XConsole* sidebar, PanelContext& context, int x, int y);
 
     CColors& colors() { return *colors_; }
 
     void draw() override;
 
 private:
+    PanelContext& context_;
     CColors* colors_;  // child
 };

@@ -1,11 +1,11 @@
 #include "app/ui/CPanelButton.h"
 
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 
 PanelFrameDrawer panelFrameOr(PanelFrameDrawer given) {
     if (given) return given;
-    return [](XConsole& panel, const std::string& title, int bottomGap) {
-        PanelLinks::instance().frame(panel, title, bottomGap);
+    return [](XConsole& panel, const std::string&, int) {
+        drawPlainPanelFrame(panel, CTextButton::skinColor(kSkinFrame), CTextButton::skinColor(kSkinBack));
     };
 }
 

@@ -11,7 +11,7 @@
 
 // How a paint-mode panel draws its titled frame (panel, title, bottom gap for one-cell buttons).
 using PanelFrameDrawer = std::function<void(XConsole& panel, const std::string& title, int bottomGap)>;
-// The given drawer, or the panel frame the program links in (PanelLinks) when none is given.
+// The given drawer, or the plain panel frame when none is given.
 PanelFrameDrawer panelFrameOr(PanelFrameDrawer given);
 
 class CPanelButton : public CTextButton {

@@ -8,7 +8,7 @@
 #include "app/ui/CColorMatrix.h"
 #include "app/ui/CPickerControls.h"
 #include "app/ui/CSlider.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ constexpr int kRows = 60;  // every child is this many rows high; the window cli
 
 }  // namespace
 
-CPicker::CPicker(XConsole* root) : Console(root, root->getWidth(), root->getHeight(), 0, 0, 0, true) {
+CPicker::CPicker(XConsole* root, PanelContext& context)
+    : Console(root, root->getWidth(), root->getHeight(), 0, 0, 0, true), context_(context) {
     const int w = getWidth();
     matrix_ = new CColorMatrix(*this, std::max(1, w - kMatrixMargin), kRows);
     slider_ = new CSlider(*this, w - kMatrixMargin, kRows);
@@ -36,7 +37,7 @@ void CPicker::open(const XPoint& cell, bool isFore, bool recolourImage, int call
     fore = isFore;
     recolour = recolourImage;
     origin = caller;
-    const PanelLinks& links = PanelLinks::instance();
+    const PanelContext& links = context_;
     if (origin == kOriginBrushOrPalette) {
         if (cell.x >= 0) {
             oldColor = links.paletteColor ? links.paletteColor(cell) : colorBlack;
@@ -45,7 +46,7 @@ void CPicker::open(const XPoint& cell, bool isFore, bool recolourImage, int call
         }
         newColor = oldColor;
     } else if (origin == kOriginBackground) {
-        oldColor = newColor = *PanelLinks::instance().settings.defaultImageBackground;
+        oldColor = newColor = *context_.settings.defaultImageBackground;
     }
     matrix_->dragging = slider_->dragging = false;
     setControlsFromColor(newColor);
@@ -71,7 +72,7 @@ bool CPicker::isEditing() const {
 
 void CPicker::confirm() {
     newColor = model.color();
-    const PanelLinks& links = PanelLinks::instance();
+    const PanelContext& links = context_;
     if (origin == kOriginBrushOrPalette) {
         if (paletteCell.x < 0) {
             links.setBrush(fore, newColor);
@@ -84,7 +85,7 @@ void CPicker::confirm() {
             if (links.setPaletteColor) links.setPaletteColor(paletteCell, newColor);
         }
     } else if (origin == kOriginBackground) {
-        *PanelLinks::instance().settings.defaultImageBackground = newColor;
+        *context_.settings.defaultImageBackground = newColor;
         if (links.optionsShowBackground) links.optionsShowBackground();
     }
     close();

@@ -14,6 +14,7 @@
 #include "app/ui/PickerModel.h"
 #include "engine/Console.h"
 
+struct PanelContext;
 class CColorMatrix;
 class CSlider;
 class CPickerControls;
@@ -24,7 +25,7 @@ public:
     static constexpr int kOriginBackground = 4;       // the options menu's default image background
     static constexpr int kMatrixMargin = 14;          // columns right of the matrix: slider and controls
 
-    explicit CPicker(XConsole* root);
+    CPicker(XConsole* root, PanelContext& context);
 
     // Starts editing: a palette entry (cell) or a brush colour (cell (-1,-1), fore or back) for origin 43,
     // the default image background for origin 4; other origins keep the colours as they were.
@@ -55,12 +56,15 @@ public:
     int origin = 0;
     PickerModel model;
 
+    PanelContext& context() const { return context_; }
     CColorMatrix& matrix() { return *matrix_; }
     CSlider& slider() { return *slider_; }
     CPickerControls& controls() { return *controls_; }
 
 private:
     void close();
+
+    PanelContext& context_;
 
     CColorMatrix* matrix_;
     CSlider* slider_;

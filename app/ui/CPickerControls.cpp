@@ -4,7 +4,7 @@
 #include "app/ui/CButtonPickerDone.h"
 #include "app/ui/CButtonSliderMode.h"
 #include "app/ui/CPicker.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ CPickerControls::CPickerControls(CPicker& picker, int x, int height)
 }
 
 void CPickerControls::draw() {
-    fillBack(PanelLinks::instance().skin(kSkinBack));
+    fillBack(picker_.context().skin(kSkinBack));
     clearGlyphs();
-    setForeColor(PanelLinks::instance().skin(kSkinTitle));
+    setForeColor(picker_.context().skin(kSkinTitle));
     print(1, 4, "New");
     print(1, 9, "Old");
     static const char* const kHsv[3] = {"H", "S", "V"};

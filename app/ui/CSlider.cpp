@@ -2,7 +2,7 @@
 
 #include "app/commands/CommandTable.h"
 #include "app/ui/CPicker.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 
 CSlider::CSlider(CPicker& picker, int x, int height)
     : Console(&picker, kWidth, height, x, 0), picker_(picker) {}
@@ -18,7 +18,7 @@ bool CSlider::input(const XCommand& command) {
 
 void CSlider::update() {
     if (!dragging) return;
-    const XPoint pointer = PanelLinks::instance().pointer();
+    const XPoint pointer = picker_.context().pointer();
     if (pointer.x < 0) return;
     const XPoint cell = screenToLocal(pointer);
     if (contains(cell.x, cell.y)) picker_.model.setSliderFromRow(cell.y, getHeight());
@@ -35,6 +35,6 @@ void CSlider::draw() {
     }
     const int row = picker_.model.sliderMarker(h);
     for (int x : {1, 4})
-        putGlyph(x, row, '-', PanelLinks::instance().skin(kSkinHighlightFore),
-                 PanelLinks::instance().skin(kSkinHighlightBack), BLEND_SET);
+        putGlyph(x, row, '-', picker_.context().skin(kSkinHighlightFore),
+                 picker_.context().skin(kSkinHighlightBack), BLEND_SET);
 }

@@ -14,7 +14,7 @@
 
 class CTools : public Console {
 public:
-    using FrameDrawer = PanelFrameDrawer;  // none: the program's panel frame
+    using FrameDrawer = PanelFrameDrawer;  // none: the plain panel frame
 
     CTools(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame);
     void draw() override;

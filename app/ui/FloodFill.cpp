@@ -1,5 +1,6 @@
 #include "app/ui/FloodFill.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -21,30 +22,51 @@ bool FloodFill::fill(const Brush& brush, BrushTarget& target, XPoint f, bool eig
     const int width = target.grid.width();
     const int height = target.grid.height();
     stampFor(width, height);
-    static constexpr XPoint kSteps[8] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
-                                         {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    const int steps = eightWays ? 8 : 4;
+    const std::int32_t stamp = stamp_;
+    // A cell joins the fill when it is not yet visited and agrees with the origin on the applied channels;
+    // a cell keeps the value it had before the fill until the fill reaches it, so this is the region the
+    // fill would reach cell by cell.
+    auto open = [&](int x, int y) {
+        return visited_(x, y) != stamp && sameOnAppliedChannels(brush, target.grid(x, y), origin);
+    };
 
-    // One generation of cells at a time, each processed from its last cell to its first; the cells
-    // found form the next generation in the order they were found.
-    std::vector<XPoint> current{f}, next;
-    visited_(f.x, f.y) = stamp_;
+    // Spans run down the columns, which is the order cells are stored in. Each seed grows into the
+    // longest open span of its column; the neighbouring columns then get one seed per open run beside
+    // the span (one cell further at both ends for 8 directions, which adds the diagonal neighbours).
+    BrushTarget unrecorded{target.grid};
+    std::vector<XPoint> seeds{f};
     bool wrote = false;
-    while (!current.empty()) {
-        for (auto c = current.rbegin(); c != current.rend(); ++c) {
-            if (!sameOnAppliedChannels(brush, target.grid(c->x, c->y), origin)) continue;
-            applyBrush(brush, target, *c);
-            wrote = true;
-            for (int i = 0; i < steps; ++i) {
-                const XPoint n = *c + kSteps[i];
-                if (n.x < 0 || n.y < 0 || n.x >= width || n.y >= height || visited_(n.x, n.y) == stamp_)
-                    continue;
-                visited_(n.x, n.y) = stamp_;
-                next.push_back(n);
+    while (!seeds.empty()) {
+        const XPoint s = seeds.back();
+        seeds.pop_back();
+        if (!open(s.x, s.y)) continue;
+        int top = s.y;
+        while (top > 0 && open(s.x, top - 1)) --top;
+        int bottom = s.y;
+        while (bottom + 1 < height && open(s.x, bottom + 1)) ++bottom;
+        // The span's old cells are recorded in one go, then written without recording each.
+        if (target.history != nullptr) {
+            span_.clear();
+            for (int y = top; y <= bottom; ++y) span_.push_back({{s.x, y}, target.grid(s.x, y), target.layer});
+            target.history->actionChangedCells(span_.data(), span_.size());
+            target.recorded += bottom - top + 1;
+        }
+        for (int y = top; y <= bottom; ++y) {
+            visited_(s.x, y) = stamp;
+            applyBrush(brush, unrecorded, {s.x, y});
+        }
+        wrote = true;
+        const int from = eightWays ? std::max(0, top - 1) : top;
+        const int to = eightWays ? std::min(height - 1, bottom + 1) : bottom;
+        for (const int x : {s.x - 1, s.x + 1}) {
+            if (x < 0 || x >= width) continue;
+            bool inRun = false;
+            for (int y = from; y <= to; ++y) {
+                const bool o = open(x, y);
+                if (o && !inRun) seeds.push_back({x, y});
+                inRun = o;
             }
         }
-        current.swap(next);
-        next.clear();
     }
     return wrote;
 }

@@ -187,6 +187,9 @@ TEST_F(LibraryRun, ExportAllWritesEveryListedImage) {
     EXPECT_TRUE(logged("  [b]"));
     EXPECT_TRUE(logged("  [c]"));
     EXPECT_TRUE(logged("PNG conversion complete!"));
+    // A batch run plays nothing, so it never opens the audio device.
+    EXPECT_TRUE(logged("Audio not opened for a batch run | XAudio()")) << log_;
+    EXPECT_EQ(log_.find("Mix_OpenAudio"), std::string::npos);
     EXPECT_FALSE(exists("images/unnamed.png"));
     expectPicture("images/a.png", a);
     expectPicture("images/sub/b.png", b);

@@ -9,14 +9,12 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
-#include "app/shell/Config.h"
-#include "app/shell/VP.h"
 #include "app/ui/CFont.h"
 #include "app/ui/CGlyphID.h"
 #include "app/ui/CGlyphs.h"
 #include "app/ui/CMessage.h"
 #include "app/ui/CSkinList.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "engine/XCursor.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
@@ -28,6 +26,8 @@ namespace {
 
 class FontPanelTest : public EngineFixture {
 protected:
+    PanelContext context_;  // first: it outlives the panels, which the engine tears down
+
     Options options() const override {
         Options o;
         o.columns = 60;
@@ -36,9 +36,8 @@ protected:
         return o;
     }
     void SetUp() override {
-        savedConfig_ = Config::instance();
-        bindPanelSettings();  // as the program object does
-        *PanelLinks::instance().settings.selectedGlyph = 65;
+        bindProgramFrame(context_);  // skin, message line and frame as in the program
+        *context_.settings.selectedGlyph = 65;
         EngineFixture::SetUp();
         ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
         canvas_ = new Console(&root(), 30, 10, 20, 0, 0, true);
@@ -53,19 +52,17 @@ protected:
         for (int i = 0; i < CSkin::kSlotCount; ++i) line += " {" + std::to_string(i * 10 + 5) + ",0,0}";
         std::istringstream skins(line + "\n");
         ASSERT_TRUE(CSkinList::instance().readSkins(skins));
-        PanelLinks& links = PanelLinks::instance();
+        PanelContext& links = context_;
         links.art = [this] { return art_; };
         links.glyphSelected = [this](int g) { applyGlyph_ = g; };
         links.pointerCell = [] { return XCursor::instance()->cellPosition(); };
         links.artGlyphRows = [this] { return rows_; };
-        panel_ = new CFont(&root(), 0, 0);
+        panel_ = new CFont(&root(), context_, 0, 0);
         runFrames(1);
     }
     void TearDown() override {
-        PanelLinks::instance().reset();
         CSkinList::instance().clear();
         EngineFixture::TearDown();
-        Config::instance() = savedConfig_;
     }
     CGlyphs& glyphs() { return panel_->glyphs(); }
     // Base cell of a matrix cell: the panel at (0, 0), the matrix at (1, 1) inside it.
@@ -92,7 +89,6 @@ protected:
     }
     std::string shown() { return CMessage::instance()->text(); }
 
-    Config savedConfig_;
     DocumentSettings settings_;
     Console* canvas_ = nullptr;
     CArt* art_ = nullptr;
@@ -106,11 +102,11 @@ TEST_F(FontPanelTest, StartsOnTheConfiguredGlyphAndClicksSelect) {
     EXPECT_EQ(glyphs().selectionCell, XPoint(1, 4));
     clickMatrix(2, 3);
     EXPECT_EQ(glyphs().selectedGlyph(), 50);
-    EXPECT_EQ(*PanelLinks::instance().settings.selectedGlyph, 50);
+    EXPECT_EQ(*context_.settings.selectedGlyph, 50);
     EXPECT_EQ(applyGlyph_, 50);
     // The cross: the selection's column and row on the guide colour.
-    EXPECT_EQ(glyphs().getBack(2, 10), PanelLinks::instance().skin(kSkinGlyphGuide));
-    EXPECT_EQ(glyphs().getBack(9, 3), PanelLinks::instance().skin(kSkinGlyphGuide));
+    EXPECT_EQ(glyphs().getBack(2, 10), context_.skin(kSkinGlyphGuide));
+    EXPECT_EQ(glyphs().getBack(9, 3), context_.skin(kSkinGlyphGuide));
     EXPECT_EQ(glyphs().getGlyph(4, 6), 100);
 }
 
@@ -158,8 +154,8 @@ TEST_F(FontPanelTest, EndAndPageKeysScrollKeepingTheGlyph) {
     EXPECT_EQ(glyphs().selectionCell, XPoint(1, 4 - 16));  // scrolled out of view
     runFrames(1);
     // Only the column stays marked; the top frame counts the rows above and below.
-    EXPECT_EQ(glyphs().getBack(1, 0), PanelLinks::instance().skin(kSkinGlyphGuide));
-    EXPECT_NE(glyphs().getBack(5, 0), PanelLinks::instance().skin(kSkinGlyphGuide));
+    EXPECT_EQ(glyphs().getBack(1, 0), context_.skin(kSkinGlyphGuide));
+    EXPECT_NE(glyphs().getBack(5, 0), context_.skin(kSkinGlyphGuide));
     EXPECT_EQ(panel_->getGlyph(15, 0), '0');
     EXPECT_EQ(panel_->getGlyph(12, 0), '1');
     EXPECT_EQ(panel_->getGlyph(13, 0), '6');
@@ -174,7 +170,7 @@ TEST_F(FontPanelTest, EndAndPageKeysScrollKeepingTheGlyph) {
 
 TEST_F(FontPanelTest, WheelOverTheMatrixScrollsByTheConfiguredRows) {
     rows_ = 32;
-    *PanelLinks::instance().settings.glyphScrollRowCount = 5;
+    *context_.settings.glyphScrollRowCount = 5;
     const XPoint c = matrixCell(3, 3);
     root().input(XCommand{Cmd::layer_prev, c.x, c.y});
     EXPECT_EQ(glyphs().scroll, 5);
@@ -230,15 +226,15 @@ TEST_F(FontPanelTest, PickingScrollsOnlyWhenAskedOrPickedTwice) {
 }
 
 TEST_F(FontPanelTest, UsedGlyphsAreHighlightedAndTheHoveredNumberShown) {
-    *PanelLinks::instance().settings.highlightUsedGlyphs = false;
-    *PanelLinks::instance().settings.glyphHoverIdDuration = 1000;
+    *context_.settings.highlightUsedGlyphs = false;
+    *context_.settings.glyphHoverIdDuration = 1000;
     art_->layer(1)->cells(0, 0) = imageCell('Q', colorWhite, colorBlack);
     art_->setLayerHidden(1, true);  // hidden layers count
     tapKey(SDLK_u);                 // glyph_used
-    EXPECT_TRUE(*PanelLinks::instance().settings.highlightUsedGlyphs);
+    EXPECT_TRUE(*context_.settings.highlightUsedGlyphs);
     runFrames(1);
-    EXPECT_EQ(glyphs().getFore('Q' % 16, 'Q' / 16), PanelLinks::instance().skin(kSkinGlyphUsed));
-    EXPECT_EQ(glyphs().getFore('R' % 16, 'R' / 16), PanelLinks::instance().skin(kSkinGlyphMatrix));
+    EXPECT_EQ(glyphs().getFore('Q' % 16, 'Q' / 16), context_.skin(kSkinGlyphUsed));
+    EXPECT_EQ(glyphs().getFore('R' % 16, 'R' / 16), context_.skin(kSkinGlyphMatrix));
     pointAt(matrixCell(4, 6));  // glyph 100
     runFrames(1);
     CGlyphID& id = panel_->glyphId();
@@ -254,14 +250,14 @@ TEST_F(FontPanelTest, UsedGlyphsAreHighlightedAndTheHoveredNumberShown) {
 }
 
 TEST_F(FontPanelTest, GridGlyphFromTheMatrixWhileTheOptionsMenuIsOpen) {
-    PanelLinks::instance().optionsOpen = [] { return true; };
+    context_.optionsOpen = [] { return true; };
     clickMatrix(3, 4);
-    EXPECT_EQ(*PanelLinks::instance().settings.canvasGridGlyph, 67);
+    EXPECT_EQ(*context_.settings.canvasGridGlyph, 67);
     rows_ = 32;
     glyphs().scroll = 16;
     clickMatrix(0, 0);
     EXPECT_EQ(shown(), "Grid glyph must be within first 256 characters");
-    EXPECT_EQ(*PanelLinks::instance().settings.canvasGridGlyph, 67);
+    EXPECT_EQ(*context_.settings.canvasGridGlyph, 67);
 }
 
 TEST_F(FontPanelTest, FrameAndButtons) {

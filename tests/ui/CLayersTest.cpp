@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "app/commands/CommandTable.h"
-#include "app/shell/CProgram.h"
-#include "app/shell/Config.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CLayers.h"
 #include "tests/support/EngineFixture.h"
@@ -27,33 +25,19 @@ protected:
         return o;
     }
     void SetUp() override {
-        saved_ = Config::instance();
         EngineFixture::SetUp();
-        new CProgram(&root());
+        ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
         document_.defaultImageWidth = 4;
         document_.defaultImageHeight = 2;
         document_.defaultImageBackground = colorBlack;
-        CanvasCommandIds canvasIds;
-        canvasIds.undo = Cmd::undo;
-        canvasIds.redo = Cmd::redo;
-        canvas_ = new CCanvas(&root(), 60, 60, document_, now(), canvasIds, {});
+        canvas_ = new CCanvas(&root(), 60, 60, document_, now(), {});
         sidebar_ = new Console(&root(), 18, 59, 0, 1);
-        LayerCommandIds ids;
-        ids.lmb = Cmd::lmb;
-        ids.newLayer = Cmd::new_layer;
-        ids.layerAct1 = Cmd::layer_act1;
-        ids.layerTogH1 = Cmd::layer_togH1;
-        ids.layerTogL1 = Cmd::layer_togL1;
-        ids.layerMerge = Cmd::layer_merge;
-        ids.layerExtend = Cmd::layer_extend;
-        ids.layerCopy = Cmd::layer_copy;
-        layers_ = new CLayers(sidebar_, canvas_->art(), ids, nullptr,
+        layers_ = new CLayers(sidebar_, canvas_->art(), nullptr,
                               [this](const std::string& text) { messages_.push_back(text); });
         runFrames(1);
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Config::instance() = saved_;
     }
     CArt& art() { return canvas_->art(); }
     // A click on the panel cell (x, y).
@@ -81,7 +65,6 @@ protected:
         return s;
     }
 
-    Config saved_;
     DocumentSettings document_;
     CCanvas* canvas_ = nullptr;
     Console* sidebar_ = nullptr;

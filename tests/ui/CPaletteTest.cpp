@@ -9,11 +9,9 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
-#include "app/shell/Config.h"
-#include "app/shell/VP.h"
 #include "app/ui/CMessage.h"
 #include "app/ui/CPalette.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
 
@@ -35,6 +33,8 @@ struct PickerCall {
 
 class PaletteTest : public EngineFixture {
 protected:
+    PanelContext context_;  // first: it outlives the panels, which the engine tears down
+
     Options options() const override {
         Options o;
         o.columns = 60;
@@ -43,8 +43,7 @@ protected:
         return o;
     }
     void SetUp() override {
-        savedConfig_ = Config::instance();
-        bindPanelSettings();  // as the program object does
+        bindProgramFrame(context_);  // skin, message line and frame as in the program
         EngineFixture::SetUp();
         ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
         canvas_ = new Console(&root(), 30, 10, 20, 0, 0, true);
@@ -52,7 +51,7 @@ protected:
         settings_.defaultImageHeight = 1;
         art_ = new CArt(canvas_, settings_, 0);
         message_ = new CMessage(&root(), 18, 0, 42, 30, CMessage::Placement::Top);
-        PanelLinks& links = PanelLinks::instance();
+        PanelContext& links = context_;
         links.art = [this] { return art_; };
         links.brushColor = [this](bool fore) { return fore ? brushFore_ : brushBack_; };
         links.setBrushColor = [this](bool fore, const XColor& c) { (fore ? brushFore_ : brushBack_) = c; };
@@ -60,7 +59,7 @@ protected:
             pickerCalls_.push_back({cell, fore, replace, origin});
         };
         links.askPaletteName = [this] { ++nameAsked_; };
-        panel_ = new CPalette(&root(), 0, 18);
+        panel_ = new CPalette(&root(), context_, 0, 18);
         Palette first("First_palette_long");
         first.at(0, 0) = kRed;
         first.at(1, 0) = kGreen;
@@ -76,9 +75,7 @@ protected:
         runFrames(1);
     }
     void TearDown() override {
-        PanelLinks::instance().reset();
         EngineFixture::TearDown();
-        Config::instance() = savedConfig_;
     }
 
     CColors& colors() { return panel_->colors(); }
@@ -105,7 +102,6 @@ protected:
     std::string shown() { return CMessage::instance() != nullptr ? CMessage::instance()->text() : ""; }
     int markerAt(const XPoint& entry) { return colors().getGlyph(entry.x, entry.y); }
 
-    Config savedConfig_;
     DocumentSettings settings_;
     Console* canvas_ = nullptr;
     CArt* art_ = nullptr;
@@ -170,7 +166,7 @@ struct AnsiCase {
 class PaletteAnsi : public PaletteTest, public ::testing::WithParamInterface<AnsiCase> {};
 
 TEST_P(PaletteAnsi, BackgroundsOnlyFromTheFirstEightOfRowZero) {
-    *PanelLinks::instance().settings.ansiMode = true;
+    *context_.settings.ansiMode = true;
     colors().setColorAt(GetParam().entry, XColor(77, 77, 77));
     clickEntry(GetParam().entry, SDL_BUTTON_RIGHT);
     if (GetParam().refused) {
@@ -248,10 +244,10 @@ TEST_F(PaletteTest, CopyTakesAColourFromAnotherPalette) {
 }
 
 TEST_F(PaletteTest, ButtonsAndKeysStepCreateAndSave) {
-    EXPECT_EQ(*PanelLinks::instance().settings.startPalette, "DEFAULT");
+    EXPECT_EQ(*context_.settings.startPalette, "DEFAULT");
     tapKey(SDLK_RIGHTBRACKET);
     EXPECT_EQ(colors().list.current, 1);
-    EXPECT_EQ(*PanelLinks::instance().settings.startPalette, "Second");
+    EXPECT_EQ(*context_.settings.startPalette, "Second");
     tapKey(SDLK_LEFTBRACKET);
     EXPECT_EQ(colors().list.current, 0);
     // ">" at (15, 13) of the panel.

@@ -9,15 +9,13 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
-#include "app/shell/Config.h"
-#include "app/shell/VP.h"
 #include "app/ui/CButtonHsvRgbHex.h"
 #include "app/ui/CColorMatrix.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/CPickerControls.h"
 #include "app/ui/CSlider.h"
 #include "app/ui/Palette.h"
-#include "app/ui/PanelLinks.h"
+#include "app/ui/PanelContext.h"
 #include "engine/XCursor.h"
 #include "tests/support/EngineFixture.h"
 
@@ -32,6 +30,8 @@ const XPoint kEntry{3, 4};
 
 class PickerTest : public EngineFixture {
 protected:
+    PanelContext context_;  // first: it outlives the panels, which the engine tears down
+
     Options options() const override {
         Options o;
         o.columns = kColumns;
@@ -41,8 +41,7 @@ protected:
     }
 
     void SetUp() override {
-        savedConfig_ = Config::instance();
-        bindPanelSettings();  // as the program object does
+        bindProgramFrame(context_);  // skin, message line and frame as in the program
         EngineFixture::SetUp();
         mgr_ = engine().commandMgr();
         ASSERT_NE(mgr_, nullptr);
@@ -53,7 +52,7 @@ protected:
         art_ = new CArt(canvas_, settings_, 0);
         palette_.at(kEntry.x, kEntry.y) = XColor(10, 20, 30);
 
-        PanelLinks& links = PanelLinks::instance();
+        PanelContext& links = context_;
         links.art = [this] { return art_; };
         links.brushColor = [this](bool fore) { return fore ? brushFore_ : brushBack_; };
         links.setBrushColor = [this](bool fore, const XColor& c) { (fore ? brushFore_ : brushBack_) = c; };
@@ -62,16 +61,14 @@ protected:
         links.setPaletteColor = [this](const XPoint& cell, const XColor& c) { palette_.setColorAt(cell, c); };
         links.pointerCell = [] { return XCursor::instance()->cellPosition(); };
 
-        picker_ = new CPicker(&root());
+        picker_ = new CPicker(&root(), context_);
         picker_->setCloseHandler([this] {
             mgr_->popState();
             ++closed_;
         });
     }
     void TearDown() override {
-        PanelLinks::instance().reset();
         EngineFixture::TearDown();
-        Config::instance() = savedConfig_;
     }
 
     // The program controller's picker toggle: only domains 0 and 5 while it is open.
@@ -123,7 +120,6 @@ protected:
         return m;
     }
 
-    Config savedConfig_;
     XCommandMgr* mgr_ = nullptr;
     DocumentSettings settings_;
     Console* canvas_ = nullptr;

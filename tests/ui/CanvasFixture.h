@@ -10,9 +10,6 @@
 #include <vector>
 
 #include "app/commands/CommandTable.h"
-#include "app/shell/CProgram.h"
-#include "app/shell/CanvasBindings.h"
-#include "app/shell/Config.h"
 #include "app/ui/CCanvas.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/ui/PaintTestSupport.h"
@@ -20,8 +17,6 @@
 namespace painttest {
 
 using Rows = std::vector<std::string>;
-
-inline CanvasCommandIds programIds() { return canvasCommandIds(); }
 
 // Distinct colours per skin slot, so every drawn colour names its slot.
 inline XColor slotColor(int slot) { return XColor(10 * slot, 100 + slot, 200 - slot); }
@@ -38,14 +33,12 @@ protected:
         return o;
     }
     void SetUp() override {
-        saved_ = Config::instance();
         EngineFixture::SetUp();
-        new CProgram(&root());  // registers every domain and binding
+        ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));  // every domain and binding
         makeCanvas(10, 10);
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Config::instance() = saved_;
     }
     void makeCanvas(int width, int height) {
         if (canvas_ != nullptr) root().removeSubconsole(canvas_);
@@ -58,7 +51,7 @@ protected:
         services.setCursorVisible = [this](bool visible) { cursorVisible_ = visible; };
         services.pointerCell = [this] { return pointer_; };
         services.sidebarShown = [] { return true; };
-        canvas_ = new CCanvas(&root(), kCanvas, kCanvas, document_, now(), programIds(), services);
+        canvas_ = new CCanvas(&root(), kCanvas, kCanvas, document_, now(), services);
         addPanels();
         runFrames(1);
     }
@@ -94,7 +87,6 @@ protected:
         for (int i = 0; i < n; ++i) tapKey(key, mods);
     }
 
-    Config saved_;
     DocumentSettings document_;
     CCanvas* canvas_ = nullptr;
     std::optional<XPoint> pointer_;

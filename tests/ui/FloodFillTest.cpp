@@ -2,6 +2,7 @@
 // reused across fills of different layers.
 #include <gtest/gtest.h>
 
+#include "app/document/UndoHistory.h"
 #include "app/ui/FloodFill.h"
 #include "tests/ui/PaintTestSupport.h"
 
@@ -84,6 +85,64 @@ TEST(FloodFill, StampGridFollowsTheLayerSize) {
         fill.fill(brushOf('c'), tl, {0, 0}, false);  // same size again: a fresh stamp, not the old marks
         EXPECT_EQ(glyphRows(small), Rows(2, "aaa"));
         EXPECT_EQ(glyphRows(large), Rows(5, "ccccccc"));
+    }
+}
+
+// The cell-by-cell fill, one generation of neighbours at a time: what the span fill must reach exactly.
+std::vector<bool> reachedCellByCell(const ImageLayer& grid, XPoint f, bool eightWays) {
+    const int w = grid.width(), h = grid.height();
+    std::vector<bool> seen(static_cast<std::size_t>(w * h)), filled(seen.size());
+    const XCell origin = grid(f.x, f.y);
+    std::vector<XPoint> list{f};
+    seen[static_cast<std::size_t>(f.x * h + f.y)] = true;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const XPoint c = list[i];
+        if (grid(c.x, c.y).glyph != origin.glyph) continue;
+        filled[static_cast<std::size_t>(c.x * h + c.y)] = true;
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if ((dx == 0 && dy == 0) || (!eightWays && dx != 0 && dy != 0)) continue;
+                const XPoint n{c.x + dx, c.y + dy};
+                if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h || seen[static_cast<std::size_t>(n.x * h + n.y)])
+                    continue;
+                seen[static_cast<std::size_t>(n.x * h + n.y)] = true;
+                list.push_back(n);
+            }
+        }
+    }
+    return filled;
+}
+
+// Random mazes of two glyphs, filled from many places: the span fill writes exactly the cells the
+// cell-by-cell fill reaches, each recorded once for undo.
+TEST(FloodFill, SpanFillReachesWhatTheCellByCellFillReaches) {
+    FloodFill fill;
+    std::uint32_t h = 7;
+    auto next = [&] { return (h = h * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 60; ++round) {
+        const int w = 1 + static_cast<int>(next() % 30), ht = 1 + static_cast<int>(next() % 30);
+        Rows rows(static_cast<std::size_t>(ht), std::string(static_cast<std::size_t>(w), '.'));
+        const unsigned density = 25 + next() % 40;
+        for (auto& row : rows) {
+            for (char& c : row) c = next() % 100 < density ? '#' : '.';
+        }
+        const bool eight = round % 2 == 1;
+        ImageLayer grid = gridOf(rows);
+        const XPoint f{static_cast<int>(next() % static_cast<unsigned>(w)),
+                       static_cast<int>(next() % static_cast<unsigned>(ht))};
+        const auto want = reachedCellByCell(grid, f, eight);
+        UndoHistory history;
+        BrushTarget t{grid, &history, 0};
+        ASSERT_TRUE(fill.fill(brushOf('o'), t, f, eight));
+        std::size_t filled = 0;
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < ht; ++y) {
+                const bool got = grid(x, y).glyph == 'o';
+                ASSERT_EQ(got, want[static_cast<std::size_t>(x * ht + y)]) << "round " << round << " at " << x << "," << y;
+                filled += got;
+            }
+        }
+        EXPECT_EQ(t.recorded, static_cast<int>(filled));
     }
 }
 

@@ -11,17 +11,20 @@
 #include "app/document/ImageOps.h"
 #include "app/ui/CColors.h"
 #include "app/ui/ImageCommands.h"
+#include "app/ui/PanelContext.h"
 
 namespace {
 
 class ImageCommandsTest : public ::testing::Test {
 protected:
+    PanelContext panels_;  // first: it outlives the palette panel
+
     void SetUp() override {
         view_ = std::make_unique<Console>(nullptr, 40, 20, 0, 0);
         settings_.defaultImageWidth = 3;
         settings_.defaultImageHeight = 1;
         art_ = new CArt(view_.get(), settings_, 0);
-        colors_ = new CColors(view_.get());
+        colors_ = new CColors(view_.get(), panels_);
         Palette palette("Two");
         palette.at(0, 0) = XColor(0, 0, 0);
         palette.at(1, 0) = XColor(255, 0, 0);

@@ -22,26 +22,10 @@ protected:
         sidebar_ = new Console(&root(), CCanvas::kSidebarWidth, kCanvas - 1, 0, 1);
         draw_ = new CDraw(sidebar_, *canvas_, Cmd::lmb, nullptr);
         tools_ = new CTools(sidebar_, *canvas_, Cmd::lmb, nullptr);
-        ApplyCommandIds ids;
-        ids.lmb = Cmd::lmb;
-        ids.rmb = Cmd::rmb;
-        ids.applyGlyph = Cmd::apply_glyph;
-        ids.applyFgd = Cmd::apply_fgd;
-        ids.applyBkg = Cmd::apply_bkg;
-        ids.applyOGlyph = Cmd::apply_o_glyph;
-        ids.applyOFgd = Cmd::apply_o_fgd;
-        ids.applyOBkg = Cmd::apply_o_bkg;
-        ids.applySwap = Cmd::apply_swap;
-        ids.channelFR = Cmd::channel_f_r;
-        ids.channelFG = Cmd::channel_f_g;
-        ids.channelFB = Cmd::channel_f_b;
-        ids.channelBR = Cmd::channel_b_r;
-        ids.channelBG = Cmd::channel_b_g;
-        ids.channelBB = Cmd::channel_b_b;
         ApplyServices services;
         services.message = [this](const std::string& text) { messages_.push_back(text); };
         services.openPicker = [this](bool fore) { pickerOpened_.push_back(fore); };
-        apply_ = new CApply(sidebar_, *canvas_, ids, services, nullptr);
+        apply_ = new CApply(sidebar_, *canvas_, services, nullptr);
     }
     void shiftRightClick(XPoint c) {
         pressKey(SDLK_LSHIFT);

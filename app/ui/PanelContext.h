@@ -1,12 +1,13 @@
-// PanelLinks: what the palette panel, the glyph panel and the colour picker borrow from the program
-// around them: the configuration values they read and write, the skin colours, the message line and the
-// panel frame, the edited image, the apply panel's brush, the options menu, the picker and the palette
-// name dialog as the program controller opens them, and the pointer. The program fills the links when it
-// builds the sidebar (the interface never reaches up to the shell); a link left empty makes the panels
-// behave as if that part were absent (no image, white brush, options closed, nothing opens, no message,
-// skin colours from the text buttons' source, a plain frame).
-// Ownership: one process-wide instance; it owns the fallback setting values and holds callbacks only.
-// Threading: main thread only.
+// PanelContext: what the paint panels (glyph panel, palette panel, colour picker) borrow from the
+// program around them: the configuration values they read and write, the skin colours, the message line
+// and the panel frame, the edited image, the apply panel's brush, the options menu, the picker and the
+// palette name dialog as the program controller opens them, and the pointer. The program object owns one
+// and hands it to the panels when it builds them (the interface never reaches up to the shell); a panel
+// hands it on to its parts. A link left empty makes the panels behave as if that part were absent (no
+// image, white brush, options closed, nothing opens, no message, skin colours from the text buttons'
+// source, a plain frame).
+// Ownership: owns the fallback setting values and holds callbacks only; it outlives the panels given it.
+// Not copyable, since the settings may point at its own values. Threading: main thread only.
 #pragma once
 
 #include <functional>
@@ -50,29 +51,8 @@ struct PanelSettings {
     };
 
     PanelSettings() { pointAt(own); }
-    // A copy takes the other's values; pointers at the other's own values point at the copy's own ones,
-    // pointers into the program's configuration are kept.
-    PanelSettings(const PanelSettings& o) { *this = o; }
-    PanelSettings& operator=(const PanelSettings& o) {
-        if (this == &o) return *this;
-        own = o.own;
-        startPalette = o.startPalette == &o.own.startPalette ? &own.startPalette : o.startPalette;
-        ansiMode = o.ansiMode == &o.own.ansiMode ? &own.ansiMode : o.ansiMode;
-        selectedGlyph = o.selectedGlyph == &o.own.selectedGlyph ? &own.selectedGlyph : o.selectedGlyph;
-        highlightUsedGlyphs = o.highlightUsedGlyphs == &o.own.highlightUsedGlyphs ? &own.highlightUsedGlyphs
-                                                                                  : o.highlightUsedGlyphs;
-        glyphScrollRowCount = o.glyphScrollRowCount == &o.own.glyphScrollRowCount ? &own.glyphScrollRowCount
-                                                                                  : o.glyphScrollRowCount;
-        glyphHoverIdDuration = o.glyphHoverIdDuration == &o.own.glyphHoverIdDuration
-                                   ? &own.glyphHoverIdDuration
-                                   : o.glyphHoverIdDuration;
-        canvasGridGlyph =
-            o.canvasGridGlyph == &o.own.canvasGridGlyph ? &own.canvasGridGlyph : o.canvasGridGlyph;
-        defaultImageBackground = o.defaultImageBackground == &o.own.defaultImageBackground
-                                     ? &own.defaultImageBackground
-                                     : o.defaultImageBackground;
-        return *this;
-    }
+    PanelSettings(const PanelSettings&) = delete;
+    PanelSettings& operator=(const PanelSettings&) = delete;
     // Every pointer back to the defaults.
     void reset() {
         own = Values{};
@@ -103,11 +83,10 @@ private:
     Values own;
 };
 
-struct PanelLinks {
-    // The process-wide links.
-    static PanelLinks& instance();
-    // Every link emptied and every setting back on its default (tests, shutdown).
-    void reset();
+struct PanelContext {
+    PanelContext() = default;
+    PanelContext(const PanelContext&) = delete;
+    PanelContext& operator=(const PanelContext&) = delete;
 
     PanelSettings settings;
 
@@ -149,3 +128,9 @@ struct PanelLinks {
     bool isOptionsOpen() const { return optionsOpen && optionsOpen(); }
     XPoint pointer() const { return pointerCell ? pointerCell() : XPoint(-1, -1); }
 };
+
+// Gives the context the current skin's colours, the main message line and the titled panel frame.
+void bindProgramFrame(PanelContext& context);
+
+// The panel frame without the program's: the box alone, in the frame colour on the panel background.
+void drawPlainPanelFrame(XConsole& console, const XColor& frame, const XColor& back);
