@@ -8,6 +8,7 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-net-dev
     libphysfs-dev zlib1g-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libxml2-dev nlohmann-json3-dev
     xvfb xdotool xclip x11-apps
     console-setup-linux
 )

@@ -1,7 +1,9 @@
 #include "app/browser/ArtHost.h"
 
 #include "app/io/ExportFile.h"
+#include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
+#include "engine/XFonts.h"
 
 void composeForExport(CArt& art) {
     art.composeLayers();
@@ -64,5 +66,16 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
         const std::string base =
             exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
         exportPng(*a, base, host.showMessage);
+    };
+    host.exportImage = [art, &settings, rootPath, &host](const ImageEntry& current, ExportFormat format) {
+        CArt* a = art();
+        if (a == nullptr) return;
+        composeForExport(*a);
+        const std::string base =
+            exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
+        const XFonts* fonts = XFonts::instance();
+        exportImage(format, cellImageOf(a->cells, current.imageName),
+                    textExportSettings(fonts != nullptr ? fonts->currentSet() : nullptr, settings.txtOutputUTF8),
+                    base, host.showMessage);
     };
 }

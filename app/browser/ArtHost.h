@@ -1,7 +1,7 @@
 // ArtHost: binds the image library's edited-image hooks (BrowserHost) to the editor's CArt: swapping,
 // saving, copying the edited layers for a duplicate, the canvas offset, the size of a new image, layer
-// activation and the PNG export (composed, named by the shared export rules, rendered with the
-// current font set).
+// activation and the exports (composed, named by the shared export rules, glyphs spelled and drawn
+// with the current font set).
 // The CArt is reached through `art` each time, so the hooks may be bound before the canvas exists;
 // while it returns nullptr the hooks do nothing. Borrows the settings, which outlive the hooks.
 // Errors: as CArt::save and exportPng. Threading: main thread only.

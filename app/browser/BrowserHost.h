@@ -10,6 +10,7 @@
 
 #include "app/document/ImageEntry.h"
 #include "app/document/UndoHistory.h"
+#include "app/io/ImageExport.h"
 #include "engine/XColor.h"
 #include "engine/XPoint.h"
 
@@ -23,6 +24,7 @@ struct BrowserHost {
     std::function<void(XPoint)> moveArt;
     std::function<XPoint()> blankImageSize;                    // size of a new image in cells
     std::function<void(const ImageEntry& current)> exportPng;  // composes and exports the edited image
+    std::function<void(const ImageEntry& current, ExportFormat format)> exportImage;  // the same, by format
     std::function<void(int layer)> activateLayer;              // 0-based, as the layers panel does
     // ANSI art import of one ".ans" file into the entry's parked image; none: ANSI files are not listed.
     std::function<bool(ImageEntry& entry)> importAnsi;

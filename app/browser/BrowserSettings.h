@@ -13,5 +13,6 @@ struct BrowserSettings {
     int browserScrollRate = 3;             // entries per wheel step; at least 1
     bool confirmUnsavedChanges = true;     // ask before a reload drops unsaved changes
     bool exportsToBase = false;            // exports go into the base image folder
+    bool txtOutputUTF8 = true;             // text exports spell glyphs as UTF-8 through the font's table
     int panelHeight = 57;                  // rows of the panel: canvasHeight - 3
 };

@@ -11,13 +11,39 @@ std::string exportBaseName(const std::string& imagePath, const std::string& imag
     return base;
 }
 
-bool openExportFile(std::ofstream& out, const std::string& fileName, const std::string& context) {
-    out.open(fileName, std::ios::binary | std::ios::trunc);
-    if (out.is_open()) return true;
-    VOK::log().error("Unable to open file for writing: " + fileName, context);
+bool openExportFile(AtomicFile& file, const std::string& fileName, const std::string& context,
+                    const ExportMessage& message) {
+    if (file.open()) return true;
+    VOK::log().error("Unable to open file for writing: " + fileName + " - " + file.failure(), context);
+    showExportFailed(message, fileName);
     return false;
+}
+
+bool finishExportFile(AtomicFile& file, const std::string& fileName, const std::string& context,
+                      const ExportMessage& message) {
+    if (!file.commit()) {
+        VOK::log().error(
+            "Unable to write file, the previous file is kept: " + fileName + " - " + file.failure(), context);
+        showExportFailed(message, fileName);
+        return false;
+    }
+    showExported(message, fileName);
+    return true;
+}
+
+bool writeExportFile(const std::string& fileName, std::string_view bytes, const std::string& context,
+                     const ExportMessage& message) {
+    AtomicFile file(fileName);
+    if (!openExportFile(file, fileName, context, message)) return false;
+    // A failed write is remembered by the file and refused again by the commit, which reports it.
+    file.write(bytes);
+    return finishExportFile(file, fileName, context, message);
 }
 
 void showExported(const ExportMessage& message, const std::string& fileName) {
     if (message) message("Exported " + fileName);
+}
+
+void showExportFailed(const ExportMessage& message, const std::string& fileName) {
+    if (message) message("Unable to write " + fileName);
 }

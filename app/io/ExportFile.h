@@ -1,13 +1,17 @@
-// ExportFile: the steps every export of the edited image shares: the base name of the file, opening it
-// with the reported failure, and the "Exported " message. The caller composes the image first.
-// Paths are relative to the working folder; the base name has no extension.
-// Errors: openExportFile() logs an ERROR with the caller's context and returns false.
+// ExportFile: the steps every export of the edited image shares: the base name of the file, writing it
+// so that an older file survives any failure (a temporary file beside it, renamed over it only once
+// every byte is on disk), and the message line's "Exported " or failure text. The caller composes the
+// image first. Paths are relative to the working folder; the base name has no extension.
+// Errors: a failed write logs an ERROR naming the file and the reason with the caller's context, shows
+// "Unable to write " + file on the message line and returns false; the older file is untouched.
 // Threading: main thread only.
 #pragma once
 
-#include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "engine/AtomicFile.h"
 
 using ExportMessage = std::function<void(const std::string& text)>;
 
@@ -16,9 +20,19 @@ using ExportMessage = std::function<void(const std::string& text)>;
 std::string exportBaseName(const std::string& imagePath, const std::string& imageName,
                            const std::string& rootPath, bool exportsToBase);
 
-// Opens fileName for binary writing, truncating it. On failure: ERROR "Unable to open file for
-// writing: " + fileName with `context`.
-bool openExportFile(std::ofstream& out, const std::string& fileName, const std::string& context);
+// Creates the temporary file of `file`, which targets fileName (a link is followed: its name is shown). On failure: ERROR "Unable to open file for writing: " + the
+// file + " - " + the reason, with `context`, and the failure on the message line.
+bool openExportFile(AtomicFile& file, const std::string& fileName, const std::string& context,
+                    const ExportMessage& message);
+// Commits what was written to `file`: "Exported " + the file on success; otherwise ERROR "Unable to
+// write file, the previous file is kept: " + the file + " - " + the reason and the failure shown.
+bool finishExportFile(AtomicFile& file, const std::string& fileName, const std::string& context,
+                      const ExportMessage& message);
+// Open, one write of `bytes`, finish.
+bool writeExportFile(const std::string& fileName, std::string_view bytes, const std::string& context,
+                     const ExportMessage& message);
 
 // "Exported " + fileName on the message line (when one is given).
 void showExported(const ExportMessage& message, const std::string& fileName);
+// "Unable to write " + fileName on the message line (when one is given).
+void showExportFailed(const ExportMessage& message, const std::string& fileName);

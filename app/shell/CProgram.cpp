@@ -6,6 +6,7 @@
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
 #include "app/commands/CommandTable.h"
+#include "app/io/ImageExport.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/ui/CCommands.h"
@@ -23,7 +24,18 @@
 
 namespace {
 CProgram* gProgram = nullptr;
+
+ExportFormat exportFormatOf(int command) {
+    switch (command) {
+        case Cmd::export_TXT: return ExportFormat::Txt;
+        case Cmd::export_CSV: return ExportFormat::Csv;
+        case Cmd::export_XML: return ExportFormat::Xml;
+        case Cmd::export_BBCode: return ExportFormat::BBCode;
+        case Cmd::export_CDDA: return ExportFormat::Cdda;
+        default: return ExportFormat::Xpm;
+    }
 }
+}  // namespace
 
 CProgram::CProgram(XConsole* root)
     : Console(root, Config::instance().canvasWidth + kSidebarWidth, Config::instance().canvasHeight, 0, 0, 0,
@@ -139,6 +151,14 @@ bool CProgram::handleImageCommand(int id) {
             return true;
         case Cmd::export_PNG:
             if (library->host().exportPng) library->host().exportPng(images.current()->entry);
+            return true;
+        case Cmd::export_TXT:
+        case Cmd::export_CSV:
+        case Cmd::export_XML:
+        case Cmd::export_XPM:
+        case Cmd::export_BBCode:
+        case Cmd::export_CDDA:
+            if (library->host().exportImage) library->host().exportImage(images.current()->entry, exportFormatOf(id));
             return true;
         case Cmd::latest_image:
             images.latestImage();

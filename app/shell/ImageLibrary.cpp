@@ -29,6 +29,7 @@ ImageLibrary::ImageLibrary(XConsole* parent, int x, int y) {
     settings_.browserScrollRate = config.browserScrollRate;
     settings_.confirmUnsavedChanges = config.confirmUnsavedChanges;
     settings_.exportsToBase = config.exportsToBase;
+    settings_.txtOutputUTF8 = config.txtOutputUTF8;
     settings_.panelHeight = config.canvasHeight - kPanelTopRows;
     documentSettings_.defaultImageWidth = config.defaultImageWidth;
     documentSettings_.defaultImageHeight = config.defaultImageHeight;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/io/ExportFile.h"
+#include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
 #include "engine/Console.h"
 #include "tests/support/EngineFixture.h"
@@ -80,6 +81,19 @@ TEST_F(PngExport, WritesRgbaOfEveryCellAndReports) {
     expectCells(png, *art, kGlyphW, kGlyphH);
 }
 
+TEST_F(PngExport, XpmOfOneBlankCellIsOneColourOfTwelveRows) {
+    ASSERT_TRUE(engine().selectFontSet(fontSet_, false));
+    CellImage image(1, 1, CellImageCell{32, colorBlack, colorBlack});
+    std::vector<std::string> shown;
+    ASSERT_TRUE(exportImage(ExportFormat::Xpm, image, {}, "one", [&](const std::string& t) { shown.push_back(t); }));
+    EXPECT_EQ(shown, std::vector<std::string>{"Exported one.xpm"});
+    std::string want =
+        "/* XPM */\r\nstatic char *xpm[] = {\r\n/* columns rows colors chars-per-pixel */\r\n"
+        "\"8 12 1 1\",\r\n/* colors */\r\n\"  c #000000\",\r\n/* pixels */";
+    for (int y = 0; y < 12; ++y) want += std::string("\r\n\"        \"") + (y < 11 ? "," : "");
+    EXPECT_EQ(TempFolder::read("one.xpm"), want + "\r\n};");
+}
+
 class WidePngExport : public PngExport {
 protected:
     WidePngExport() { fontSet_ = "Fixture wide"; }
@@ -100,6 +114,11 @@ TEST_F(WidePngExport, CountsTheFontSpan) {
     ASSERT_EQ(png.height, 2 * kGlyphH);
     EXPECT_EQ(png.colorType, 6);
     expectCells(png, *art, 2 * kGlyphW, kGlyphH);
+
+    // The XPM counts the span too.
+    ASSERT_TRUE(exportImage(ExportFormat::Xpm, cellImageOf(art->cells, "wide"), {}, "wide", {}));
+    const std::string xpm = TempFolder::read("wide.xpm");
+    EXPECT_NE(xpm.find("\r\n\"64 24 "), std::string::npos) << xpm.substr(0, 120);
 }
 
 }  // namespace

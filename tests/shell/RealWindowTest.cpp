@@ -1,6 +1,7 @@
 // The real executable in a real window: a private X server, keys sent by xdotool and screenshots taken
 // by xwd from outside the program, so the whole path from the X event queue to the pixels on screen is
 // the one a user sees.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,12 +12,14 @@
 #include <functional>
 #include <future>
 #include <list>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/document/VlFormat.h"
 #include "tests/shell/RunProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -113,6 +116,51 @@ std::vector<std::string> infoMessages(const std::string& log) {
     return out;
 }
 
+// Reads the text of one row of cells off a screenshot by the shapes of the printable glyphs of a
+// font sheet of 16 x 16 glyphs: in a cell, the pixels that differ from its top-left pixel form the
+// glyph's shape, whatever the colours. Cells of no printable shape read as "\x01".
+class ScreenText {
+public:
+    ScreenText(const std::string& sheetPath, int glyphW, int glyphH) : w_(glyphW), h_(glyphH) {
+        SDL_Surface* loaded = IMG_Load(sheetPath.c_str());
+        if (loaded == nullptr) return;
+        SDL_Surface* sheet = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+        SDL_FreeSurface(loaded);
+        if (sheet == nullptr) return;
+        for (int code = 126; code >= 32; --code) {  // the lowest code wins a shared shape
+            const int gx = (code % 16) * w_;
+            const int gy = (code / 16) * h_;
+            shapes_[shape([&](int x, int y) {
+                return static_cast<const std::uint32_t*>(sheet->pixels)[(gy + y) * sheet->pitch / 4 + gx + x] & 0xFFFFFF;
+            })] = static_cast<char>(code);
+        }
+        SDL_FreeSurface(sheet);
+    }
+    bool ok() const { return !shapes_.empty(); }
+    std::string row(const Shot& shot, int cellRow) const {
+        std::string text;
+        for (int c = 0; (c + 1) * w_ <= shot.width; ++c) {
+            const std::string s = shape([&](int x, int y) {
+                return shot.pixels[static_cast<std::size_t>(cellRow * h_ + y) * shot.width + c * w_ + x] & 0xFFFFFF;
+            });
+            const auto found = shapes_.find(s);
+            text += found != shapes_.end() ? found->second : '\x01';
+        }
+        return text;
+    }
+
+private:
+    std::string shape(const std::function<std::uint32_t(int, int)>& pixel) const {
+        std::string bits;
+        const std::uint32_t paper = pixel(0, 0);
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) bits += pixel(x, y) == paper ? '.' : '#';
+        return bits;
+    }
+    int w_, h_;
+    std::map<std::string, char> shapes_;
+};
+
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -134,10 +182,38 @@ protected:
         if (run_.valid()) run_.wait();
     }
 
-    void start() {
+    void start(const std::vector<std::string>& extra = {}) {
         const std::string dir = dir_.path().string();
-        run_ = std::async(std::launch::async,
-                          [dir] { return runProcess(VELMORA_EXE, {"-basedir:" + dir}, dir, 25); });
+        std::vector<std::string> args = {"-basedir:" + dir};
+        args.insert(args.end(), extra.begin(), extra.end());
+        run_ = std::async(std::launch::async, [dir, args] { return runProcess(VELMORA_EXE, args, dir, 25); });
+    }
+    // Starts the program and waits for its window; false (with the reason added as a failure) if
+    // it does not come up.
+    bool startWindow(const std::vector<std::string>& extra = {}) {
+        start(extra);
+        const std::string runLog = dir_ / "run.log";
+        if (!waitFor([&] { return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos || !running(); },
+                     10000ms) ||
+            !running()) {
+            ADD_FAILURE() << "the program did not start\n" << TempFolder::read(runLog);
+            return false;
+        }
+        // The window may get its name a little after the loop starts: look again until it has one.
+        std::optional<std::string> found;
+        waitFor([&] { return (found = client({"xdotool", "search", "--name", "Velmora"}, 1000ms)) && !found->empty(); },
+                10000ms);
+        if (!found || found->empty()) {
+            ADD_FAILURE() << "no window named Velmora";
+            return false;
+        }
+        window_ = found->substr(0, found->find('\n'));
+        return client({"xdotool", "windowfocus", "--sync", window_}).has_value();
+    }
+    void quit() {
+        press("alt+F4");
+        ASSERT_EQ(run_.wait_for(5s), std::future_status::ready) << "Alt+F4 did not end the program";
+        EXPECT_EQ(run_.get().exitCode, 0);
     }
     bool running() { return run_.wait_for(0s) != std::future_status::ready; }
 
@@ -238,6 +314,67 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     ASSERT_NE(skin, std::string::npos) << saved;
     EXPECT_NE(saved.compare(skin, 20, "\nstartSkin=\"DEFAULT\""), 0) << "the stepped skin was not saved\n" << saved;
     EXPECT_NE(TempFolder::read(runLog).find("Saving config\n"), std::string::npos);
+}
+
+// An image opened from the command line, exported by the six keys of the text and XPM exports: each
+// file lands beside the image and the message line says so; with exportsToBase the files go into the
+// base image folder. txtOutputUTF8 off (read from the file) gives the glyphs as single bytes.
+TEST_F(RealWindow, ExportKeysWriteTheirFilesAndSaySo) {
+    const ScreenText text((dir_.path() / "data/fonts/cp437_6x12.png").string(), 6, 12);
+    ASSERT_TRUE(text.ok()) << IMG_GetError();
+    std::vector<ImageLayer> layers(1, ImageLayer(3, 2, blankImageCell(colorBlack)));
+    const int glyphs[2][3] = {{'H', 'i', 200}, {1, ' ', 'x'}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) layers[0](x, y) = imageCell(glyphs[y][x], XColor(255, 255, 255), colorBlack);
+    fs::create_directories(dir_.path() / "images/sub");
+    ASSERT_TRUE(writeVlFile(dir_ / "images/sub/pic.vl", layers, "Test::write()"));
+    dir_.write("images/sub/pic.csv", "older");  // replaced whole
+
+    // Shows the message until the next one replaces it.
+    dir_.write("Velmora.cfg", "messageDuration=60000\ntxtOutputUTF8=0\nexportsToBase=0\n");
+    ASSERT_TRUE(startWindow({"-open:sub/pic"}));
+    // The message line is the canvas's top row, right of the 18-cell sidebar.
+    auto shows = [&](const std::string& message) {
+        std::string last;
+        const bool seen = waitFor(
+            [&] {
+                if (std::optional<Shot> shot = screenshot()) last = text.row(*shot, 0).substr(18);
+                return last.find(message) != std::string::npos;
+            },
+            3000ms);
+        return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << "top row: " << last;
+    };
+    const std::vector<std::pair<std::string, std::string>> exports = {
+        {"ctrl+t", ".txt"}, {"ctrl+k", ".csv"}, {"ctrl+m", ".xml"},
+        {"ctrl+p", ".xpm"}, {"ctrl+b", "-BBCode.txt"}, {"ctrl+j", "-CDDA.txt"}};
+    for (const auto& [keys, suffix] : exports) {
+        press(keys);
+        EXPECT_TRUE(shows("Exported images/sub/pic" + suffix)) << keys;
+    }
+    quit();
+
+    auto read = [&](const std::string& name) { return TempFolder::read(dir_ / ("images/sub/pic" + name)); };
+    EXPECT_EQ(read(".txt"), "Hi\xC8\r\n\x01 x");
+    EXPECT_EQ(read(".csv").rfind("X,Y,ASCII,Foreground,Background\r\n0,0,72,#FFFFFF,#000000\r\n", 0), 0u);
+    EXPECT_EQ(read(".xml").rfind("<image>\r\n  <name>pic</name>\r\n  <width>3</width>\r\n", 0), 0u);
+    EXPECT_EQ(read("-BBCode.txt"), "[tt]\r\n[color=#FFFFFF]Hi\xE2\x95\x9A\r\n\xE2\x98\xBA x\r\n[/color][/tt]");
+    EXPECT_EQ(read("-CDDA.txt").rfind("  {\r\n    \"type\": \"ascii_art\",\r\n    \"id\": \"pic\",\r\n", 0), 0u);
+    SDL_Surface* xpm = IMG_Load((dir_ / "images/sub/pic.xpm").c_str());
+    ASSERT_NE(xpm, nullptr) << IMG_GetError();
+    EXPECT_EQ(xpm->w, 3 * 6);
+    EXPECT_EQ(xpm->h, 2 * 12);
+    SDL_FreeSurface(xpm);
+    const std::string saved = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_NE(saved.find("\ntxtOutputUTF8=0\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nexportsToBase=0\n"), std::string::npos) << saved;
+
+    // Into the base image folder, glyphs as UTF-8.
+    dir_.write("Velmora.cfg", "messageDuration=60000\ntxtOutputUTF8=1\nexportsToBase=1\n");
+    ASSERT_TRUE(startWindow({"-open:sub/pic"}));
+    press("ctrl+t");
+    EXPECT_TRUE(shows("Exported images/pic.txt"));
+    quit();
+    EXPECT_EQ(TempFolder::read(dir_ / "images/pic.txt"), "Hi\xE2\x95\x9A\r\n\xE2\x98\xBA x");
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "app/io/ImageExport.h"
+
+#include "app/io/CddaExport.h"
+#include "app/io/XpmExport.h"
+#include "engine/XFontSet.h"
+
+const ExportFormatInfo& exportFormatInfo(ExportFormat format) {
+    static const ExportFormatInfo kTxt{".txt", "CArt::exportTxt()"};
+    static const ExportFormatInfo kCsv{".csv", "CArt::exportCsv()"};
+    static const ExportFormatInfo kXml{".xml", "CArt::exportXml()"};
+    static const ExportFormatInfo kBBCode{"-BBCode.txt", "CArt::exportBBCode()"};
+    static const ExportFormatInfo kCdda{"-CDDA.txt", "CArt::exportCDDA()"};
+    static const ExportFormatInfo kXpm{".xpm", "CArt::exportXpm()"};
+    switch (format) {
+        case ExportFormat::Txt: return kTxt;
+        case ExportFormat::Csv: return kCsv;
+        case ExportFormat::Xml: return kXml;
+        case ExportFormat::BBCode: return kBBCode;
+        case ExportFormat::Cdda: return kCdda;
+        case ExportFormat::Xpm: break;
+    }
+    return kXpm;
+}
+
+TextExportSettings textExportSettings(const XFontSet* fontSet, bool txtOutputUTF8) {
+    TextExportSettings settings;
+    settings.txtOutputUTF8 = txtOutputUTF8;
+    if (fontSet != nullptr) {
+        settings.codePoints = fontSet->utf8;
+        settings.fontSetName = fontSet->name;
+    }
+    return settings;
+}
+
+bool exportImage(ExportFormat format, const CellImage& image, const TextExportSettings& settings,
+                 const std::string& base, const ExportMessage& message) {
+    const ExportFormatInfo& info = exportFormatInfo(format);
+    ExportText text;
+    switch (format) {
+        case ExportFormat::Txt: text = txtOf(image, settings); break;
+        case ExportFormat::Csv: text.bytes = csvOf(image); break;
+        case ExportFormat::Xml: text.bytes = xmlOf(image); break;
+        case ExportFormat::BBCode: text = bbcodeOf(image, settings); break;
+        case ExportFormat::Cdda: text = cddaOf(image, settings); break;
+        case ExportFormat::Xpm: return exportXpm(image, base, message);
+    }
+    if (!text.ok()) {
+        if (message) message(text.refusal);
+        return false;
+    }
+    return writeExportFile(base + info.suffix, text.bytes, info.context, message);
+}
