@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -39,13 +40,14 @@ protected:
     // Starts the editor (no batch action: it runs until asked to quit) against server.
     void start(const NewsServer& server) {
         ScopedEnv env(Http::kServerVariable, server.address());
-        std::promise<pid_t> started;
+        // Shared with the runner, which may outlive this call when the start is slow.
+        auto started = std::make_shared<std::promise<pid_t>>();
+        std::future<pid_t> pid = started->get_future();
         const std::string dir = dir_.path().string();
-        run_ = std::async(std::launch::async, [dir, &started] {
+        run_ = std::async(std::launch::async, [dir, started] {
             return runProcess(VELMORA_EXE, {"-basedir:" + dir}, dir, 60,
-                              [&](pid_t pid) { started.set_value(pid); });
+                              [started](pid_t child) { started->set_value(child); });
         });
-        std::future<pid_t> pid = started.get_future();
         ASSERT_EQ(pid.wait_for(10s), std::future_status::ready);
         pid_ = pid.get();
     }
@@ -59,6 +61,11 @@ protected:
     }
     // Asks the program to quit as a window close would (SDL turns SIGTERM into a quit request).
     ProcessResult quit() {
+        // kill() with 0 or -1 would reach far more than the program.
+        if (pid_ <= 0) {
+            ADD_FAILURE() << "the program did not start";
+            return {};
+        }
         ::kill(pid_, SIGTERM);
         if (run_.wait_for(kQuitLimit) != std::future_status::ready) {
             ADD_FAILURE() << "the program did not quit within " << kQuitLimit.count() << " s";
