@@ -152,10 +152,8 @@ BENCHMARK(BM_XpmExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PngExportSameImage(benchmark::State& state) {
     Fonts fonts;
     const CellImage image = sampleImage(200, 200);
-    Console art(nullptr, image.width, image.height, 0, 0, kArtFontSlot, true);
-    art.cells = layerOf(image);
     for (auto _ : state) {
-        if (!exportPng(art, "bench", {})) state.SkipWithError("PNG failed");
+        if (!exportPng(image, "bench", {})) state.SkipWithError("PNG failed");
     }
 }
 BENCHMARK(BM_PngExportSameImage)->Unit(benchmark::kMillisecond)->UseRealTime();

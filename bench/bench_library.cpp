@@ -8,9 +8,6 @@
 // Each run is a batch export of a name that is not in the library: the scan happens, nothing is
 // written. Runs use SDL's dummy video driver unless the environment chooses one.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -25,10 +22,12 @@
 
 #include "app/document/ImageCells.h"
 #include "app/document/VlFormat.h"
-
-extern char** environ;
+#include "BenchRun.h"
 
 namespace fs = std::filesystem;
+
+using benchrun::best;
+using benchrun::runOnce;
 
 namespace {
 
@@ -96,29 +95,6 @@ Workspace& workspace() {
     return w;
 }
 
-// Runs the executable in dir; milliseconds of wall time until it ended.
-double runOnce(const fs::path& dir) {
-    const std::string base = "-basedir:" + dir.string();
-    const char* argv[] = {VELMORA_EXE, base.c_str(), "-export:__not_in_library__", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const std::string cwd = fs::current_path().string();
-    fs::current_path(dir);
-    const int spawned = posix_spawn(&pid, VELMORA_EXE, &actions, nullptr, const_cast<char**>(argv), environ);
-    fs::current_path(cwd);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
 double zlibOnce(const std::vector<std::string>& files, std::vector<std::uint8_t>& buffer) {
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& f : files) {
@@ -136,12 +112,6 @@ double zlibOnce(const std::vector<std::string>& files, std::vector<std::uint8_t>
         benchmark::DoNotOptimize(buffer.data());
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double best(int runs, const std::function<double()>& once) {
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i) b = std::min(b, once());
-    return b;
 }
 
 void BM_StartupEmptyLibrary(benchmark::State& state) {

@@ -152,7 +152,7 @@ void BM_PlainFillAndCopy(benchmark::State& state) {
             for (int y = 0; y < h; ++y) {
                 const XCell& cell = s.root->cells(x, y);
                 const Uint32 back = SDL_MapRGB(f, cell.back.r, cell.back.g, cell.back.b);
-                const int image = cell.glyphImage;
+                const int image = cell.glyphImage();
                 const Uint32* src = &sheet[static_cast<std::size_t>((image / 16) * kGlyphH) * sheetW +
                                            (image % 16) * kGlyphW];
                 for (int py = 0; py < kGlyphH; ++py) {

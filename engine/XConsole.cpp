@@ -442,7 +442,6 @@ void XConsole::blit(XGrid<XCell>& dest, int dx, int dy, const XRect& source) con
                 d.fore.lerp(s.back, backAlpha);
             } else if (d.glyph == 32) {
                 d.glyph = s.glyph;
-                d.glyphImage = s.glyphImage;
                 d.fore = d.back;
                 d.fore.lerp(s.fore, foreAlpha);
             } else if (d.glyph == s.glyph) {
@@ -451,7 +450,6 @@ void XConsole::blit(XGrid<XCell>& dest, int dx, int dy, const XRect& source) con
                 d.fore.lerp(d.back, 2.0f * foreAlpha);
             } else {
                 d.glyph = s.glyph;
-                d.glyphImage = s.glyphImage;
                 d.fore = d.back;
                 d.fore.lerp(s.fore, (foreAlpha - 0.5f) * 2.0f);
             }

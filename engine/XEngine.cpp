@@ -429,7 +429,10 @@ void XEngine::runFrame() {
     if (afterFrame_) afterFrame_();
     if (commands_ != nullptr) commands_->update(clock_());
     SDL_Event e;
-    while (SDL_PollEvent(&e)) dispatch(e);
+    while (SDL_PollEvent(&e)) {
+        lastEventTicks_ = SDL_GetTicks();
+        dispatch(e);
+    }
 }
 
 void XEngine::dispatch(const SDL_Event& e) {
@@ -482,7 +485,27 @@ void XEngine::dispatch(const SDL_Event& e) {
 
 void XEngine::mainLoop() {
     VOK::log().info("Starting VOK loop");
-    for (;;) runFrame();
+    for (;;) {
+        runFrame();
+        idleWait();
+    }
+}
+
+// An editor left alone still runs its fixed steps (timers, blinking, autosave), but nothing on screen
+// moves faster than a few times a second: after a second without events, and with no key or mouse button
+// held (the key repeat and drags need every frame), frames wait up to 100 ms for the next event. Any
+// event ends the wait at once, so input is answered as fast as ever.
+void XEngine::idleWait() {
+    constexpr std::uint32_t kIdleAfterMs = 1000;
+    constexpr int kIdleFrameMs = 100;
+    if (SDL_GetTicks() - lastEventTicks_ < kIdleAfterMs) return;
+    if (SDL_GetMouseState(nullptr, nullptr) != 0) return;
+    int keys = 0;
+    const Uint8* state = SDL_GetKeyboardState(&keys);
+    for (int i = 0; i < keys; ++i) {
+        if (state[i] != 0) return;
+    }
+    SDL_WaitEventTimeout(nullptr, kIdleFrameMs);
 }
 
 void XEngine::drawFatalBox(XConsole& root, const std::string& text) {

@@ -78,6 +78,8 @@ public:
     // One frame: fixed steps, draw, compose, render changed cells, present, then the pending events.
     void runFrame();
     [[noreturn]] void mainLoop();
+    // Between frames of the main loop: waits for an event (at most 100 ms) while the user is idle.
+    void idleWait();
     // Draws the fatal box on the root, presents it and waits for a key, button or quit; exits with 1.
     [[noreturn]] void showFatal(const std::string& text);
     // Renders the root in full onto the window surface and presents it.
@@ -177,6 +179,7 @@ private:
     std::function<void()> afterFrame_;
     std::function<std::uint32_t()> clock_;
     std::function<void(std::uint32_t)> sleep_;
+    std::uint32_t lastEventTicks_ = 0;  // SDL ticks of the last event read; drives the idle wait
     std::function<void(int)> exit_;
 };
 

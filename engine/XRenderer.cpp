@@ -161,7 +161,7 @@ void XRenderer::drawCell(Target& t, const XCell& cell, int subCell, int px, int 
     }
     const SlotInfo& si = t.slots[slot];
     const int sub = subCell >= 0 && subCell < si.subs ? subCell : 0;
-    const int image = cell.glyphImage;
+    const int image = cell.glyphImage();
     const int sx = (image % si.columns) * si.glyphWidth + (sub % si.spanX) * cw;
     const int sy = (image / si.columns) * si.glyphHeight + (sub / si.spanX) * ch;
     if (image < 0 || image >= si.images || sx + cw > si.sheetWidth || sy + ch > si.sheetHeight) {

@@ -94,7 +94,6 @@ void XRoot::composeConsole(XConsole* c) {
             } else if (l.glyph == 32) {
                 res.fontSlot = u.fontSlot;
                 res.glyph = u.glyph;
-                res.glyphImage = u.glyphImage;
                 res.fore = res.back;
                 res.fore.lerp(u.fore, a);
             } else if (u.glyph == l.glyph && u.fontSlot == l.fontSlot) {
@@ -106,7 +105,6 @@ void XRoot::composeConsole(XConsole* c) {
             } else {
                 res.fontSlot = u.fontSlot;
                 res.glyph = u.glyph;
-                res.glyphImage = u.glyphImage;
                 res.fore = res.back;
                 res.fore.lerp(u.fore, (a - 0.5f) * 2.0f);
             }

@@ -11,6 +11,7 @@ packages=(
     libxml2-dev nlohmann-json3-dev
     xvfb xdotool xclip x11-apps
     console-setup-linux
+    ansilove
 )
 
 missing=()

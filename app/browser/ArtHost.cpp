@@ -1,5 +1,6 @@
 #include "app/browser/ArtHost.h"
 
+#include "app/io/CellImage.h"
 #include "app/io/ExportFile.h"
 #include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
@@ -65,7 +66,7 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
         composeForExport(*a);
         const std::string base =
             exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
-        exportPng(*a, base, host.showMessage);
+        exportPng(cellImageOf(a->cells, current.imageName), base, host.showMessage, a->getFontSlot());
     };
     host.exportImage = [art, &settings, rootPath, &host](const ImageEntry& current, ExportFormat format) {
         CArt* a = art();
@@ -77,5 +78,17 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
         exportImage(format, cellImageOf(a->cells, current.imageName),
                     textExportSettings(fonts != nullptr ? fonts->currentSet() : nullptr, settings.txtOutputUTF8),
                     base, host.showMessage);
+    };
+}
+
+void bindAnsiExport(BrowserHost& host, std::function<CArt*()> art, const BrowserSettings& settings,
+                    std::function<std::string()> rootPath, std::function<AnsiExportSettings()> ansi) {
+    host.exportAns = [art, &settings, rootPath, ansi, &host](const ImageEntry& current) {
+        CArt* a = art();
+        if (a == nullptr) return;
+        composeForExport(*a);
+        const std::string base =
+            exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
+        exportAns(cellImageOf(a->cells, current.imageName), base, ansi(), host.showMessage);
     };
 }

@@ -25,9 +25,8 @@ struct BrowserHost {
     std::function<XPoint()> blankImageSize;                    // size of a new image in cells
     std::function<void(const ImageEntry& current)> exportPng;  // composes and exports the edited image
     std::function<void(const ImageEntry& current, ExportFormat format)> exportImage;  // the same, by format
+    std::function<void(const ImageEntry& current)> exportAns;  // composes and exports it as ANSI art
     std::function<void(int layer)> activateLayer;              // 0-based, as the layers panel does
-    // ANSI art import of one ".ans" file into the entry's parked image; none: ANSI files are not listed.
-    std::function<bool(ImageEntry& entry)> importAnsi;
 
     // The interface.
     std::function<void(const std::string& text)> showMessage;

@@ -8,6 +8,7 @@
 #include "app/browser/CImagesReloadButton.h"
 #include "app/browser/CPageButton.h"
 #include "app/browser/CPathButton.h"
+#include "app/browser/ImageList.h"
 #include "app/browser/LibraryNames.h"
 #include "app/commands/CommandTable.h"
 #include "engine/CTextButton.h"
@@ -66,7 +67,7 @@ bool CImages::loadConfig() {
     for (const auto& node : nodes) addFolderNode(node, 1, false);
     const std::size_t listed = entries.size();
 
-    if (host_->importAnsi && resources != nullptr) {
+    if (resources != nullptr) {
         std::vector<XResourceMgr::FolderNode> ansi;
         resources->listTree(rootPath, "ans", ansi);
         resources->listTree(rootPath, "ANS", ansi);
@@ -76,9 +77,9 @@ bool CImages::loadConfig() {
 
     CPathButton* startup = insertEntry(0, rootPath + "/" + kUnnamedImage + "." + kImageExtension, 0, false);
     startup->selected = true;
-    firstShown = 0;
-    currentEntry = 0;
-    previousEntry = -1;
+    list_.firstShown = 0;
+    list_.currentEntry = 0;
+    list_.previousEntry = -1;
     hoverLongName_ = new CImageLongname(this);
     currentLongName_ = new CImageLongname(this);
     layoutEntries();
@@ -95,7 +96,7 @@ void CImages::addFolderNode(const XResourceMgr::FolderNode& node, int depth, boo
             if (findEntryByPath(imported)) continue;
         }
         CPathButton* entry = insertEntry(entryCount(), path, depth);
-        const bool ok = importPass ? host_->importAnsi(entry->entry) : entry->init();
+        const bool ok = importPass ? entry->initAnsImport() : entry->init();
         if (!ok) {
             removeEntry(entryCount() - 1);
         } else {
@@ -115,12 +116,14 @@ void CImages::addFolderNode(const XResourceMgr::FolderNode& node, int depth, boo
 CPathButton* CImages::insertEntry(int index, const std::string& path, int depth, bool withHistory) {
     auto* entry = new CPathButton(this, path, depth, *documentSettings_, withHistory);
     entries.insert(entries.begin() + index, entry);
+    list_.insert(index, entry->row);
     return entry;
 }
 
 void CImages::removeEntry(int index) {
     CPathButton* entry = entries[static_cast<std::size_t>(index)];
     entries.erase(entries.begin() + index);
+    list_.erase(index);
     delete entry;  // takes itself out of the subconsoles
 }
 
@@ -140,10 +143,7 @@ bool CImages::hasUnsavedChanges(const CPathButton* entry) const {
     return edited != nullptr && edited->hasUnsavedProgress();
 }
 
-int CImages::imageCount() const {
-    return static_cast<int>(
-        std::count_if(entries.begin(), entries.end(), [](const CPathButton* e) { return !e->isFolder(); }));
-}
+int CImages::imageCount() const { return list_.imageCount(); }
 
 int CImages::unsavedCount() const {
     return static_cast<int>(std::count_if(entries.begin(), entries.end(),
@@ -162,60 +162,14 @@ int CImages::lastShown() const {
     return -1;
 }
 
-// ---- Collapsing, layout and scrolling ----
-
-int CImages::getParentDir(int index) const {
-    const int depth = entryAt(index)->depth;
-    if (depth <= 1) return -1;
-    for (int i = index - 1; i >= 0; --i) {
-        if (entryAt(i)->depth == depth - 1) return i;
-    }
-    VOK::log().error("unable to find parent for buttonIndex " + std::to_string(index),
-                     "CImages::getParentDir()");
-    return -1;
-}
-
-void CImages::applyCollapse() {
-    // One pass: the folder entry that contains an entry is the nearest folder above it one level up.
-    std::vector<int> openFolders;  // index of the folder entry last seen per depth
-    for (int i = 0; i < entryCount(); ++i) {
-        CPathButton* e = entryAt(i);
-        if (e->isFolder()) {
-            e->hiddenByCollapse = false;
-            if (static_cast<int>(openFolders.size()) <= e->depth)
-                openFolders.resize(static_cast<std::size_t>(e->depth) + 1, -1);
-            openFolders[static_cast<std::size_t>(e->depth)] = i;
-            continue;
-        }
-        const int up = e->depth - 1;
-        const int folder = e->depth > 1 && up < static_cast<int>(openFolders.size())
-                               ? openFolders[static_cast<std::size_t>(up)]
-                               : -1;
-        e->hiddenByCollapse = folder >= 0 && entryAt(folder)->collapsed;
-    }
-}
-
-namespace {
-
-// The entries a layout starting at `first` puts on rows: [first, result], at most `rows` of them.
-int lastOnRows(const std::vector<CPathButton*>& entries, int first, int rows) {
-    int last = -1;
-    for (int i = first; i < static_cast<int>(entries.size()) && rows > 0; ++i) {
-        if (entries[static_cast<std::size_t>(i)]->hiddenByCollapse) continue;
-        last = i;
-        --rows;
-    }
-    return last;
-}
-
-}  // namespace
+// ---- Layout and scrolling ----
 
 void CImages::layoutEntries() {
     int row = 1;
     const int lastRow = getHeight() - 2;
     for (int i = 0; i < entryCount(); ++i) {
         CPathButton* e = entryAt(i);
-        if (i < firstShown || e->hiddenByCollapse || row > lastRow) {
+        if (i < list_.firstShown || e->row.hiddenByCollapse || row > lastRow) {
             e->setHidden(true);
             continue;
         }
@@ -224,49 +178,25 @@ void CImages::layoutEntries() {
     }
     // Hover follows the entries that moved under the pointer.
     if (XCursor* cursor = XCursor::instance()) cursor->updateHoverFocus();
-    pageUp_->setHidden(firstShown == 0);
-    pageDown_->setHidden(scrollTarget(1) == firstShown);
-}
-
-int CImages::scrollTarget(int n) const {
-    int first = firstShown;
-    if (n > 0) {
-        const int last = lastOnRows(entries, firstShown, listRows());
-        int counted = 0;
-        for (int i = last + 1; i < entryCount() && counted < n; ++i) {
-            if (!entryAt(i)->hiddenByCollapse) ++counted;
-        }
-        for (int i = firstShown + 1; i < entryCount() && counted > 0; ++i) {
-            if (entryAt(i)->hiddenByCollapse) continue;
-            first = i;
-            --counted;
-        }
-    } else {
-        int wanted = -n;
-        for (int i = firstShown - 1; i >= 0 && wanted > 0; --i) {
-            if (entryAt(i)->hiddenByCollapse) continue;
-            first = i;
-            --wanted;
-        }
-    }
-    return first;
+    pageUp_->setHidden(list_.firstShown == 0);
+    pageDown_->setHidden(list_.scrollTarget(1, listRows()) == list_.firstShown);
 }
 
 void CImages::scrollBy(int n) {
     if (n == 0) return;
-    const int first = scrollTarget(n);
-    if (first == firstShown) return;
-    firstShown = first;
+    const int first = list_.scrollTarget(n, listRows());
+    if (first == list_.firstShown) return;
+    list_.firstShown = first;
     layoutEntries();
 }
 
 // ---- Selecting and opening ----
 
 void CImages::selectEntry(int index) {
-    previousEntry = currentEntry;
+    list_.previousEntry = list_.currentEntry;
     currentLongName_->hide();
-    if (currentEntry >= 0 && currentEntry < entryCount()) current()->selected = false;
-    currentEntry = index;
+    if (list_.currentEntry >= 0 && list_.currentEntry < entryCount()) current()->selected = false;
+    list_.currentEntry = index;
     CPathButton* e = current();
     e->selected = true;
     ensureVisible(index);
@@ -286,84 +216,26 @@ void CImages::openEntry(CPathButton* entry) {
 }
 
 void CImages::ensureVisible(int index) {
-    if (entryAt(index)->hiddenByCollapse) {
-        for (int p = getParentDir(index); p >= 0; p = getParentDir(p)) entryAt(p)->collapsed = false;
-        applyCollapse();
-    }
-    if (index < firstShown) {
-        firstShown = index;
-    } else if (index > lastOnRows(entries, firstShown, listRows())) {
-        // The first entry of the last screenful that ends with this one.
-        int rows = listRows();
-        for (int i = index; i >= 0 && rows > 0; --i) {
-            if (entryAt(i)->hiddenByCollapse) continue;
-            firstShown = i;
-            --rows;
-        }
-    }
+    list_.bringIntoView(index, listRows());
     layoutEntries();
-}
-
-int CImages::findImage(int from, int step) const {
-    for (int i = from; i >= 0 && i < entryCount(); i += step) {
-        if (!entryAt(i)->isFolder()) return i;
-    }
-    return -1;
 }
 
 void CImages::openOrShow(int index) {
     if (index < 0) return;
-    if (index == currentEntry) {
+    if (index == list_.currentEntry) {
         ensureVisible(index);
     } else {
         openEntry(entryAt(index));
     }
 }
 
-bool CImages::navigate(int commandId) {
-    switch (commandId) {
-        case Cmd::browse_start:
-            openOrShow(findImage(0, 1));
-            return true;
-        case Cmd::browse_end:
-            openOrShow(findImage(entryCount() - 1, -1));
-            return true;
-        case Cmd::browse_up: {
-            const int i = findImage(currentEntry - 1, -1);
-            if (i >= 0) openEntry(entryAt(i));
-            return true;
-        }
-        case Cmd::browse_down: {
-            const int i = findImage(currentEntry + 1, 1);
-            if (i >= 0) openEntry(entryAt(i));
-            return true;
-        }
-        case Cmd::browse_updir: {
-            int folder = currentEntry - 1;
-            while (folder >= 0 && !entryAt(folder)->isFolder()) --folder;
-            const int last = folder < 0 ? -1 : findImage(folder - 1, -1);
-            if (last < 0) return true;
-            int first = last;
-            while (first > 0 && !entryAt(first - 1)->isFolder()) --first;
-            openEntry(entryAt(first));
-            return true;
-        }
-        case Cmd::browse_dndir: {
-            int folder = currentEntry + 1;
-            while (folder < entryCount() && !entryAt(folder)->isFolder()) ++folder;
-            const int next = folder >= entryCount() ? -1 : findImage(folder + 1, 1);
-            if (next >= 0) openEntry(entryAt(next));
-            return true;
-        }
-        default:
-            return false;
-    }
-}
-
 bool CImages::input(const XCommand& command) {
     if (!isVisible()) return false;
     if (Console::input(command)) return true;
-    if (navigate(command.id)) return true;
+    if (ImageList::isNavigation(command.id)) {
+        openOrShow(list_.navigationTarget(command.id));
+        return true;
+    }
     switch (command.id) {
         case Cmd::browse_scrolu:
             scrollBy(std::max(1, settings_->browserScrollRate));
@@ -376,26 +248,11 @@ bool CImages::input(const XCommand& command) {
                 XCommand{Cmd::browse_rename, XCommand::kKeyPosition, XCommand::kKeyPosition});
         case Cmd::browse_dircol:
         case Cmd::browse_direxp: {
-            const bool collapse = command.id == Cmd::browse_dircol;
-            bool changed = false;
-            for (CPathButton* e : entries) {
-                if (e->isFolder() && e->collapsed != collapse) {
-                    e->collapsed = collapse;
-                    changed = true;
-                }
-            }
-            if (collapse && firstShown != 0) {
-                firstShown = 0;
-                changed = true;
-            }
-            if (changed) {
-                applyCollapse();
-                layoutEntries();
-            }
+            if (list_.collapseAll(command.id == Cmd::browse_dircol)) layoutEntries();
             return true;
         }
         case Cmd::browse_reload:
-            requestReload();
+            files_.requestReload();
             return true;
         default:
             break;
@@ -425,236 +282,4 @@ void CImages::draw() {
         putGlyph(at.x + 2, at.y, kOpenRight, frame, back, BLEND_SET);
     }
     drawSubconsoles();
-}
-
-// ---- File actions ----
-
-bool CImages::writable(const std::string& path) const { return isInsideFolder(path, rootPath); }
-
-void CImages::newImage(CPathButton* folder) {
-    const int index = folder != nullptr ? indexOf(folder) + 1 : 0;
-    const std::string path = folder != nullptr ? folder->folderPath() + kUnnamedImage + "." + kImageExtension
-                                               : rootPath + "/" + kUnnamedImage + "." + kImageExtension;
-    const int depth = folder != nullptr ? folder->depth + 1 : 0;
-    CPathButton* entry = insertEntry(index, path, depth);
-    if (currentEntry >= index) ++currentEntry;
-    // The previous entry moves with the list too, so latest_image still finds the same image.
-    if (previousEntry >= index) ++previousEntry;
-    const XPoint size = host_->blankImageSize ? host_->blankImageSize() : XPoint{80, 25};
-    entry->entry.parkBlankImage(size.x, size.y);
-    if (host_->swapImages) host_->swapImages(current()->entry, entry->entry);
-    if (host_->moveArt) host_->moveArt({0, 0});
-    selectEntry(index);
-    layoutEntries();
-}
-
-bool CImages::duplicateImage(CPathButton* image) {
-    if (image == nullptr || image->isFolder()) return false;
-    const std::string folder = image->folderPath();
-    const std::string name = duplicateName(image->imageName(), [&](const std::string& n) {
-        return findEntryByPath(folder + n + "." + kImageExtension);
-    });
-    const int index = indexOf(image) + 1;
-    CPathButton* copy = insertEntry(index, folder + name + "." + kImageExtension, image->depth);
-    if (currentEntry >= index) ++currentEntry;
-    if (previousEntry >= index) ++previousEntry;
-    if (firstShown > index) ++firstShown;
-    if (image == current()) {
-        if (host_->copyEditedImage) host_->copyEditedImage(copy->entry);
-    } else {
-        copy->entry.parkedLayers = image->entry.parkedLayers;
-        copy->entry.parkedHidden = image->entry.parkedHidden;
-        copy->entry.parkedActiveLayer = image->entry.parkedActiveLayer;
-    }
-    copy->entry.outOfRangeGlyphs = image->entry.outOfRangeGlyphs;
-    copy->entry.parkedOffset = image->entry.parkedOffset;
-    selectEntry(index);
-    layoutEntries();
-    return true;
-}
-
-void CImages::duplicateAndName(CPathButton* image) {
-    openEntry(image);
-    if (!duplicateImage(image)) return;
-    CPathButton* copy = current();
-    if (host_->swapImages) host_->swapImages(image->entry, copy->entry);
-    if (host_->saveImage && host_->saveImage(copy->entry, false)) copy->onDisk = true;
-    host_->message("Image duplicated, rename?");
-    if (host_->openFilenameDialog) host_->openFilenameDialog(copy->imageName(), true);
-}
-
-void CImages::renameImage(CPathButton* image) {
-    if (image == nullptr || image->isFolder()) return;
-    openEntry(image);
-    if (host_->openFilenameDialog) host_->openFilenameDialog(image->imageName(), false);
-}
-
-bool CImages::nameCurrentImage(const std::string& text, bool byDuplication) {
-    auto close = [this] {
-        if (host_->closeFilenameDialog) host_->closeFilenameDialog();
-        return true;
-    };
-    if (text.empty()) return close();
-    if (const auto refusal = imageNameRefusal(text)) {
-        host_->message(*refusal);
-        return false;
-    }
-    CPathButton* e = current();
-    const std::string path = e->folderPath() + text + "." + kImageExtension;
-    if (findEntryByPath(path)) {
-        if (byDuplication) return close();
-        host_->message("Image with that name already exists in same dir, change or cancel");
-        return false;
-    }
-    if (!writable(path)) {
-        host_->message("Image can only be saved inside " + rootPath);
-        return false;
-    }
-    const std::string oldPath = e->imagePath();
-    const bool hadFile = e->onDisk && !e->entry.isUnnamed();
-    e->setFilename(text);
-    const bool saved = host_->saveImage && host_->saveImage(e->entry, false);
-    if (saved) {
-        e->onDisk = true;
-        // A rename is a save under the new name followed by removal of the old file.
-        if (hadFile && oldPath != e->imagePath() && writable(oldPath)) std::remove(oldPath.c_str());
-    }
-    selectEntry(currentEntry);
-    if (hoverLongName_->entry() == e) hoverLongName_->hide();
-    return close();
-}
-
-bool CImages::deleteImage(CPathButton* image) {
-    if (image == nullptr || image->isFolder() || imageCount() < 2) return false;
-    int index = indexOf(image);
-    if (index == currentEntry) {
-        int next = findImage(index + 1, 1);
-        if (next < 0) next = findImage(index - 1, -1);
-        if (next < 0) VOK::log().fatal("Unable to find image to swap to", "CImages::deleteImage()");
-        openEntry(entryAt(next));
-    }
-    hoverLongName_->hide();
-    if (currentLongName_->entry() == image) currentLongName_->hide();
-    // Only a file this entry read or wrote is removed: an unsaved image may share its path with a file
-    // that belongs to no entry.
-    if (image->onDisk && writable(image->imagePath())) std::remove(image->imagePath().c_str());
-    removeEntry(index);
-    if (firstShown > index) --firstShown;
-    if (currentEntry > index) --currentEntry;
-    if (previousEntry == index) {
-        previousEntry = -1;
-    } else if (previousEntry > index) {
-        --previousEntry;
-    }
-    layoutEntries();
-    return true;
-}
-
-void CImages::deleteWithMessage(CPathButton* image) {
-    if (imageCount() <= 1) {
-        host_->message("Cannot delete last image");
-        return;
-    }
-    const std::string name = image->imageName();
-    if (deleteImage(image)) host_->message("Deleted " + name);
-}
-
-void CImages::exportCurrent() {
-    if (host_->exportPng) host_->exportPng(current()->entry);
-}
-
-void CImages::exportFolder(CPathButton* folder) {
-    for (int i = indexOf(folder) + 1; i < entryCount() && !entryAt(i)->isFolder(); ++i) {
-        openEntry(entryAt(i));
-        exportCurrent();
-    }
-}
-
-void CImages::latestImage() {
-    if (previousEntry < 0 || previousEntry >= entryCount() || entryAt(previousEntry)->isFolder()) return;
-    openEntry(entryAt(previousEntry));
-    host_->message("Showing " + current()->imageName());
-}
-
-void CImages::requestReload() {
-    if (settings_->confirmUnsavedChanges && unsavedCount() != 0) {
-        if (host_->confirmReload) host_->confirmReload();
-        return;
-    }
-    if (host_->reload) host_->reload();
-}
-
-// ---- Batch actions ----
-
-int CImages::findCliImage(const std::string& path) const {
-    for (int i = 1; i < entryCount(); ++i) {
-        if (!entryAt(i)->isFolder() && entryAt(i)->imagePath() == path) return i;
-    }
-    return -1;
-}
-
-void CImages::exportAllImages() {
-    for (int i = 1; i < entryCount(); ++i) {
-        if (entryAt(i)->isFolder()) continue;
-        openEntry(entryAt(i));
-        exportCurrent();
-        VOK::log().info("  [" + current()->imageName() + "]");
-    }
-}
-
-bool CImages::exportCliImage(const std::string& exportPath) {
-    const int i = findCliImage(exportPath);
-    if (i < 0) {
-        VOK::log().info("Unable to find specified image [" + exportPath + "]");
-        return false;
-    }
-    openEntry(entryAt(i));
-    exportCurrent();
-    VOK::log().info("Exported [" + current()->imageName() + "]");
-    return true;
-}
-
-bool CImages::openCliImage(const std::string& openPath) {
-    const int i = findCliImage(openPath);
-    if (i < 0) {
-        VOK::log().info("Unable to find specified image [" + openPath + "]");
-        return false;
-    }
-    openEntry(entryAt(i));
-    VOK::log().info("Opened [" + current()->imageName() + "]");
-    return true;
-}
-
-bool CImages::createCliImage(const std::string& createPath) {
-    const char* const context = "CImages::createCliImage()";
-    if (findEntryByPath(createPath + "." + kImageExtension)) {
-        VOK::log().info("Aborting, file exists [" + createPath + "]");
-        return false;
-    }
-    const auto slash = createPath.find_last_of('/');
-    if (slash == std::string::npos) {
-        VOK::log().error("no image source directory found?", context);
-        return false;
-    }
-    const std::string folder = createPath.substr(0, slash + 1);
-    const std::string name = createPath.substr(slash + 1);
-    if (const auto refusal = imageNameRefusal(name)) {
-        VOK::log().error("Invalid image name [" + name + "]: " + *refusal, context);
-        return false;
-    }
-    CPathButton* inFolder = nullptr;
-    if (folder != settings_->baseImagePath + "/" && folder != rootPath + "/") {
-        for (int i = 1; i < entryCount() && inFolder == nullptr; ++i) {
-            if (entryAt(i)->isFolder() && entryAt(i)->folderPath() == folder) inFolder = entryAt(i);
-        }
-        if (inFolder == nullptr) {
-            VOK::log().info("Unable to find existing specified subdirectory [" + folder + "]");
-            return false;
-        }
-    }
-    newImage(inFolder);
-    current()->setFilename(name);
-    if (host_->saveImage && host_->saveImage(current()->entry, true)) current()->onDisk = true;
-    VOK::log().info("Created [" + createPath + "]");
-    return true;
 }

@@ -1,9 +1,9 @@
 // CImages: the image panel of browse mode and the library it lists: every ".vl" file of the base image
 // folder tree, read into memory once by the scan (loadConfig), one entry row each, folders as entries
 // of their own, indented by depth. Entry 0 is the start-up image that the editor begins with.
-// Holds the list model (first shown row, current and previous entry), the layout, scrolling, collapsing,
-// opening, the navigation commands and every file action (new, duplicate, name, delete, folder export,
-// reload request) plus the batch actions of the command line.
+// The panel draws the list and routes the browse commands: it lays the entries out on its rows, scrolls,
+// selects and opens them; the list model (ImageList: rows, collapsing, first shown, current and previous
+// entry) decides where they lead, and the file actions (ImageFiles) change files and entries together.
 // Owns its entries (CPathButton, which own the parked images), the page and reload buttons and the two
 // long-name consoles, all as subconsoles; borrows the settings and the host, which outlive it.
 // Coordinates: panel cells; 18 columns by panelHeight rows at (0, 0) of the browse container; list
@@ -19,6 +19,8 @@
 
 #include "app/browser/BrowserHost.h"
 #include "app/browser/BrowserSettings.h"
+#include "app/browser/ImageFiles.h"
+#include "app/browser/ImageList.h"
 #include "app/document/DocumentSettings.h"
 #include "engine/Console.h"
 #include "engine/XResourceMgr.h"
@@ -47,11 +49,12 @@ public:
     void ensureVisible(int index);
     void layoutEntries();
     void scrollBy(int n);
-    void applyCollapse();
-    int getParentDir(int index) const;
     bool findEntryByPath(const std::string& path) const;
+    // Entries come and go only through these, so the list model keeps step with them.
+    CPathButton* insertEntry(int index, const std::string& path, int depth, bool withHistory = true);
+    void removeEntry(int index);
 
-    CPathButton* current() const { return entries[static_cast<std::size_t>(currentEntry)]; }
+    CPathButton* current() const { return entries[static_cast<std::size_t>(list_.currentEntry)]; }
     const std::string& currentPath() const;
     bool currentIsUnnamed() const;
     bool currentHasUnsavedChanges() const;
@@ -64,32 +67,15 @@ public:
     int entryCount() const { return static_cast<int>(entries.size()); }
     int listRows() const { return getHeight() - 2; }
 
-    // File actions.
-    void newImage(CPathButton* folder);
-    bool duplicateImage(CPathButton* image);
-    // Duplicates the image under a free name and asks for a name (browse_+dupe on an image).
-    void duplicateAndName(CPathButton* image);
-    // Opens the image and asks for its new name (browse_rename).
-    void renameImage(CPathButton* image);
-    // The file-name dialog's confirmation in image mode. Returns true when the dialog may close.
-    bool nameCurrentImage(const std::string& text, bool byDuplication);
-    bool deleteImage(CPathButton* image);
-    // browse_delete: deletes with its messages.
-    void deleteWithMessage(CPathButton* image);
-    void exportFolder(CPathButton* folder);
-    void latestImage();
-    void requestReload();
-
-    // Batch actions of the command line; paths begin with baseImagePath + "/".
-    void exportAllImages();
-    bool createCliImage(const std::string& createPath);
-    bool openCliImage(const std::string& openPath);
-    bool exportCliImage(const std::string& exportPath);
+    ImageList& list() { return list_; }
+    const ImageList& list() const { return list_; }
+    ImageFiles& files() { return files_; }
 
     bool input(const XCommand& command) override;
     void draw() override;
 
     BrowserHost& host() const { return *host_; }
+    BrowserSettings& settings() const { return *settings_; }
     CImageLongname* hoverLongName() const { return hoverLongName_; }
     CImageLongname* currentLongName() const { return currentLongName_; }
     CPageButton* pageUpButton() const { return pageUp_; }
@@ -97,22 +83,12 @@ public:
 
     std::string rootPath;               // the base image folder, no trailing "/"
     std::vector<CPathButton*> entries;  // the list, top to bottom; owned as subconsoles
-    int firstShown = 0;                 // entry on the first list row
-    int currentEntry = 0;               // entry of the edited image, highlighted
-    int previousEntry = -1;             // entry current before the last selection; -1 none
 
 private:
-    CPathButton* insertEntry(int index, const std::string& path, int depth, bool withHistory = true);
-    void removeEntry(int index);
-    int scrollTarget(int n) const;            // firstShown after scrollBy(n)
-    int findImage(int from, int step) const;  // nearest image entry from `from` in direction step
-    int findCliImage(const std::string& path) const;
     void openOrShow(int index);
-    bool navigate(int commandId);
-    void exportCurrent();
-    // Every image in the list, subfolders included, with the file written at its path.
-    bool writable(const std::string& path) const;
 
+    ImageList list_;
+    ImageFiles files_{*this, list_};
     BrowserSettings* settings_;
     const DocumentSettings* documentSettings_;
     BrowserHost* host_;

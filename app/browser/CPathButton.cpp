@@ -4,7 +4,10 @@
 #include "app/browser/CImages.h"
 #include "app/browser/LibraryNames.h"
 #include "app/commands/CommandTable.h"
+#include "app/io/AnsiFormat.h"
+#include "app/io/SourceFile.h"
 #include "engine/JLog.h"
+#include "engine/TextData.h"
 
 namespace {
 
@@ -27,8 +30,10 @@ CPathButton::CPathButton(CImages* panel, std::string path, int rowDepth, const D
                          bool withHistory)
     : CTextButton(panel, XPoint{1, 1}, kWidth, 1, ""),
       entry(std::move(path), settings, withHistory),
-      depth(rowDepth),
-      panel_(panel) {
+      panel_(panel),
+      settings_(&settings) {
+    row.depth = rowDepth;
+    row.folder = entry.isFolder();
     setHidden(true);
 }
 
@@ -37,8 +42,38 @@ void CPathButton::setFilename(const std::string& name) {
     entry.imageName = name;
 }
 
+bool CPathButton::initAnsImport() {
+    if (isFolder()) return true;
+    const std::string source = entry.imagePath;
+    std::string bytes;
+    const SourceRead read = readSourceFile(source, kMaxAnsiBytes, bytes, kAnsiImportContext);
+    if (read == SourceRead::Unopened) {
+        VOK::log().error("Unable to open file for reading: " + source, kAnsiImportContext);
+        return false;
+    }
+    if (read == SourceRead::Refused) return false;
+    VOK::log().info("Converting to .vl format: " + source);
+    AnsiImport imported;
+    if (parseAnsi(bytes, source, settings_->glyphCount, imported) != AnsiParse::Imported) return false;
+    entry.parkedLayers.push_back(layerOf(imported.image));
+    // The entry names the twin from now on, so that a save never writes the native format over the
+    // ANSI source.
+    std::string output = source;
+    replaceExtension(output, std::string(".") + kImageExtension);
+    entry.imagePath = output;
+    if (imported.outOfRangeGlyphs) {
+        entry.outOfRangeGlyphs = true;
+        VOK::log().warning("Image \"" + source +
+                               "\" contains glyphs exceeding the max index for any loaded font, temporarily "
+                               "converting them to spaces to prevent crashes",
+                           kAnsiImportContext);
+        return true;
+    }
+    return writeVlFile(output, entry.parkedLayers, kAnsiImportContext);
+}
+
 std::string CPathButton::longNameRest() const {
-    const std::size_t from = isFolder() ? static_cast<std::size_t>(std::max(0, 16 - 2 * depth)) : 15;
+    const std::size_t from = isFolder() ? static_cast<std::size_t>(std::max(0, 16 - 2 * row.depth)) : 15;
     return from < entry.imageName.size() ? entry.imageName.substr(from) : std::string();
 }
 
@@ -47,8 +82,8 @@ void CPathButton::toggleFolderCollapse() {
         VOK::log().error(entry.imagePath + " is not a folder", "CPathButton::toggleFolderCollapse()");
         return;
     }
-    collapsed = !collapsed;
-    panel_->applyCollapse();
+    row.collapsed = !row.collapsed;
+    panel_->list().applyCollapse();
     panel_->layoutEntries();
 }
 
@@ -74,21 +109,21 @@ bool CPathButton::input(const XCommand& command) {
             }
             return true;
         case Cmd::shift_rmb:
-            if (isFolder()) panel_->exportFolder(this);
+            if (isFolder()) panel_->files().exportFolder(this);
             return true;
         case Cmd::browse_plus_dupe:
             if (isFolder()) {
-                panel_->newImage(this);
+                panel_->files().newImage(this);
             } else {
-                panel_->duplicateAndName(this);
+                panel_->files().duplicateAndName(this);
             }
             return true;
         case Cmd::browse_rename:
-            if (!isFolder()) panel_->renameImage(this);
+            if (!isFolder()) panel_->files().renameImage(this);
             return true;
         case Cmd::browse_delete:
             // May destroy this entry: nothing of it is touched afterwards.
-            if (!isFolder()) panel_->deleteWithMessage(this);
+            if (!isFolder()) panel_->files().deleteWithMessage(this);
             return true;
         default:
             return false;
@@ -100,7 +135,7 @@ void CPathButton::draw() {
     const XColor ink = skinColor(isFolder() ? kFolder : (selected ? kCurrent : kImage));
     fillBack(back);
     clearGlyphs();
-    const int column = isFolder() ? depth + 1 : 1;
+    const int column = isFolder() ? row.depth + 1 : 1;
     const std::string& name = entry.imageName;
     std::string shown = name;
     if (!nameFits()) {
@@ -118,7 +153,7 @@ void CPathButton::draw() {
     } else if (panel_->hasUnsavedChanges(this)) {
         putGlyph(0, 0, '*', skinColor(kUnsaved));
     }
-    if (isFolder() && collapsed && depth < kWidth) {
-        putGlyph(depth, 0, kCollapsedGlyph, colorBlack, skinColor(kFolder), BLEND_SET);
+    if (isFolder() && row.collapsed && row.depth < kWidth) {
+        putGlyph(row.depth, 0, kCollapsedGlyph, colorBlack, skinColor(kFolder), BLEND_SET);
     }
 }

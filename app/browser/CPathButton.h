@@ -1,13 +1,15 @@
 // CPathButton: one entry of the image browser, a folder or an image file, drawn as a 16-cell row of the
 // panel. Owns the entry's image-model side (ImageEntry: path, name, the parked image and its history).
-// Holds its place in the folder tree (depth) and the collapse state; the panel (CImages) places it.
+// Holds its row of the list model (depth in the folder tree, collapse state); the panel (CImages) places it.
 // Coordinates: one row of 16 cells in the panel's cells.
-// Errors: toggling a non-folder is an ERROR with context "CPathButton::toggleFolderCollapse()".
+// Errors: toggling a non-folder is an ERROR with context "CPathButton::toggleFolderCollapse()"; the
+// readers log as ImageEntry and AnsiFormat describe.
 // Threading: main thread only.
 #pragma once
 
 #include <string>
 
+#include "app/browser/ImageList.h"
 #include "app/document/DocumentSettings.h"
 #include "app/document/ImageEntry.h"
 #include "engine/CTextButton.h"
@@ -26,6 +28,11 @@ public:
 
     // Reads the image file into the parked image; folders need nothing.
     bool init() { return entry.init(); }
+    // Imports the ANSI art file the entry names into the parked image and writes its .vl twin beside it
+    // (the same name with the extension "vl"), which the entry then names. A picture with glyphs beyond
+    // every font is kept with those cells as spaces and not written. False when nothing usable came
+    // out; the reason is logged with context "CPathButton::initAnsImport()".
+    bool initAnsImport();
     bool isFolder() const { return entry.isFolder(); }
     const std::string& imagePath() const { return entry.imagePath; }
     const std::string& imageName() const { return entry.imageName; }
@@ -45,12 +52,11 @@ public:
     void draw() override;
 
     ImageEntry entry;
-    int depth;                      // 0 start-up entry; 1 base folder images and subfolders; +1 per level
-    bool collapsed = false;         // folders: the images directly inside are left out of the list
-    bool hiddenByCollapse = false;  // left out of the list because its folder is collapsed
+    ListRow row;                    // the entry's row of the panel's list model
     bool selected = false;          // the current entry (hovered, from CTextButton: the pointer is over it)
     bool onDisk = false;            // the image has a file of its own: read by the scan or written since
 
 private:
     CImages* panel_;
+    const DocumentSettings* settings_;
 };

@@ -179,7 +179,7 @@ void CArt::composeLayers() {
 
 void CArt::draw() {
     if (isHidden()) return;
-    composeLayers();
+    if (!composedByView_) composeLayers();
     Console::draw();
 }
 

@@ -78,6 +78,9 @@ public:
     // Visible layers combined bottom first into CArt's own cells: transparent cells of a layer leave
     // the cells below, its other cells replace them whole.
     void composeLayers();
+    // A view that composes the part of the image it shows (the canvas) sets this: draw() then leaves
+    // the cells to it instead of composing the whole image every frame.
+    void setComposedByView(bool composed) { composedByView_ = composed; }
 
     void update() override;
     void draw() override;
@@ -125,4 +128,5 @@ private:
     std::unique_ptr<UndoHistory> undoHistory_;
     MessageLine messageLine_;
     CurrentEntry currentEntry_;
+    bool composedByView_ = false;  // see setComposedByView()
 };

@@ -19,17 +19,20 @@ bool renderCells(const XConsole& cells, bool withAlpha, XSurface& holder) {
     return true;
 }
 
-bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder) {
+bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder, int fontSlot) {
     // A detached console of the image font slot gives the renderer the same cells the canvas has.
-    Console art(nullptr, image.width, image.height, 0, 0, kArtFontSlot, true);
+    Console art(nullptr, image.width, image.height, 0, 0, fontSlot, true);
     art.cells = layerOf(image);
+    if (fontSlot != kArtFontSlot) {
+        for (std::size_t i = 0; i < art.cells.size(); ++i) art.cells.at(i).setFontSlot(fontSlot);
+    }
     return renderCells(art, withAlpha, holder);
 }
 
-bool exportPng(const XConsole& art, const std::string& base, const ExportMessage& message) {
+bool exportPng(const CellImage& image, const std::string& base, const ExportMessage& message, int fontSlot) {
     const std::string fileName = base + ".png";
     XSurface surface;
-    if (!renderCells(art, true, surface) || surface.save(fileName) != 0) {
+    if (!renderCellImage(image, true, surface, fontSlot) || surface.save(fileName) != 0) {
         // The writer leaves its reason as SDL's error text; a silent "Exported " would claim a file
         // that is missing or broken.
         VOK::log().error("Unable to write PNG file: " + fileName + " (" + SDL_GetError() + ")",

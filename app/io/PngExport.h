@@ -1,7 +1,8 @@
-// PngExport: the PNG export of the edited image and the off-screen rendering every pixel export shares,
-// with the current font set: every cell of the composed image covers its font's span of glyphs (a wide
-// image font doubles the width). The PNG is stored as 8-bit RGBA.
-// Borrows the console holding the composed cells; writes one file.
+// PngExport: the PNG export of a flattened cell image and the off-screen rendering every pixel export
+// shares, with the current font set: every cell covers its font's span of glyphs (a wide image font
+// doubles the width). The PNG is stored as 8-bit RGBA.
+// The one setting it needs beside the cells is the glyph layout of the image font (the art slot); the
+// font set, which gives the glyph size, is the engine's current one. Writes one file.
 // Errors: a file that cannot be written is an ERROR with context "exportPng()" and is shown on the
 // message line in place of the "Exported " message; the result says whether the file was written.
 // A surface that cannot be made leaves the holder empty and SDL's error text set.
@@ -10,6 +11,7 @@
 
 #include <string>
 
+#include "app/document/ImageCells.h"
 #include "app/io/CellImage.h"
 #include "app/io/ExportFile.h"
 
@@ -19,8 +21,9 @@ class XSurface;
 // Renders the console's own cells onto a new surface of `holder`: with alpha 32 bits R, G, B, A,
 // without 24 bits R, G, B.
 bool renderCells(const XConsole& cells, bool withAlpha, XSurface& holder);
-// The same for a flattened image, drawn with the image font.
-bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder);
+// The same for a flattened image, drawn with glyphs of the layout fontSlot.
+bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder, int fontSlot = kArtFontSlot);
 
-// Renders art's own cells to base + ".png".
-bool exportPng(const XConsole& art, const std::string& base, const ExportMessage& message);
+// Renders image's cells, glyphs of the layout fontSlot, to base + ".png".
+bool exportPng(const CellImage& image, const std::string& base, const ExportMessage& message,
+               int fontSlot = kArtFontSlot);

@@ -7,6 +7,8 @@
 
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
+#include "app/browser/ImageFiles.h"
+#include "app/browser/LibraryNames.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
@@ -51,6 +53,83 @@ CImages& library(const CommandLine& commandLine) {
     return lib->images();
 }
 
+// The image of the list at path, the start-up entry aside; -1 when none.
+int findCliImage(const CImages& images, const std::string& path) {
+    for (int i = 1; i < images.entryCount(); ++i) {
+        if (!images.entryAt(i)->isFolder() && images.entryAt(i)->imagePath() == path) return i;
+    }
+    return -1;
+}
+
+void exportAllImages(CImages& images) {
+    for (int i = 1; i < images.entryCount(); ++i) {
+        if (images.entryAt(i)->isFolder()) continue;
+        images.openEntry(images.entryAt(i));
+        images.files().exportCurrent();
+        VOK::log().info("  [" + images.current()->imageName() + "]");
+    }
+}
+
+// Opens the listed image at path; false, logged, when there is none.
+bool openListedImage(CImages& images, const std::string& path) {
+    const int i = findCliImage(images, path);
+    if (i < 0) {
+        VOK::log().info("Unable to find specified image [" + path + "]");
+        return false;
+    }
+    images.openEntry(images.entryAt(i));
+    return true;
+}
+
+bool exportCliImage(CImages& images, const std::string& exportPath) {
+    if (!openListedImage(images, exportPath)) return false;
+    images.files().exportCurrent();
+    VOK::log().info("Exported [" + images.current()->imageName() + "]");
+    return true;
+}
+
+bool openCliImage(CImages& images, const std::string& openPath) {
+    if (!openListedImage(images, openPath)) return false;
+    VOK::log().info("Opened [" + images.current()->imageName() + "]");
+    return true;
+}
+
+bool createCliImage(CImages& images, const std::string& createPath) {
+    const char* const context = "CImages::createCliImage()";
+    if (images.findEntryByPath(createPath + "." + kImageExtension)) {
+        VOK::log().info("Aborting, file exists [" + createPath + "]");
+        return false;
+    }
+    const auto slash = createPath.find_last_of('/');
+    if (slash == std::string::npos) {
+        VOK::log().error("no image source directory found?", context);
+        return false;
+    }
+    const std::string folder = createPath.substr(0, slash + 1);
+    const std::string name = createPath.substr(slash + 1);
+    if (const auto refusal = imageNameRefusal(name)) {
+        VOK::log().error("Invalid image name [" + name + "]: " + *refusal, context);
+        return false;
+    }
+    CPathButton* inFolder = nullptr;
+    if (folder != images.settings().baseImagePath + "/" && folder != images.rootPath + "/") {
+        for (int i = 1; i < images.entryCount() && inFolder == nullptr; ++i) {
+            CPathButton* e = images.entryAt(i);
+            if (e->isFolder() && e->folderPath() == folder) inFolder = e;
+        }
+        if (inFolder == nullptr) {
+            VOK::log().info("Unable to find existing specified subdirectory [" + folder + "]");
+            return false;
+        }
+    }
+    images.files().newImage(inFolder);
+    CPathButton* created = images.current();
+    created->setFilename(name);
+    if (images.host().saveImage && images.host().saveImage(created->entry, true)) created->onDisk = true;
+    VOK::log().info("Created [" + createPath + "]");
+    return true;
+}
+
 }  // namespace
 
 bool isBatchRun(const CommandLine& commandLine) {
@@ -83,30 +162,30 @@ bool runBatchActions(CommandLine& commandLine) {
     if (commandLine.exportAll) {
         log.info("Outputting all top-level .vl images to PNG...");
         log.info("Found " + std::to_string(images.imageCount()) + " images:");
-        images.exportAllImages();
+        exportAllImages(images);
         log.info("PNG conversion complete!");
         return true;
     }
     if (!commandLine.createName.empty()) {
         const std::string path = base + commandLine.createName;
         log.info("Attempting to create " + path + "...");
-        images.createCliImage(path);
+        createCliImage(images, path);
         return true;
     }
     if (!commandLine.openPath.empty()) {
         const std::string path = base + commandLine.openPath;
         log.info("Opening " + path + "...");
-        if (!images.openCliImage(path)) {
+        if (!openCliImage(images, path)) {
             log.info("Attempting to create " + path + "...");
             commandLine.createName = cutAtLastVl(path);
-            images.createCliImage(commandLine.createName);
-            images.openCliImage(path);
+            createCliImage(images, commandLine.createName);
+            openCliImage(images, path);
         }
     }
     if (!commandLine.exportPath.empty()) {
         const std::string path = base + commandLine.exportPath;
         log.info("Attempting to export " + path + "...");
-        images.exportCliImage(path);
+        exportCliImage(images, path);
         return true;
     }
     return false;

@@ -141,7 +141,7 @@ bool CProgram::handleImageCommand(int id) {
     CImages& images = library->images();
     switch (id) {
         case Cmd::new_image:
-            images.newImage(nullptr);
+            images.files().newImage(nullptr);
             return true;
         case Cmd::save:
             save();
@@ -152,6 +152,9 @@ bool CProgram::handleImageCommand(int id) {
         case Cmd::export_PNG:
             if (library->host().exportPng) library->host().exportPng(images.current()->entry);
             return true;
+        case Cmd::export_ANS:
+            if (library->host().exportAns) library->host().exportAns(images.current()->entry);
+            return true;
         case Cmd::export_TXT:
         case Cmd::export_CSV:
         case Cmd::export_XML:
@@ -161,7 +164,7 @@ bool CProgram::handleImageCommand(int id) {
             if (library->host().exportImage) library->host().exportImage(images.current()->entry, exportFormatOf(id));
             return true;
         case Cmd::latest_image:
-            images.latestImage();
+            images.files().latestImage();
             return true;
         case Cmd::prev_image:
             stepImage(-1);
@@ -176,7 +179,7 @@ bool CProgram::handleImageCommand(int id) {
 
 void CProgram::stepImage(int step) {
     CImages& images = ImageLibrary::instance()->images();
-    for (int i = images.currentEntry + step; i >= 0 && i < images.entryCount(); i += step) {
+    for (int i = images.list().currentEntry + step; i >= 0 && i < images.entryCount(); i += step) {
         if (images.entryAt(i)->isFolder()) continue;
         images.openEntry(images.entryAt(i));
         break;

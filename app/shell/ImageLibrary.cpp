@@ -53,13 +53,13 @@ void ImageLibrary::reload() {
     CImages& old = images();
     std::vector<std::string> collapsed;
     for (const CPathButton* e : old.entries) {
-        if (e->isFolder() && e->collapsed) collapsed.push_back(e->imagePath());
+        if (e->isFolder() && e->row.collapsed) collapsed.push_back(e->imagePath());
     }
     const std::string currentPath = old.current()->imagePath();
     const int last = old.lastShown();
     const std::string lastShownPath = last >= 0 ? old.entryAt(last)->imagePath() : std::string();
     const std::string previousPath =
-        old.previousEntry >= 0 ? old.entryAt(old.previousEntry)->imagePath() : "";
+        old.list().previousEntry >= 0 ? old.entryAt(old.list().previousEntry)->imagePath() : "";
     host_.message("Reloading image files...");
     if (VOK::engine().window() != nullptr) VOK::engine().redrawAll();
     const int before = old.imageCount();
@@ -93,10 +93,10 @@ void ImageLibrary::reload() {
     for (CPathButton* e : fresh.entries) {
         if (e->isFolder() &&
             std::find(collapsed.begin(), collapsed.end(), e->imagePath()) != collapsed.end()) {
-            e->collapsed = true;
+            e->row.collapsed = true;
         }
     }
-    fresh.applyCollapse();
+    fresh.list().applyCollapse();
     fresh.layoutEntries();
     auto find = [&fresh](const std::string& path) -> CPathButton* {
         for (CPathButton* e : fresh.entries) {
@@ -107,7 +107,7 @@ void ImageLibrary::reload() {
     if (CPathButton* e = find(lastShownPath)) fresh.openEntry(e);
     if (CPathButton* e = find(currentPath)) fresh.openEntry(e);
     if (CPathButton* e = find(previousPath); e != nullptr && !e->isFolder())
-        fresh.previousEntry = fresh.indexOf(e);
+        fresh.list().previousEntry = fresh.indexOf(e);
 }
 
 ImageLibrary::~ImageLibrary() {

@@ -1,5 +1,6 @@
 #include "app/shell/VP.h"
 
+#include "app/browser/ArtHost.h"
 #include "app/browser/CImages.h"
 #include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
@@ -101,6 +102,18 @@ bool VP::initialize() {
     host.closeFilenameDialog = [this] {
         if (program_->filenameOpen()) program_->toggleFilenameDialog(false, false);
     };
+    // The ANSI export reads the current palette's ANSI rows and the configuration at each export.
+    bindAnsiExport(
+        host, [this] { return library_->art(); }, library_->settings(),
+        [this] { return library_->images().rootPath; },
+        [this] {
+            AnsiExportSettings ansi;
+            ansi.ansiCode = [this](const XColor& color, bool fore, int& code, const XPoint& cell) {
+                return paint_->palette().colors().getAnsiCode(color, fore, code, cell);
+            };
+            ansi.noCursorShift = Config::instance().ansOutputNoCursorShift;
+            return ansi;
+        });
     log.info("...CCanvas");
     createCanvas(canvasWidth, h);
     log.info("...CPicker");
@@ -247,7 +260,7 @@ void VP::createPaintPanels() {
 void VP::createFilename(int windowWidth, int windowHeight) {
     CFilename::Actions actions;
     actions.nameImage = [this](const std::string& name, bool byDuplication) {
-        return library_->images().nameCurrentImage(name, byDuplication);
+        return library_->images().files().nameCurrentImage(name, byDuplication);
     };
     actions.namePalette = [this](const std::string& name) {
         CColors& colors = paint_->palette().colors();

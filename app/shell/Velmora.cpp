@@ -1,15 +1,18 @@
 #include "app/shell/Velmora.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/io/Conversions.h"
 #include "app/net/Network.h"
 #include "app/shell/BatchActions.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
+#include "app/ui/Version.h"
 #include "engine/CrashReport.h"
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
@@ -20,7 +23,6 @@
 
 namespace {
 
-const char* const kVersion = "v1.70";
 const char* const kFontConfig = "data/fonts/_config.zt";
 const char* const kFontFolder = "data/fonts";
 // Pixels per cell while no font set is current.
@@ -68,48 +70,44 @@ void checkFontConfig(GlyphLayoutSize& artLayout) {
     }
 }
 
-}  // namespace
-
-int velmoraMain(int argc, char** argv) {
-    // 1. Command line.
-    CommandLine& commandLine = CommandLine::instance();
-    commandLine.parse(argc, argv);
-
-    // 2. Log, and the crash report right behind it so that every later step is covered.
-    VOK::initJLog(JLog::VERBOSE, std::string("Velmora ") + kVersion, {}, commandLine.showFatal);
+// The log with the version header, and the crash report right behind it so that every later step is
+// covered; then the exit routine.
+void startLog(const CommandLine& commandLine) {
+    VOK::initJLog(JLog::VERBOSE, std::string(kProductName) + " " + kVersionText, {}, commandLine.showFatal);
     VOK::installCrashHandler();
-
-    // 3. Exit routine.
     std::atexit(exitVelmora);
+}
 
-    // 4-5. Virtual file system (its constructor logs "Loading colors" and builds the named colours).
-    VOK::log().info("Initializing resources");
-    new XResourceMgr(argc, argv, "", "");  // lives until process exit
-
-    // 6. Configuration.
+// The configuration, the window size it asks for and the network layer.
+Startup readConfiguration() {
     Config& config = Config::instance();
     Startup startup;
     startup.newConfig = config.init();
-
-    // 7. Window size and network.
     startup.windowWidth = config.canvasWidth + kSidePanelWidth;
     startup.windowHeight = config.canvasHeight;
     Network::init();
+    return startup;
+}
 
-    // 8. Glyph layouts: the interface's is always 16 by 16.
+// The art layout (the interface's is always 16 by 16) after the early font configuration check; the
+// selected glyph must exist in it.
+void sizeGlyphLayouts(const CommandLine& commandLine, Startup& startup) {
     if (commandLine.kestrine) startup.artLayout = {32, 10};
-
-    // 9. Early font configuration check.
     checkFontConfig(startup.artLayout);
-
-    // 10. The selected glyph must exist in the art layout.
+    Config& config = Config::instance();
     if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
+}
 
-    // A batch run needs no window: without a reachable display it uses an off-screen video driver.
+// A batch run needs no window: without a reachable display it uses an off-screen video driver, and it
+// opens no audio.
+void prepareBatchRun(const CommandLine& commandLine) {
     chooseBatchVideoDriver(commandLine);
     if (isBatchRun(commandLine)) XAudio::setWanted(false);
+}
 
-    // 11. The engine: font sets, video mode, root console. The icon has no colour key.
+// The engine: font sets, video mode, root console (the icon has no colour key).
+void startEngine(int argc, char** argv, const Startup& startup) {
+    Config& config = Config::instance();
     const std::vector<XGlyphLayout> layouts{
         XGlyphLayout(XGlyphLayout::_STANDARD, startup.interfaceLayout.columns, startup.interfaceLayout.rows),
         XGlyphLayout(XGlyphLayout::_STANDARD, startup.artLayout.columns, startup.artLayout.rows)};
@@ -117,27 +115,58 @@ int velmoraMain(int argc, char** argv) {
              kFontFolder, layouts, true, true, colorBlack, 0, "", "",
              config.unlimitedFontSize ? XFonts::FILTER_KEEP : XFonts::FILTER_DROP,
              config.fontKeyColorOverride);
+}
+
+// The text conversion, or else the PNG conversion. 0 when it succeeded, else 1 with the ERROR line on
+// standard error as well as in the log.
+int runConversion(const CommandLine& commandLine) {
+    std::string failure;
+    const bool ok = !commandLine.txtSource.empty()
+                        ? txt2vl(commandLine.txtSource, &failure)
+                        : png2vl(commandLine.pngSource, commandLine.uniqueGlyphs, &failure);
+    if (ok) return 0;
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
+}
+
+// The window caption, the configured start font (an unknown name is reported once and forgotten) and
+// the frame-rate cap.
+void configureWindow() {
+    Config& config = Config::instance();
     XEngine& engine = VOK::engine();
-
-    // 13. Window caption.
-    engine.setCaption(std::string("Velmora ") + kVersion, "Velmora");
-
-    // 14. The configured start font; an unknown name is reported once and forgotten.
+    engine.setCaption(std::string(kProductName) + " " + kVersionText, kProductName);
     if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
         VOK::log().error("Velmora.cfg specifies unknown font for [startFont]", "main()");
         config.startFont.clear();
     }
-
-    // 15. Frame-rate cap.
     engine.frameRate().setCap(config.fpsCap);
+}
 
-    // 16-18. Skins, the start skin and the program object with its consoles.
+}  // namespace
+
+int velmoraMain(int argc, char** argv) {
+    CommandLine& commandLine = CommandLine::instance();
+    commandLine.parse(argc, argv);
+    startLog(commandLine);
+
+    // The virtual file system; its constructor logs "Loading colors" and builds the named colours.
+    VOK::log().info("Initializing resources");
+    new XResourceMgr(argc, argv, "", "");  // lives until process exit
+
+    Startup startup = readConfiguration();
+    sizeGlyphLayouts(commandLine, startup);
+    prepareBatchRun(commandLine);
+    startEngine(argc, argv, startup);
+    // A conversion requested on the command line runs now and ends the process; a script learns of a
+    // failure from the exit code and the error on standard error.
+    if (!commandLine.txtSource.empty() || !commandLine.pngSource.empty()) return runConversion(commandLine);
+    configureWindow();
+
+    // Skins, the start skin and the program object with its consoles.
     startProgram();
-
-    // 19. Batch actions of the command line; all but "-open:" alone end the process.
+    // The command line's batch actions; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
-
-    // 20-21. The first-run hint, then the main loop, which never returns.
+    // The first-run hint, then the main loop, which never returns.
     runProgram(startup.newConfig);
 }
 

@@ -94,6 +94,7 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
     }
     if (!services_.skinColor) services_.skinColor = CTextButton::skinColor;
     art_ = new CArt(this, documentSettings, now);
+    art_->setComposedByView(true);  // composeArt() composes the visible part, the only part shown
     textInput_ = new CTextInput(
         this, 0, 0, 1, 0, true, false,
         [this](bool cancelled) {
@@ -310,7 +311,9 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
             return true;
         case Cmd::browse_scrolu:
         case Cmd::browse_scrold:
-            if (!services_.browserShown || !services_.browserShown() || !services_.scrollBrowser) return false;
+            if (!services_.browserShown || !services_.browserShown() || !services_.scrollBrowser) {
+                return false;
+            }
             services_.scrollBrowser(id == Cmd::browse_scrolu ? -1 : 1);
             return true;
         default:
@@ -358,7 +361,8 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
             return true;
         case Cmd::canvas_trans:
             art_->explicitTransparency = !art_->explicitTransparency;
-            showMessage(art_->explicitTransparency ? "Explicit transparency on" : "Explicit transparency off");
+            showMessage(art_->explicitTransparency ? "Explicit transparency on"
+                                                   : "Explicit transparency off");
             return true;
         case Cmd::canvas_transX:
             if (!art_->explicitTransparency) return false;
@@ -454,7 +458,7 @@ void CCanvas::draw() {
         c.back = back;
     }
     drawBorder();
-    Console::draw();  // CArt composes its plain picture; the full composition below replaces it
+    Console::draw();  // CArt leaves its cells to the composition below
     composeArt();
 }
 

@@ -30,8 +30,8 @@ void CMessage::post(const std::string& text) {
 }
 
 void CMessage::show(const std::string& text) {
-    const std::uint32_t duration =
-        placement_ == Placement::Top ? (duration_ != nullptr ? *duration_ : kDefaultDuration) : kBottomDuration;
+    const unsigned topDuration = duration_ != nullptr ? *duration_ : kDefaultDuration;
+    const std::uint32_t duration = placement_ == Placement::Top ? topDuration : kBottomDuration;
     if (duration == 0) return;
     text_ = text;
     // A long text takes a second row; the bottom line grows upwards so it stays on the canvas.

@@ -6,7 +6,9 @@
 #include "engine/CTextButton.h"
 #include "engine/XConsole.h"
 
-XColor PanelContext::skin(int slot) const { return skinColor ? skinColor(slot) : CTextButton::skinColor(slot); }
+XColor PanelContext::skin(int slot) const {
+    return skinColor ? skinColor(slot) : CTextButton::skinColor(slot);
+}
 
 void PanelContext::frame(XConsole& console, const std::string& title, int bottomGap) const {
     if (drawFrame) {

@@ -26,16 +26,16 @@ TEST_F(Library, ListsFoldersAfterImagesWithDepthAndStartupEntry) {
     // Within a folder the names come in the listing's order; images come before subfolders.
     ASSERT_EQ(p.entryCount(), 5);
     EXPECT_EQ(p.entryAt(0)->imageName(), "unnamed");
-    EXPECT_EQ(p.entryAt(0)->depth, 0);
+    EXPECT_EQ(p.entryAt(0)->row.depth, 0);
     const Names listed{p.entryAt(1)->imageName(), p.entryAt(2)->imageName()};
     EXPECT_TRUE((listed == Names{"a", "b"}) || (listed == Names{"b", "a"}));
     EXPECT_EQ(p.entryAt(3)->imagePath(), "images/sub/");
     EXPECT_EQ(p.entryAt(3)->imageName(), "sub/");
-    EXPECT_EQ(p.entryAt(3)->depth, 1);
+    EXPECT_EQ(p.entryAt(3)->row.depth, 1);
     EXPECT_EQ(p.entryAt(4)->imagePath(), "images/sub/c.vl");
-    EXPECT_EQ(p.entryAt(4)->depth, 2);
-    EXPECT_EQ(p.currentEntry, 0);
-    EXPECT_EQ(p.previousEntry, -1);
+    EXPECT_EQ(p.entryAt(4)->row.depth, 2);
+    EXPECT_EQ(p.list().currentEntry, 0);
+    EXPECT_EQ(p.list().previousEntry, -1);
     EXPECT_EQ(p.imageCount(), 4);
     EXPECT_EQ(p.rootPath, "images");
     EXPECT_EQ(browsertest::firstGlyph(entry("c")->entry.parkedLayers), 65);
@@ -96,11 +96,11 @@ TEST_F(Library, ClicksOpenImagesAndToggleFolders) {
     EXPECT_EQ(browsertest::firstGlyph(art.layers), 70);
     EXPECT_TRUE(entry("a")->selected);
     EXPECT_FALSE(entry("unnamed")->selected);
-    EXPECT_EQ(panel().previousEntry, 0);
+    EXPECT_EQ(panel().list().previousEntry, 0);
 
     // Collapsing sub/ hides only the images directly inside it.
     click(entry("sub/"));
-    EXPECT_TRUE(entry("sub/")->collapsed);
+    EXPECT_TRUE(entry("sub/")->row.collapsed);
     EXPECT_EQ(shownNames(), (Names{"unnamed", "a", "sub/", "deeper/", "d"}));
     click(entry("sub/"));
     EXPECT_EQ(shownNames(), (Names{"unnamed", "a", "sub/", "c", "deeper/", "d"}));
@@ -131,11 +131,11 @@ TEST_F(Library, ArrowKeysWalkImagesAndFolders) {
     key(SDLK_DOWN);  // nothing after the last image
     EXPECT_EQ(currentName(), "e");
     key(SDLK_UP);  // skips the folder entry t/
-    EXPECT_EQ(panel().currentEntry, 5);
+    EXPECT_EQ(panel().list().currentEntry, 5);
     key(SDLK_LEFT);  // the first image of the group before the folder; the start-up entry belongs to it
     EXPECT_EQ(currentName(), "unnamed");
     key(SDLK_RIGHT);  // the first image after the next folder
-    EXPECT_EQ(panel().currentEntry, 4);
+    EXPECT_EQ(panel().list().currentEntry, 4);
     key(SDLK_LEFT);
     EXPECT_EQ(currentName(), "unnamed");
     key(SDLK_HOME);
@@ -155,11 +155,11 @@ TEST_F(Library, SelectingInsideCollapsedFoldersExpandsThemAndScrollsIntoView) {
     scan();
     entry("s/")->toggleFolderCollapse();
     entry("inner/")->toggleFolderCollapse();
-    ASSERT_TRUE(entry("deep")->hiddenByCollapse);
+    ASSERT_TRUE(entry("deep")->row.hiddenByCollapse);
     key(SDLK_END);
     EXPECT_EQ(currentName(), "deep");
-    EXPECT_FALSE(entry("s/")->collapsed);
-    EXPECT_FALSE(entry("inner/")->collapsed);
+    EXPECT_FALSE(entry("s/")->row.collapsed);
+    EXPECT_FALSE(entry("inner/")->row.collapsed);
     EXPECT_FALSE(entry("deep")->isHidden());
     EXPECT_EQ(panel().lastShown(), indexOfName("deep"));
 }
@@ -175,10 +175,10 @@ TEST_F(Library, PagesAndScrollsCountingOnlyListedEntries) {
     EXPECT_EQ(shownNames().size(), 10u);
 
     key(SDLK_PAGEDOWN);
-    EXPECT_EQ(p.firstShown, 10);
+    EXPECT_EQ(p.list().firstShown, 10);
     EXPECT_FALSE(p.pageUpButton()->isHidden());
     click(entry("f/"));  // collapse f: its five images leave the list
-    ASSERT_TRUE(entry("f/")->collapsed);
+    ASSERT_TRUE(entry("f/")->row.collapsed);
     key(SDLK_PAGEDOWN);
     key(SDLK_PAGEDOWN);
     EXPECT_TRUE(p.pageDownButton()->isHidden());
@@ -188,16 +188,16 @@ TEST_F(Library, PagesAndScrollsCountingOnlyListedEntries) {
     EXPECT_EQ(p.lastShown(), last);
 
     // Back one page from there shows the ten listed entries before, skipping the collapsed ones.
-    const int before = p.firstShown;
+    const int before = p.list().firstShown;
     key(SDLK_PAGEUP);
     int listedBetween = 0;
-    for (int i = p.firstShown; i < before; ++i) listedBetween += p.entryAt(i)->hiddenByCollapse ? 0 : 1;
+    for (int i = p.list().firstShown; i < before; ++i) listedBetween += p.entryAt(i)->row.hiddenByCollapse ? 0 : 1;
     EXPECT_EQ(listedBetween, 10);
-    EXPECT_FALSE(p.entryAt(p.firstShown)->hiddenByCollapse);
+    EXPECT_FALSE(p.entryAt(p.list().firstShown)->row.hiddenByCollapse);
 
     // The page-up arrow is a button too.
     clickCell(15, 0);
-    EXPECT_EQ(p.firstShown, 0);
+    EXPECT_EQ(p.list().firstShown, 0);
     EXPECT_TRUE(p.pageUpButton()->isHidden());
 
     // The wheel over the panel scrolls by browserScrollRate listed entries.
@@ -209,11 +209,11 @@ TEST_F(Library, PagesAndScrollsCountingOnlyListedEntries) {
     wheel.wheel.y = -1;  // towards the user: further down the list
     push(wheel);
     runFrames(1);
-    EXPECT_EQ(p.firstShown, 4);
+    EXPECT_EQ(p.list().firstShown, 4);
     wheel.wheel.y = 1;
     push(wheel);
     runFrames(1);
-    EXPECT_EQ(p.firstShown, 0);
+    EXPECT_EQ(p.list().firstShown, 0);
 }
 
 TEST_F(Library, LongNamesShortenedAndShownBeside) {

@@ -38,7 +38,7 @@ TEST_F(FileActions, DuplicatesTakeTheNextFreeNumber) {
     EXPECT_EQ(art.dialogText, "foo2");
     EXPECT_TRUE(art.dialogByDuplication);
     // Keeping a taken name after a duplication just closes the dialog; the copy keeps its name.
-    EXPECT_TRUE(panel().nameCurrentImage("foo", true));
+    EXPECT_TRUE(panel().files().nameCurrentImage("foo", true));
     EXPECT_FALSE(art.dialogOpen);
     EXPECT_EQ(currentName(), "foo2");
 
@@ -63,7 +63,7 @@ TEST_F(FileActions, RenameWritesTheNewFileAndRemovesTheOld) {
     ASSERT_TRUE(art.dialogOpen);
     EXPECT_EQ(art.dialogText, "foo");
     EXPECT_FALSE(art.dialogByDuplication);
-    EXPECT_TRUE(panel().nameCurrentImage("bar", false));
+    EXPECT_TRUE(panel().files().nameCurrentImage("bar", false));
     EXPECT_FALSE(art.dialogOpen);
     EXPECT_TRUE(onDisk("images/bar.vl"));
     EXPECT_FALSE(onDisk("images/foo.vl"));
@@ -74,17 +74,17 @@ TEST_F(FileActions, RenameWritesTheNewFileAndRemovesTheOld) {
     click(entry("baz"));
     key(SDLK_F2);
     ASSERT_TRUE(art.dialogOpen);
-    EXPECT_FALSE(panel().nameCurrentImage("taken", false));
+    EXPECT_FALSE(panel().files().nameCurrentImage("taken", false));
     EXPECT_EQ(art.shown.back(), "Image with that name already exists in same dir, change or cancel");
     EXPECT_TRUE(art.dialogOpen);
     for (const char* bad : {"../escape", "..", "sub\\x", "unnamed"}) {
-        EXPECT_FALSE(panel().nameCurrentImage(bad, false)) << bad;
+        EXPECT_FALSE(panel().files().nameCurrentImage(bad, false)) << bad;
         EXPECT_TRUE(art.dialogOpen);
     }
     EXPECT_FALSE(onDisk("images/escape.vl"));
     EXPECT_TRUE(onDisk("images/sub/baz.vl"));
     // An empty text just closes the dialog.
-    EXPECT_TRUE(panel().nameCurrentImage("", false));
+    EXPECT_TRUE(panel().files().nameCurrentImage("", false));
     EXPECT_FALSE(art.dialogOpen);
     EXPECT_EQ(currentName(), "baz");
 }
@@ -95,10 +95,10 @@ TEST_F(FileActions, NamingANewImageOnlySavesIt) {
     duplicate("sub/");  // shift-click on a folder: a new image inside it
     EXPECT_EQ(currentName(), "unnamed");
     EXPECT_EQ(panel().current()->imagePath(), "images/sub/unnamed.vl");
-    EXPECT_EQ(panel().current()->depth, 2);
-    EXPECT_EQ(indexOfName("sub/") + 1, panel().currentEntry);
+    EXPECT_EQ(panel().current()->row.depth, 2);
+    EXPECT_EQ(indexOfName("sub/") + 1, panel().list().currentEntry);
     EXPECT_EQ(art.layers.front().width(), 5);  // the blank image of the library's size
-    EXPECT_TRUE(panel().nameCurrentImage("fresh", false));
+    EXPECT_TRUE(panel().files().nameCurrentImage("fresh", false));
     EXPECT_TRUE(onDisk("images/sub/fresh.vl"));
     EXPECT_TRUE(onDisk("images/sub/x.vl"));
     EXPECT_EQ(currentName(), "fresh");
@@ -115,21 +115,21 @@ TEST_F(FileActions, DeleteOpensTheNeighbourAndKeepsTheLastImage) {
     const std::string third = panel().entryAt(3)->imageName();
     click(entry(first));
     click(entry(second));
-    ASSERT_EQ(panel().previousEntry, 1);
+    ASSERT_EQ(panel().list().previousEntry, 1);
     click(entry(second), KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);
     EXPECT_EQ(currentName(), third);  // the next one below
     EXPECT_FALSE(onDisk("images/" + second + ".vl"));
     EXPECT_EQ(art.shown.back(), "Deleted " + second);
     EXPECT_EQ(names(), (Names{"unnamed", first, third}));
-    EXPECT_EQ(panel().previousEntry, -1);  // it was the deleted entry
+    EXPECT_EQ(panel().list().previousEntry, -1);  // it was the deleted entry
 
     click(entry(third));
     click(entry("unnamed"));
-    ASSERT_EQ(panel().previousEntry, 2);
+    ASSERT_EQ(panel().list().previousEntry, 2);
     click(entry(first), KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);  // not the current one: indexes after it move
     EXPECT_EQ(currentName(), "unnamed");
-    EXPECT_EQ(panel().previousEntry, 1);
-    panel().latestImage();
+    EXPECT_EQ(panel().list().previousEntry, 1);
+    panel().files().latestImage();
     EXPECT_EQ(currentName(), third);
     click(entry(third), KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);  // the last entry: the one above opens
     EXPECT_EQ(currentName(), "unnamed");
@@ -137,16 +137,16 @@ TEST_F(FileActions, DeleteOpensTheNeighbourAndKeepsTheLastImage) {
     click(entry("unnamed"), KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);
     EXPECT_EQ(art.shown.back(), "Cannot delete last image");
     EXPECT_EQ(names(), Names{"unnamed"});
-    EXPECT_FALSE(panel().deleteImage(entry("unnamed")));
+    EXPECT_FALSE(panel().files().deleteImage(entry("unnamed")));
 }
 
 TEST_F(FileActions, DeletingAnUnsavedImageLeavesFilesOfTheSamePathAlone) {
     writeImage("images/a.vl");
     scan();
-    panel().newImage(nullptr);        // images/unnamed.vl, never written
+    panel().files().newImage(nullptr);        // images/unnamed.vl, never written
     writeImage("images/unnamed.vl");  // a file of that name that belongs to no entry
     ASSERT_EQ(panel().imageCount(), 3);
-    EXPECT_TRUE(panel().deleteImage(panel().current()));
+    EXPECT_TRUE(panel().files().deleteImage(panel().current()));
     EXPECT_TRUE(onDisk("images/unnamed.vl"));
 }
 
@@ -158,10 +158,10 @@ TEST_F(FileActions, LatestImageTogglesBetweenTheLastTwo) {
     const std::string second = panel().entryAt(2)->imageName();
     click(entry(first));
     click(entry(second));
-    panel().latestImage();
+    panel().files().latestImage();
     EXPECT_EQ(currentName(), first);
     EXPECT_EQ(art.shown.back(), "Showing " + first);
-    panel().latestImage();
+    panel().files().latestImage();
     EXPECT_EQ(currentName(), second);
 }
 

@@ -10,10 +10,10 @@
 
 #include "app/document/ImageCells.h"
 #include "app/document/VlFormat.h"
-#include "tests/shell/RunProcess.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PngCells.h"
 #include "tests/support/PngImage.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;

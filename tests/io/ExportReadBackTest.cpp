@@ -185,9 +185,7 @@ TEST_F(ExportReadBack, XpmReadBySdlImageEqualsOurPngPixelForPixel) {
         if (size == 3)
             for (CellImageCell& c : image.cells) c.fore = XColor(255, 255, 0);
         ASSERT_TRUE(write(ExportFormat::Xpm, image, "pic"));
-        Console art(nullptr, image.width, image.height, 0, 0, kArtFontSlot, true);
-        art.cells = layerOf(image);
-        ASSERT_TRUE(exportPng(art, "pic", {}));
+        ASSERT_TRUE(exportPng(image, "pic", {}));
 
         SDL_RWops* in = SDL_RWFromFile("pic.xpm", "rb");
         ASSERT_NE(in, nullptr);

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/shell/RunProcess.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/RunProcess.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;

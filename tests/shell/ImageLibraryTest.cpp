@@ -76,10 +76,10 @@ TEST_F(Reload, RescansAndBringsBackFoldersCurrentAndPrevious) {
     EXPECT_EQ(shown[shown.size() - 2], "Reloading image files...");
     EXPECT_EQ(images->current()->imageName(), "a");
     EXPECT_EQ(art.layer(0)->getGlyph(0, 0), 70);
-    ASSERT_GE(images->previousEntry, 0);
-    EXPECT_EQ(images->entryAt(images->previousEntry)->imageName(), "b");
-    EXPECT_TRUE(entry("sub/")->collapsed);
-    EXPECT_TRUE(entry("c")->hiddenByCollapse);
+    ASSERT_GE(images->list().previousEntry, 0);
+    EXPECT_EQ(images->entryAt(images->list().previousEntry)->imageName(), "b");
+    EXPECT_TRUE(entry("sub/")->row.collapsed);
+    EXPECT_TRUE(entry("c")->row.hiddenByCollapse);
     EXPECT_NE(entry("new"), nullptr);
 
     fs::remove("images/new.vl");

@@ -13,8 +13,7 @@
 
 #include "app/net/Http.h"
 #include "tests/net/NewsServer.h"
-#include "tests/shell/RunProcess.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;

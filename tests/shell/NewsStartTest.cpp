@@ -20,7 +20,7 @@
 #include "tests/shell/ProgramWindow.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/support/RunProcess.h"
 
 using namespace std::chrono_literals;
 namespace {

@@ -1,8 +1,15 @@
-// The engine window the program console covers: the canvas view plus the 18-cell left panel.
+// The engine window the program console covers: the canvas view plus the 18-cell left panel, and the
+// fixture that builds the whole program object in it.
 #pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
+#include "app/shell/VP.h"
+#include "app/ui/CSkinList.h"
 #include "tests/support/EngineFixture.h"
 
 inline EngineFixture::Options programWindow() {
@@ -11,3 +18,31 @@ inline EngineFixture::Options programWindow() {
     o.rows = Config::instance().canvasHeight;
     return o;
 }
+
+// The program object with the shipped skins, built as start-up builds it, one frame run. The program
+// writes the configuration; the fixture puts it back as it was.
+class ProgramFixture : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o = programWindow();
+        o.fixtureFonts = true;  // two font sets to step between
+        return o;
+    }
+    void SetUp() override {
+        saved_ = Config::instance();
+        EngineFixture::SetUp();
+        std::ifstream skins(std::string(VELMORA_SOURCE_DIR) + "/data/skins.zt");
+        ASSERT_TRUE(CSkinList::instance().readSkins(skins));
+        vp_ = std::make_unique<VP>();
+        ASSERT_TRUE(vp_->initialize());
+        runFrames(1);
+    }
+    void TearDown() override {
+        vp_.reset();
+        EngineFixture::TearDown();
+        Config::instance() = saved_;
+    }
+
+    Config saved_;
+    std::unique_ptr<VP> vp_;
+};

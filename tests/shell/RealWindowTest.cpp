@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "app/document/VlFormat.h"
-#include "tests/shell/RunProcess.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
 
@@ -234,6 +233,18 @@ protected:
         std::optional<std::string> dump = client({"xwd", "-id", window_, "-silent"});
         return dump ? decodeXwd(*dump) : std::nullopt;
     }
+    // Whether the message line (the canvas's top row, right of the 18-cell sidebar) comes to show
+    // `message` within three seconds.
+    testing::AssertionResult shows(const ScreenText& text, const std::string& message) {
+        std::string last;
+        const bool seen = waitFor(
+            [&] {
+                if (std::optional<Shot> shot = screenshot()) last = text.row(*shot, 0).substr(18);
+                return last.find(message) != std::string::npos;
+            },
+            3000ms);
+        return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << "top row: " << last;
+    }
     void press(const std::string& keys) {
         ASSERT_TRUE(client({"xdotool", "key", "--window", window_, keys})) << "xdotool key " << keys;
     }
@@ -333,23 +344,12 @@ TEST_F(RealWindow, ExportKeysWriteTheirFilesAndSaySo) {
     // Shows the message until the next one replaces it.
     dir_.write("Velmora.cfg", "messageDuration=60000\ntxtOutputUTF8=0\nexportsToBase=0\n");
     ASSERT_TRUE(startWindow({"-open:sub/pic"}));
-    // The message line is the canvas's top row, right of the 18-cell sidebar.
-    auto shows = [&](const std::string& message) {
-        std::string last;
-        const bool seen = waitFor(
-            [&] {
-                if (std::optional<Shot> shot = screenshot()) last = text.row(*shot, 0).substr(18);
-                return last.find(message) != std::string::npos;
-            },
-            3000ms);
-        return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << "top row: " << last;
-    };
     const std::vector<std::pair<std::string, std::string>> exports = {
         {"ctrl+t", ".txt"}, {"ctrl+k", ".csv"}, {"ctrl+m", ".xml"},
         {"ctrl+p", ".xpm"}, {"ctrl+b", "-BBCode.txt"}, {"ctrl+j", "-CDDA.txt"}};
     for (const auto& [keys, suffix] : exports) {
         press(keys);
-        EXPECT_TRUE(shows("Exported images/sub/pic" + suffix)) << keys;
+        EXPECT_TRUE(shows(text, "Exported images/sub/pic" + suffix)) << keys;
     }
     quit();
 
@@ -372,9 +372,36 @@ TEST_F(RealWindow, ExportKeysWriteTheirFilesAndSaySo) {
     dir_.write("Velmora.cfg", "messageDuration=60000\ntxtOutputUTF8=1\nexportsToBase=1\n");
     ASSERT_TRUE(startWindow({"-open:sub/pic"}));
     press("ctrl+t");
-    EXPECT_TRUE(shows("Exported images/pic.txt"));
+    EXPECT_TRUE(shows(text, "Exported images/pic.txt"));
     quit();
     EXPECT_EQ(TempFolder::read(dir_ / "images/pic.txt"), "Hi\xE2\x95\x9A\r\n\xE2\x98\xBA x");
+}
+
+TEST_F(RealWindow, CtrlAExportsEightyColumnImagesAsAnsiArt) {
+    const ScreenText text((dir_.path() / "data/fonts/cp437_6x12.png").string(), 6, 12);
+    ASSERT_TRUE(text.ok()) << IMG_GetError();
+    std::vector<ImageLayer> wide(1, ImageLayer(80, 2, blankImageCell(colorBlack)));
+    wide[0](0, 0) = imageCell('H', colorWhite, colorBlack);
+    wide[0](1, 0) = imageCell('i', colorWhite, colorBlack);
+    wide[0](79, 1) = imageCell('z', colorWhite, colorBlack);
+    fs::create_directories(dir_.path() / "images");
+    ASSERT_TRUE(writeVlFile(dir_ / "images/wide.vl", wide, "Test::write()"));
+    ASSERT_TRUE(writeVlFile(dir_ / "images/narrow.vl", std::vector<ImageLayer>(1, ImageLayer(79, 2, blankImageCell())),
+                            "Test::write()"));
+    dir_.write("Velmora.cfg", "messageDuration=60000\n");
+
+    ASSERT_TRUE(startWindow({"-open:narrow"}));
+    press("ctrl+a");
+    EXPECT_TRUE(shows(text, "Image width must be 80 to export .ans"));
+    quit();
+    EXPECT_FALSE(fs::exists(dir_.path() / "images/narrow.ans"));
+
+    ASSERT_TRUE(startWindow({"-open:wide"}));
+    press("ctrl+a");
+    EXPECT_TRUE(shows(text, "Exported images/wide.ans"));
+    quit();
+    // White is the shipped palette's bright white; the blank start of row 2 is one cursor move.
+    EXPECT_EQ(TempFolder::read(dir_ / "images/wide.ans"), "\x1b[s\x1b[0m\x1b[=3h\x1b[1;37;40mHi\r\n\x1b[79Cz");
 }
 
 }  // namespace

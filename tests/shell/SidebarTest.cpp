@@ -33,27 +33,12 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-class SidebarTest : public EngineFixture {
+class SidebarTest : public ProgramFixture {
 protected:
     Options options() const override {
-        Options o = programWindow();
-        o.fixtureFonts = true;
+        Options o = ProgramFixture::options();
         o.prepare = [](const TempFolder& f) { std::filesystem::create_directories(f.path() / "images"); };
         return o;
-    }
-    void SetUp() override {
-        saved_ = Config::instance();
-        EngineFixture::SetUp();
-        std::ifstream skins(std::string(VELMORA_SOURCE_DIR) + "/data/skins.zt");
-        ASSERT_TRUE(CSkinList::instance().readSkins(skins));
-        vp_ = std::make_unique<VP>();
-        ASSERT_TRUE(vp_->initialize());
-        runFrames(1);
-    }
-    void TearDown() override {
-        vp_.reset();
-        EngineFixture::TearDown();
-        Config::instance() = saved_;
     }
 
     // The text the window shows from base cell (x, y) on, as many characters as expected has.
@@ -77,9 +62,6 @@ protected:
         for (char c : text) tapKey(static_cast<SDL_Keycode>(c));
     }
     std::size_t stateDepth() { return engine().commandMgr()->stateDepth(); }
-
-    Config saved_;
-    std::unique_ptr<VP> vp_;
 };
 
 struct TitleCase {

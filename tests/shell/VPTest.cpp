@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
 #include "app/commands/CommandTable.h"
+#include "app/document/CArt.h"
+#include "app/document/ImageCells.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
@@ -27,31 +31,7 @@
 
 namespace {
 
-class VPTest : public EngineFixture {
-protected:
-    Options options() const override {
-        Options o = programWindow();
-        o.fixtureFonts = true;  // two font sets to step between
-        return o;
-    }
-    void SetUp() override {
-        saved_ = Config::instance();
-        EngineFixture::SetUp();
-        std::ifstream skins(std::string(VELMORA_SOURCE_DIR) + "/data/skins.zt");
-        ASSERT_TRUE(CSkinList::instance().readSkins(skins));
-        vp_ = std::make_unique<VP>();
-        ASSERT_TRUE(vp_->initialize());
-        runFrames(1);
-    }
-    void TearDown() override {
-        vp_.reset();
-        EngineFixture::TearDown();
-        Config::instance() = saved_;
-    }
-
-    Config saved_;
-    std::unique_ptr<VP> vp_;
-};
+using VPTest = ProgramFixture;
 
 TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
     const std::vector<std::string> expected = {"Initializing program | VP::initialize()",
@@ -201,6 +181,43 @@ TEST_F(VPTest, EngineButtonsDrawWithTheCurrentSkin) {
     for (int slot : {0, 3, 4, 5, 6}) EXPECT_EQ(CTextButton::skinColor(slot), CSkinList::color(slot)) << slot;
     CSkinList::instance().next();
     EXPECT_EQ(CTextButton::skinColor(6), CSkinList::color(6));
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(VPTest, CtrlAExportsAnEightyColumnImageAsAnsiArt) {
+    CArt& art = vp_->canvas()->art();
+    const std::string file = vp_->library()->images().rootPath + "/unnamed.ans";
+    if (art.getWidth() != 80) {
+        tapKey(SDLK_a, KMOD_CTRL);
+        EXPECT_EQ(vp_->message()->text(), "Image width must be 80 to export .ans");
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    art.resizeImage(80, 2);
+    for (int x = 0; x < 80; ++x) {
+        for (int y = 0; y < 2; ++y) art.layer(0)->putCell(x, y, imageCell(32, colorBlack, colorBlack));
+    }
+    // Spaces typed in the colour of the letters around them.
+    for (int x = 1; x < 11; ++x) art.layer(0)->putCell(x, 0, imageCell(32, colorWhite, colorBlack));
+    art.layer(0)->putCell(0, 0, imageCell('a', colorWhite, colorBlack));
+    art.layer(0)->putCell(11, 0, imageCell('b', colorWhite, colorBlack));
+    // ansOutputNoCursorShift is read at each export.
+    for (const bool spaces : {false, true}) {
+        Config::instance().ansOutputNoCursorShift = spaces;
+        tapKey(SDLK_a, KMOD_CTRL);
+        EXPECT_EQ(vp_->message()->text(), "Exported " + file);
+        const std::string bytes = readFile(file);
+        EXPECT_EQ(bytes.rfind("\x1b[s\x1b[0m\x1b[=3h", 0), 0u) << bytes;
+        EXPECT_NE(bytes.find(spaces ? "a          b\r\n" : "a\x1b[10Cb\r\n"), std::string::npos) << bytes;
+        EXPECT_EQ(bytes.substr(bytes.size() - 5), "b\r\n\r\n");
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/RunProcess.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;

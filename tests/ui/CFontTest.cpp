@@ -17,33 +17,18 @@
 #include "app/ui/PanelContext.h"
 #include "engine/XCursor.h"
 #include "tests/support/CaseName.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/ui/PanelFixture.h"
 
 using tabletest::caseName;
 using tabletest::PrintTo;
 
 namespace {
 
-class FontPanelTest : public EngineFixture {
+class FontPanelTest : public PanelFixture {
 protected:
-    PanelContext context_;  // first: it outlives the panels, which the engine tears down
-
-    Options options() const override {
-        Options o;
-        o.columns = 60;
-        o.rows = 30;
-        o.fixtureFonts = true;
-        return o;
-    }
     void SetUp() override {
-        bindProgramFrame(context_);  // skin, message line and frame as in the program
+        setUpPanels(20, {30, 10}, {3, 1});
         *context_.settings.selectedGlyph = 65;
-        EngineFixture::SetUp();
-        ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
-        canvas_ = new Console(&root(), 30, 10, 20, 0, 0, true);
-        settings_.defaultImageWidth = 3;
-        settings_.defaultImageHeight = 1;
-        art_ = new CArt(canvas_, settings_, 0);
         art_->insertLayer(1);
         art_->insertLayer(2);
         new CMessage(&root(), 18, 0, 42, 30, CMessage::Placement::Top);
@@ -53,7 +38,6 @@ protected:
         std::istringstream skins(line + "\n");
         ASSERT_TRUE(CSkinList::instance().readSkins(skins));
         PanelContext& links = context_;
-        links.art = [this] { return art_; };
         links.glyphSelected = [this](int g) { applyGlyph_ = g; };
         links.pointerCell = [] { return XCursor::instance()->cellPosition(); };
         links.artGlyphRows = [this] { return rows_; };
@@ -89,9 +73,6 @@ protected:
     }
     std::string shown() { return CMessage::instance()->text(); }
 
-    DocumentSettings settings_;
-    Console* canvas_ = nullptr;
-    CArt* art_ = nullptr;
     CFont* panel_ = nullptr;
     int applyGlyph_ = -1;
     int rows_ = 16;

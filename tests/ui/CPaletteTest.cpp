@@ -13,7 +13,7 @@
 #include "app/ui/CPalette.h"
 #include "app/ui/PanelContext.h"
 #include "tests/support/CaseName.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/ui/PanelFixture.h"
 
 using tabletest::caseName;
 using tabletest::PrintTo;
@@ -31,28 +31,12 @@ struct PickerCall {
     int origin;
 };
 
-class PaletteTest : public EngineFixture {
+class PaletteTest : public PanelFixture {
 protected:
-    PanelContext context_;  // first: it outlives the panels, which the engine tears down
-
-    Options options() const override {
-        Options o;
-        o.columns = 60;
-        o.rows = 30;
-        o.fixtureFonts = true;
-        return o;
-    }
     void SetUp() override {
-        bindProgramFrame(context_);  // skin, message line and frame as in the program
-        EngineFixture::SetUp();
-        ASSERT_TRUE(registerProgramCommands(*engine().commandMgr()));
-        canvas_ = new Console(&root(), 30, 10, 20, 0, 0, true);
-        settings_.defaultImageWidth = 3;
-        settings_.defaultImageHeight = 1;
-        art_ = new CArt(canvas_, settings_, 0);
+        setUpPanels(20, {30, 10}, {3, 1});
         message_ = new CMessage(&root(), 18, 0, 42, 30, CMessage::Placement::Top);
         PanelContext& links = context_;
-        links.art = [this] { return art_; };
         links.brushColor = [this](bool fore) { return fore ? brushFore_ : brushBack_; };
         links.setBrushColor = [this](bool fore, const XColor& c) { (fore ? brushFore_ : brushBack_) = c; };
         links.openPicker = [this](const XPoint& cell, bool fore, bool replace, int origin) {
@@ -102,9 +86,6 @@ protected:
     std::string shown() { return CMessage::instance() != nullptr ? CMessage::instance()->text() : ""; }
     int markerAt(const XPoint& entry) { return colors().getGlyph(entry.x, entry.y); }
 
-    DocumentSettings settings_;
-    Console* canvas_ = nullptr;
-    CArt* art_ = nullptr;
     CMessage* message_ = nullptr;
     CPalette* panel_ = nullptr;
     XColor brushFore_{255, 255, 255};

@@ -17,7 +17,7 @@
 #include "app/ui/Palette.h"
 #include "app/ui/PanelContext.h"
 #include "engine/XCursor.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/ui/PanelFixture.h"
 
 namespace {
 
@@ -28,32 +28,17 @@ const XPoint kOk{kColumns - CPickerControls::kWidth + 1, 1};
 const XPoint kCancel{kColumns - CPickerControls::kWidth + 1, 2};
 const XPoint kEntry{3, 4};
 
-class PickerTest : public EngineFixture {
+class PickerTest : public PanelFixture {
 protected:
-    PanelContext context_;  // first: it outlives the panels, which the engine tears down
-
-    Options options() const override {
-        Options o;
-        o.columns = kColumns;
-        o.rows = 30;
-        o.fixtureFonts = true;
-        return o;
-    }
+    PickerTest() : PanelFixture(kColumns) {}
 
     void SetUp() override {
-        bindProgramFrame(context_);  // skin, message line and frame as in the program
-        EngineFixture::SetUp();
+        setUpPanels(0, {10, 5}, {4, 2});
         mgr_ = engine().commandMgr();
         ASSERT_NE(mgr_, nullptr);
-        ASSERT_TRUE(registerProgramCommands(*mgr_));
-        canvas_ = new Console(&root(), 10, 5, 0, 0, 0, true);
-        settings_.defaultImageWidth = 4;
-        settings_.defaultImageHeight = 2;
-        art_ = new CArt(canvas_, settings_, 0);
         palette_.at(kEntry.x, kEntry.y) = XColor(10, 20, 30);
 
         PanelContext& links = context_;
-        links.art = [this] { return art_; };
         links.brushColor = [this](bool fore) { return fore ? brushFore_ : brushBack_; };
         links.setBrushColor = [this](bool fore, const XColor& c) { (fore ? brushFore_ : brushBack_) = c; };
         links.appliesColor = [](bool fore) { return fore; };  // fore toggle on, back toggle off
@@ -121,9 +106,6 @@ protected:
     }
 
     XCommandMgr* mgr_ = nullptr;
-    DocumentSettings settings_;
-    Console* canvas_ = nullptr;
-    CArt* art_ = nullptr;
     CPicker* picker_ = nullptr;
     Palette palette_;
     XColor brushFore_{255, 255, 255};

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/io/AnsiFormat.h"
+#include "tests/io/AnsiTestSupport.h"
+#include "tests/support/ScopedLog.h"
+#include "tests/support/TempFolder.h"
+
+using namespace ansitest;
+
+namespace {
+
+// ---- Import ----
+
+struct ImportCase {
+    const char* name;
+    std::string bytes;
+    int rows;
+    // Rows of the result as text ("." for a blank cell), compared up to each string's length.
+    std::vector<std::string> text;
+    // Cells whose colours are checked: x, y, fore, back.
+    std::vector<ColoredCell> colored;
+};
+
+class AnsiImportCases : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(AnsiImportCases, Cells) {
+    ScopedLog log;
+    const ImportCase& c = GetParam();
+    AnsiImport out;
+    ASSERT_EQ(parseAnsi(c.bytes, "test.ans", 256, out), AnsiParse::Imported);
+    ASSERT_EQ(out.image.width, 80);
+    ASSERT_EQ(out.image.height, c.rows);
+    for (std::size_t y = 0; y < c.text.size(); ++y) {
+        EXPECT_EQ(rowText(out.image, static_cast<int>(y)).substr(0, c.text[y].size()), c.text[y]) << "row " << y;
+    }
+    for (const ColoredCell& cell : c.colored) {
+        const CellImageCell& got = out.image.at(cell.x, cell.y);
+        EXPECT_EQ(got.fore, cell.fore) << "fore of " << cell.x << "," << cell.y;
+        EXPECT_EQ(got.back, cell.back) << "back of " << cell.x << "," << cell.y;
+    }
+    EXPECT_FALSE(out.outOfRangeGlyphs);
+}
+
+const XColor kBlack(0, 0, 0);
+const XColor kGray(170, 170, 170);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnsiImportCases,
+    ::testing::Values(
+        ImportCase{"BrightRedLetter", "\x1b[1;31mA", 1, {"A" + std::string(79, '.')},
+                   {{0, 0, XColor(255, 85, 85), kBlack}, {1, 0, kBlack, kBlack}, {79, 0, kBlack, kBlack}}},
+        ImportCase{"BlueBackground", "\x1b[44mx", 1, {"x."}, {{0, 0, kGray, XColor(0, 0, 170)}}},
+        ImportCase{"CursorForwardFive", "\x1b[5Cz", 1, {".....z."}, {{0, 0, kBlack, kBlack}}},
+        // Without a number the move is one cell; a move past the last column stops there.
+        ImportCase{"CursorForwardWithoutNumber", "\x1b[Cz\x1b[0Cy", 1, {".z.y."}, {}},
+        ImportCase{"CursorForwardStopsAtLastColumn", "ab\x1b[500Cz\r\nq", 2, {"ab" + std::string(77, '.') + "z", "q."},
+                   {}},
+        ImportCase{"HundredBytesWrap", std::string(100, 'w'), 2, {std::string(80, 'w'), std::string(20, 'w') + "."},
+                   {{19, 1, kGray, kBlack}, {20, 1, kBlack, kBlack}}},
+        ImportCase{"ExactlyEightyThenLineEnd", std::string(80, 'e') + "\r\nf", 2, {std::string(80, 'e'), "f."}, {}},
+        ImportCase{"LineFeedOnly", "ab\ncd\n", 2, {"ab.", "cd."}, {}},
+        ImportCase{"EmptyLinesAreBlankRows", "\n\nx\n\n", 4, {"..", "..", "x.", ".."}, {}},
+        ImportCase{"SubEndsThePictureAndSauceIsNotRead", "ab\r\ncd\r\n\x1aSAUCE00 title \x1b[2J", 2, {"ab.", "cd."},
+                   {}},
+        ImportCase{"SubMidLineDropsThatRow", "ab\r\ncd\x1a", 1, {"ab."}, {}},
+        ImportCase{"BrightStaysAcrossLines", "\x1b[1;32mA\r\nB\x1b[0mC", 2, {"A.", "BC."},
+                   {{0, 0, XColor(85, 255, 85), kBlack}, {0, 1, XColor(85, 255, 85), kBlack}, {1, 1, kGray, kBlack}}},
+        ImportCase{"BrightNeverReachesTheBackground", "\x1b[1;33;45mq", 1, {"q"},
+                   {{0, 0, XColor(255, 255, 85), XColor(170, 0, 170)}}},
+        ImportCase{"ResetForms", "\x1b[31;44ma\x1b[mb\x1b[31;44mc\x1b[0;40;30md\x1b[1;31me\x1b[0mf", 1, {"abcdef"},
+                   {{0, 0, XColor(170, 0, 0), XColor(0, 0, 170)},
+                    {1, 0, kGray, kBlack},
+                    {3, 0, kGray, kBlack},
+                    {5, 0, kGray, kBlack}}},
+        ImportCase{"DefaultColors", "\x1b[31;44m\x1b[39ma\x1b[49mb\x1b[32;46m\x1b[38;48mc", 1, {"abc"},
+                   {{0, 0, kGray, XColor(0, 0, 170)}, {1, 0, kGray, kBlack}, {2, 0, kGray, kBlack}}},
+        ImportCase{"SpacesKeepTheirColours", "\x1b[41m  x", 1, {"  x."}, {{0, 0, kGray, XColor(170, 0, 0)}}},
+        ImportCase{"IgnoredCommands", "\x1b[sa\x1b[=3hb\x1b[Kc\x1b[uD\x1b[B", 1, {"abcD."}, {}},
+        ImportCase{"HighBytesAreGlyphs", "\xb0\xdb", 1, {"\xb0\xdb."}, {}},
+        // The editors' way of filling column 80 without a wrap: up, then 79 right on the fresh row.
+        ImportCase{"CursorUpToLastColumn", std::string(80, 'a') + "\x1b[A\x1b[79Cz", 1, {std::string(79, 'a') + "z"},
+                   {}},
+        ImportCase{"LongCursorForwardRuns", "\x1b[35Ca\x1b[40Cb\r\n\x1b[79Cc", 2,
+                   {std::string(35, '.') + "a" + std::string(40, '.') + "b...", std::string(79, '.') + "c"}, {}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    std::string bytes;
+    AnsiParse result;
+    std::string logged;  // a log line of the result
+};
+
+class AnsiImportRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(AnsiImportRefusals, LoggedWithReason) {
+    ScopedLog log;
+    AnsiImport out;
+    out.image.width = 7;  // untouched on refusal
+    EXPECT_EQ(parseAnsi(GetParam().bytes, "images/x.ans", 256, out), GetParam().result);
+    EXPECT_EQ(out.image.width, 7);
+    EXPECT_TRUE(logContains(log.log(), GetParam().logged)) << lastLines(log.log());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnsiImportRefusals,
+    ::testing::Values(
+        RefusalCase{"ScreenClear", "ab\r\n\x1b[2Jcd", AnsiParse::Animated,
+                    "WARNING: Suspected animated .ans file, aborting | CPathButton::initAnsImport()"},
+        RefusalCase{"CursorPlacement", "\x1b[1;1Hx", AnsiParse::Animated,
+                    "WARNING: Suspected animated .ans file, aborting | CPathButton::initAnsImport()"},
+        RefusalCase{"EmptyFile", "", AnsiParse::Empty, "ERROR: File empty, ignoring | CPathButton::initAnsImport()"},
+        RefusalCase{"SubFirst", "\x1a" "abc", AnsiParse::Empty,
+                    "ERROR: File empty, ignoring | CPathButton::initAnsImport()"},
+        RefusalCase{"TooManyRows",
+                    [] {
+                        std::string s;
+                        for (int i = 0; i < 1000000; ++i) s += "a\n";
+                        return s;
+                    }(),
+                    AnsiParse::TooLarge,
+                    "ERROR: Image taller than 10000 rows, ignoring: images/x.ans (line 10001) | "
+                    "CPathButton::initAnsImport()"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(AnsiImportMessages, BadSequencesAreReportedAndSkipped) {
+    ScopedLog log;
+    AnsiImport out;
+    ASSERT_EQ(parseAnsi("a\x1b[5mb\x1b[22;x;31mc\r\nde\x1b[31", "t.ans", 256, out), AnsiParse::Imported);
+    EXPECT_EQ(rowText(out.image, 0).substr(0, 4), "abc.");
+    EXPECT_EQ(out.image.at(2, 0).fore, XColor(170, 0, 0));  // the good piece after the bad ones applies
+    EXPECT_EQ(rowText(out.image, 1).substr(0, 3), "de.");
+    EXPECT_TRUE(logContains(log.log(), "WARNING: Unsupported command value: 5 | CPathButton::initAnsImport()"));
+    EXPECT_TRUE(logContains(log.log(), "ERROR: Unrecognized command value: 22 | CPathButton::initAnsImport()"));
+    EXPECT_TRUE(logContains(log.log(), "ERROR: Unrecognized command value: x | CPathButton::initAnsImport()"));
+    EXPECT_TRUE(logContains(log.log(), "ERROR: Incomplete command at line 2 character 2 | "
+                                       "CPathButton::initAnsImport()"));
+}
+
+TEST(AnsiImportMessages, RepeatedFaultsAreCountedNotLoggedEachTime) {
+    ScopedLog log;
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i) bytes += "\x1b[5m";
+    AnsiImport out;
+    ASSERT_EQ(parseAnsi(bytes + "x", "t.ans", 256, out), AnsiParse::Imported);
+    EXPECT_LT(log->count(), 60u);
+    EXPECT_TRUE(logContains(log.log(), "WARNING: 99950 more messages for t.ans not logged | "
+                                       "CPathButton::initAnsImport()"));
+}
+
+TEST(AnsiImportMessages, GlyphsBeyondTheFontsBecomeSpaces) {
+    ScopedLog log;
+    AnsiImport out;
+    ASSERT_EQ(parseAnsi("a\xc8z", "t.ans", 160, out), AnsiParse::Imported);
+    EXPECT_TRUE(out.outOfRangeGlyphs);
+    EXPECT_EQ(rowText(out.image, 0).substr(0, 3), "a.z");
+}
+
+TEST(AnsiImportMessages, OversizedInputIsRefusedUnread) {
+    ScopedLog log;
+    AnsiImport out;
+    const std::string huge(kMaxAnsiBytes + 1, 'a');
+    EXPECT_EQ(parseAnsi(huge, "big.ans", 256, out), AnsiParse::TooLarge);
+    EXPECT_TRUE(logContains(log.log(), "ERROR: File too large to import: big.ans (16777217 bytes, at most "
+                                       "16777216) | CPathButton::initAnsImport()"));
+}
+
+// Random input weighted towards escape sequences, line ends and SUB: whatever comes, the result is
+// 80 cells wide and every cell is a glyph byte in one of the sixteen colours.
+TEST(AnsiImportMessages, RandomInputStaysInBounds) {
+    ScopedLog log;
+    const std::string alphabet = std::string("\x1b\x1b\x1b[[[;;0123456789ACmHJsu\r\n\n\x1a xy\xdb") + '\0';
+    std::uint32_t state = 99;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(next() % 600, ' ');
+        for (char& c : bytes) c = alphabet[next() % alphabet.size()];
+        AnsiImport out;
+        if (parseAnsi(bytes, "random.ans", 256, out) != AnsiParse::Imported) continue;
+        ASSERT_EQ(out.image.width, 80);
+        ASSERT_GE(out.image.height, 1);
+        ASSERT_EQ(out.image.cells.size(), static_cast<std::size_t>(80 * out.image.height));
+        for (const CellImageCell& c : out.image.cells) {
+            ASSERT_TRUE(c.glyph >= 0 && c.glyph <= 255);
+            const auto known = [](const XColor& k) {
+                for (int i = 0; i < 8; ++i) {
+                    if (k == kAnsiNormalColors[static_cast<std::size_t>(i)] ||
+                        k == kAnsiBrightColors[static_cast<std::size_t>(i)])
+                        return true;
+                }
+                return false;
+            };
+            ASSERT_TRUE(known(c.fore) && known(c.back)) << bytes;
+        }
+    }
+}
+
+// ---- Export ----
+
+struct ExportCase {
+    const char* name;
+    std::vector<PlacedCell> cells;  // on an 80 x rows image of blank cells (space, black on black)
+    int rows;
+    bool noCursorShift;
+    std::string body;  // what follows the three opening sequences
+};
+
+class AnsiExportCases : public ::testing::TestWithParam<ExportCase> {};
+
+TEST_P(AnsiExportCases, Bytes) {
+    ScopedLog log;
+    const ExportCase& c = GetParam();
+    const CellImage image = blankImage(c.rows, c.cells);
+    AnsiExportSettings settings = standardPalette();
+    settings.noCursorShift = c.noCursorShift;
+    EXPECT_EQ(printable(encodeAnsi(image, settings)), printable(std::string("\x1b[s\x1b[0m\x1b[=3h") + c.body));
+}
+
+const XColor kWhite(170, 170, 170);
+const XColor kBrightWhite(255, 255, 255);
+const XColor kBlue(0, 0, 170);
+
+// "a", n spaces typed in the same colour, "b".
+std::vector<PlacedCell> spaced(int n) {
+    std::vector<PlacedCell> cells{{0, 0, 'a', kWhite, kBlack}, {n + 1, 0, 'b', kWhite, kBlack}};
+    for (int x = 1; x <= n; ++x) cells.push_back({x, 0, ' ', kWhite, kBlack});
+    return cells;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnsiExportCases,
+    ::testing::Values(
+        ExportCase{"HiThenNothing", {{0, 0, 'H', kWhite, kBlack}, {1, 0, 'i', kWhite, kBlack}}, 1, false,
+                   "\x1b[37;40mHi\r\n"},
+        ExportCase{"FiveBlanksAreSpaces", spaced(5), 1, false, "\x1b[37;40ma     b\r\n"},
+        ExportCase{"SixBlanksAreACursorMove", spaced(6), 1, false, "\x1b[37;40ma\x1b[6Cb\r\n"},
+        ExportCase{"NoCursorShiftWritesSpaces", spaced(6), 1, true, "\x1b[37;40ma      b\r\n"},
+        ExportCase{"RunStopsAtAColouredBlank",
+                   {{0, 0, 'a', kWhite, kBlack}, {8, 0, ' ', kWhite, kBlue}, {9, 0, 'b', kWhite, kBlack}}, 1, false,
+                   "\x1b[37;40ma\x1b[7C\x1b[44m \x1b[40mb\r\n"},
+        ExportCase{"BrightThenNormal",
+                   {{0, 0, 'A', kWhite, kBlack}, {1, 0, 'B', kBrightWhite, kBlack}, {2, 0, 'C', kWhite, kBlack}}, 1,
+                   false, "\x1b[37;40mA\x1b[1mB\x1b[0;37mC\r\n"},
+        // A reset leaves a terminal's default foreground: black must be named again after it.
+        ExportCase{"BlackAfterAReset",
+                   {{0, 0, 'A', XColor(85, 85, 85), kBlue}, {1, 0, 'B', kBlack, kBlue}}, 1, false,
+                   "\x1b[1;30;44mA\x1b[0;30;44mB\r\n"},
+        ExportCase{"ContentOnlyInTheLastColumn", {{79, 0, 'z', kWhite, kBlack}}, 1, false,
+                   "\x1b[79C\x1b[37;40mz"},
+        ExportCase{"BlankRowsAreLineBreaks", {{0, 1, 'x', kWhite, kBlack}}, 3, false, "\r\n\x1b[37;40mx\r\n\r\n"},
+        // After a full row the cursor has wrapped by itself; a move first keeps a blank row below it.
+        ExportCase{"BlankRowAfterAFullRow", {{79, 0, 'z', kWhite, kBlack}, {0, 2, 'y', kWhite, kBlack}}, 3, false,
+                   "\x1b[79C\x1b[37;40mz\x1b[1C\r\ny\r\n"},
+        ExportCase{"BlankRowAfterAFullRowWithoutCursorMoves",
+                   {{79, 0, 'z', kWhite, kBlue}, {0, 2, 'y', kWhite, kBlack}}, 3, true,
+                   "\x1b[30;40m" + std::string(79, ' ') + "\x1b[37;44mz\x1b[30;40m \r\n\x1b[37my\r\n"},
+        ExportCase{"LineFeedGlyphIsWrittenAsCrLf", {{0, 0, 10, kWhite, kBlack}, {1, 0, 'q', kWhite, kBlack}}, 1,
+                   false, "\x1b[37;40m\r\nq\r\n"},
+        ExportCase{"GlyphsModulo256", {{0, 0, 321, kWhite, kBlack}}, 1, false, "\x1b[37;40mA\r\n"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(AnsiExportColors, PaletteCorrectionsAreWrittenAndLogged) {
+    ScopedLog log;
+    // A colour outside the ANSI rows is white; a bright background is its normal version.
+    const CellImage image = blankImage(1, {{0, 0, 'a', XColor(1, 2, 3), XColor(255, 85, 85)}});
+    EXPECT_EQ(printable(encodeAnsi(image, standardPalette())),
+              printable("\x1b[s\x1b[0m\x1b[=3h\x1b[1;37;41ma\r\n"));
+    EXPECT_TRUE(logContains(log.log(), "No color matching {1,2,3} at (0,0) found in palette's ANSI rows"));
+    EXPECT_TRUE(logContains(log.log(), "Background not allowed to use bright colors"));
+}
+
+struct WidthCase {
+    const char* name;
+    int width;
+    bool written;
+};
+
+class AnsiExportWidth : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(AnsiExportWidth, OnlyEightyColumns) {
+    ScopedLog log;
+    TempFolder dir;
+    CellImage image(GetParam().width, 2, CellImageCell{65, kWhite, kBlack});
+    std::vector<std::string> shown;
+    const std::string base = dir / "pic";
+    EXPECT_EQ(exportAns(image, base, standardPalette(), [&](const std::string& t) { shown.push_back(t); }),
+              GetParam().written);
+    EXPECT_EQ(std::filesystem::exists(base + ".ans"), GetParam().written);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], GetParam().written ? "Exported " + base + ".ans" : "Image width must be 80 to export .ans");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnsiExportWidth,
+                         ::testing::Values(WidthCase{"SeventyNine", 79, false}, WidthCase{"Eighty", 80, true},
+                                           WidthCase{"EightyOne", 81, false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(AnsiExportFile, UnwritableFolderIsReportedAndOldFileKept) {
+    ScopedLog log;
+    TempFolder dir;
+    std::vector<std::string> shown;
+    const CellImage image(80, 1, CellImageCell{65, kWhite, kBlack});
+    const std::string base = dir / "missing/pic";
+    EXPECT_FALSE(exportAns(image, base, standardPalette(), [&](const std::string& t) { shown.push_back(t); }));
+    EXPECT_TRUE(logContains(log.log(), "ERROR: Unable to open file for writing: " + base + ".ans - "));
+    EXPECT_TRUE(logContains(log.log(), " | CArt::exportAns()"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Unable to write " + base + ".ans");
+}
+
+// ---- Round trip ----
+
+TEST(AnsiRoundTrip, SixteenColourImageComesBackCellForCell) {
+    ScopedLog log;
+    const CellImage image = sixteenColourImage(40);
+    for (const bool noCursorShift : {false, true}) {
+        AnsiExportSettings settings = standardPalette();
+        settings.noCursorShift = noCursorShift;
+        AnsiImport back;
+        ASSERT_EQ(parseAnsi(encodeAnsi(image, settings), "round.ans", 256, back), AnsiParse::Imported);
+        ASSERT_EQ(back.image.height, image.height);
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                ASSERT_EQ(back.image.at(x, y), image.at(x, y)) << "cell " << x << "," << y << " " << noCursorShift;
+            }
+        }
+    }
+    EXPECT_EQ(log->count(), 0u);
+}
+
+}  // namespace
