@@ -60,13 +60,19 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
     host.activateLayer = [art](int layer) {
         if (CArt* a = art()) a->activateLayer(layer);
     };
-    host.exportPng = [art, &settings, rootPath, &host](const ImageEntry& current) {
+    host.preparePng = [art, &settings, rootPath](const ImageEntry& current, PngJob& job) {
         CArt* a = art();
-        if (a == nullptr) return;
+        if (a == nullptr) return false;
         composeForExport(*a);
-        const std::string base =
-            exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
-        exportPng(cellImageOf(a->cells, current.imageName), base, host.showMessage, a->getFontSlot());
+        job.base = exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
+        job.image = cellImageOf(a->cells, current.imageName);
+        job.fontSlot = a->getFontSlot();
+        return true;
+    };
+    host.exportPng = [&host](const ImageEntry& current) {
+        PngJob job;
+        if (host.preparePng && host.preparePng(current, job))
+            exportPng(job.image, job.base, host.showMessage, job.fontSlot);
     };
     host.exportImage = [art, &settings, rootPath, &host](const ImageEntry& current, ExportFormat format) {
         CArt* a = art();

@@ -11,6 +11,7 @@
 #include "app/document/ImageEntry.h"
 #include "app/document/UndoHistory.h"
 #include "app/io/ImageExport.h"
+#include "app/io/PngExport.h"
 #include "engine/XColor.h"
 #include "engine/XPoint.h"
 
@@ -24,6 +25,9 @@ struct BrowserHost {
     std::function<void(XPoint)> moveArt;
     std::function<XPoint()> blankImageSize;                    // size of a new image in cells
     std::function<void(const ImageEntry& current)> exportPng;  // composes and exports the edited image
+    // Composes the edited image as its PNG export would and names the file, without writing it: batch
+    // exports render and write on worker threads.
+    std::function<bool(const ImageEntry& current, PngJob& job)> preparePng;
     std::function<void(const ImageEntry& current, ExportFormat format)> exportImage;  // the same, by format
     std::function<void(const ImageEntry& current)> exportAns;  // composes and exports it as ANSI art
     std::function<void(int layer)> activateLayer;              // 0-based, as the layers panel does

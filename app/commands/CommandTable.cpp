@@ -278,6 +278,9 @@ constexpr CommandBinding kTable[] = {
     mouse(D9, lmb_modal, "lmb_modal", kLeftButton),
     mouse(D9, rmb_modal, "rmb_modal", kRightButton),
     key(D9, close_modal, "close_modal", kEsc),
+    // A modal list longer than the window scrolls with the wheel.
+    mouse(D9, scroll_modal_up, "scroll_modal_up", kWheelUp),
+    mouse(D9, scroll_modal_down, "scroll_modal_down", kWheelDown),
 };
 
 }  // namespace

@@ -24,6 +24,14 @@ bool renderCells(const XConsole& cells, bool withAlpha, XSurface& holder);
 // The same for a flattened image, drawn with glyphs of the layout fontSlot.
 bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder, int fontSlot = kArtFontSlot);
 
-// Renders image's cells, glyphs of the layout fontSlot, to base + ".png".
+// One PNG export prepared on the main thread and finished anywhere: the composed cells and the file.
+struct PngJob {
+    CellImage image;
+    std::string base;  // file name without ".png"
+    int fontSlot = kArtFontSlot;
+};
+
+// Renders image's cells, glyphs of the layout fontSlot, to base + ".png". Any thread, once the font
+// sets are loaded (they are only read); pass no message from a worker thread.
 bool exportPng(const CellImage& image, const std::string& base, const ExportMessage& message,
                int fontSlot = kArtFontSlot);

@@ -2,13 +2,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
 #include "app/browser/ImageFiles.h"
 #include "app/browser/LibraryNames.h"
+#include "app/io/PngExport.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
@@ -61,13 +67,26 @@ int findCliImage(const CImages& images, const std::string& path) {
     return -1;
 }
 
+// Each image is opened and composed in turn on this thread, as the editor would; rendering and writing
+// its PNG, most of the work, go to worker threads, a few images in flight per thread. The files are the
+// same as one thread writes, and the log lists the images in order.
 void exportAllImages(CImages& images) {
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    std::deque<std::future<void>> inFlight;
     for (int i = 1; i < images.entryCount(); ++i) {
         if (images.entryAt(i)->isFolder()) continue;
         images.openEntry(images.entryAt(i));
-        images.files().exportCurrent();
+        auto job = std::make_shared<PngJob>();
+        if (!images.host().preparePng || !images.host().preparePng(images.current()->entry, *job)) continue;
+        if (inFlight.size() >= 2 * threads) {
+            inFlight.front().get();
+            inFlight.pop_front();
+        }
+        inFlight.push_back(
+            std::async(std::launch::async, [job] { exportPng(job->image, job->base, {}, job->fontSlot); }));
         VOK::log().info("  [" + images.current()->imageName() + "]");
     }
+    for (auto& done : inFlight) done.get();
 }
 
 // Opens the listed image at path; false, logged, when there is none.

@@ -14,6 +14,8 @@
 #include "app/ui/CFilename.h"
 #include "app/ui/CMessage.h"
 #include "app/ui/CModeButton.h"
+#include "app/ui/CButtonOptionText.h"
+#include "app/ui/COptions.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/CResize.h"
 #include "app/ui/CSkinList.h"
@@ -107,6 +109,9 @@ bool CProgram::handleProgramCommand(int id) {
         case Cmd::help:
             // Reached when no info panel took it first, as in browse mode: help stays one key away.
             toggleHelpOverlay();
+            return true;
+        case Cmd::options:
+            toggleOptionsMenu();
             return true;
         case Cmd::tog_fps: {
             XFrameRate& rate = VOK::engine().frameRate();
@@ -238,6 +243,7 @@ void CProgram::toggleResizeDialog() {
 }
 
 void CProgram::confirmReload() {
+    if (optionsOpen()) toggleOptionsMenu();
     if (!confirmOpen()) toggleConfirmDialog(CConfirm::RELOAD);
 }
 
@@ -246,6 +252,41 @@ void CProgram::nextSkin() {
     const CSkin& skin = skins.next();
     Config::instance().startSkin = skin.name;
     CMessage::post("Skin: " + skin.name);
+    if (options_ != nullptr) {
+        options_->build(false);
+        if (options_->skinEntry != nullptr) options_->skinEntry->valueText = skin.name;
+    }
+}
+
+void CProgram::toggleOptionsMenu() {
+    XCommandMgr* mgr = XCommandMgr::instance();
+    if (mgr == nullptr) return;
+    if (options_ == nullptr) {
+        if (optionsHost_ == nullptr) return;
+        if (helpOpen()) toggleHelpOverlay();
+        mgr->pushState();
+        mgr->enableDomain(DOMAIN_CANVAS, false);
+        mgr->enableDomain(DOMAIN_PAINT, false);
+        mgr->enableDomain(DOMAIN_HELP, true);
+        XConsole* root = getParent() != nullptr ? getParent() : this;
+        options_ = new COptions(root, getWidth() - kSidebarWidth, getHeight(), *optionsHost_);
+        options_->build(true);
+        if (consoles_.canvas != nullptr) {
+            consoles_.canvas->setHidden(true);
+            // In the canvas's place among the root's children: the dialogs after it still take the
+            // commands and the pointer first, the level-0 sidebar before it no longer takes the hover.
+            if (consoles_.canvas->getParent() == root)
+                root->moveSubconsole(options_, root->indexOfSubconsole(consoles_.canvas) + 1);
+        }
+        return;
+    }
+    COptions* menu = options_;
+    options_ = nullptr;
+    // An entry or a list in progress saved a command state of its own; it goes first.
+    menu->finishModal();
+    mgr->popState();
+    if (consoles_.canvas != nullptr) consoles_.canvas->setHidden(false);
+    delete menu;
 }
 
 void CProgram::toggleMode() {
@@ -271,10 +312,9 @@ void CProgram::openPicker(const XPoint& cell, bool fore, bool recolour, int orig
     XCommandMgr* mgr = XCommandMgr::instance();
     if (consoles_.picker == nullptr || mgr == nullptr || pickerOpen()) return;
     openDomains(*mgr, DOMAIN_PICKER);
-    // The picker covers the window: the sidebar and, for the palette and brush, the canvas go away.
+    // The picker covers the window: the sidebar and whatever stands right of it (the canvas, or the
+    // options menu it was opened from) go away.
     showModeConsoles(false);
-    if (consoles_.canvas != nullptr && origin != CPicker::kOriginBrushOrPalette)
-        consoles_.canvas->setHidden(false);
     consoles_.picker->open(cell, fore, recolour, origin);
 }
 
@@ -315,13 +355,16 @@ void CProgram::showModeConsoles(bool show) {
     if (browseButton_ != nullptr) browseButton_->setHidden(!show);
     XConsole* mode = paintMode_ ? consoles_.paint : consoles_.browse;
     if (mode != nullptr) mode->setHidden(!show);
-    if (consoles_.canvas != nullptr) consoles_.canvas->setHidden(!show);
+    // An open options menu keeps the canvas's place.
+    if (consoles_.canvas != nullptr) consoles_.canvas->setHidden(!show || options_ != nullptr);
+    if (options_ != nullptr) options_->setHidden(!show);
 }
 
 void CProgram::toggleHelpOverlay() {
     XCommandMgr* mgr = XCommandMgr::instance();
     if (consoles_.help == nullptr || mgr == nullptr) return;
     if (!helpOpen()) {
+        if (optionsOpen()) toggleOptionsMenu();
         openDomains(*mgr, DOMAIN_HELP);
         showModeConsoles(false);
         consoles_.help->setHidden(false);

@@ -20,6 +20,8 @@
 class CButtonBrowse;
 class CButtonPaint;
 class CCommands;
+class COptions;
+class OptionsHost;
 class CConfirm;
 class CFilename;
 class CPicker;
@@ -72,6 +74,13 @@ public:
 
     bool paintMode() const { return paintMode_; }
     void toggleMode();
+    // What the options menu is given when it opens; without it the menu does not open.
+    void setOptionsHost(OptionsHost* host) { optionsHost_ = host; }
+    bool optionsOpen() const { return options_ != nullptr; }
+    // The open options menu, or nullptr.
+    COptions* options() const { return options_; }
+    // Opens the options menu in place of the canvas, or closes and destroys it.
+    void toggleOptionsMenu();
     bool helpOpen() const;
     void toggleHelpOverlay();
     bool pickerOpen() const;
@@ -116,4 +125,6 @@ private:
     std::function<void(int)> exit_;
     std::function<void(int)> exitNow_;
     std::function<void()> configChanged_;
+    OptionsHost* optionsHost_ = nullptr;
+    COptions* options_ = nullptr;  // a console of the root while the menu is open
 };

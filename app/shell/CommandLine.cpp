@@ -16,12 +16,6 @@ void appendVlUnlessPresent(std::string& path) {
 
 }  // namespace
 
-CommandLine& CommandLine::instance() {
-    // Never destroyed: the exit routine runs after function-local statics are gone.
-    static CommandLine* commandLine = new CommandLine;
-    return *commandLine;
-}
-
 void CommandLine::parse(int argc, const char* const* argv) {
     for (int i = 0; i < argc; ++i) {
         if (argv[i] != nullptr) parseArgument(argv[i]);

@@ -2,7 +2,7 @@
 // Every argument, the program path included, is examined in turn; the first rule that matches applies and
 // later arguments overwrite earlier values. Unknown arguments are ignored without a message; the
 // file-system switches ("-nonportable", "-customFilePath:", "-basedir:") are the resource manager's.
-// Ownership: one process-wide instance (instance()); plain values.
+// Ownership: one, made by the entry point; plain values.
 // Errors: none; a switch without a value leaves its value unchanged.
 // Threading: filled on the main thread before any other thread exists, read-only afterwards.
 #pragma once
@@ -11,8 +11,6 @@
 
 class CommandLine {
 public:
-    static CommandLine& instance();
-
     void parse(int argc, const char* const* argv);
     // One argument through the rules.
     void parseArgument(const std::string& argument);

@@ -26,16 +26,10 @@ ImageLibrary::ImageLibrary(XConsole* parent, int x, int y) {
     Config& config = Config::instance();
     settings_.baseImagePath = config.baseImagePath;
     settings_.ignorePath = config.ignorePath;
-    settings_.browserScrollRate = config.browserScrollRate;
-    settings_.confirmUnsavedChanges = config.confirmUnsavedChanges;
     settings_.exportsToBase = config.exportsToBase;
     settings_.txtOutputUTF8 = config.txtOutputUTF8;
     settings_.panelHeight = config.canvasHeight - kPanelTopRows;
-    documentSettings_.defaultImageWidth = config.defaultImageWidth;
-    documentSettings_.defaultImageHeight = config.defaultImageHeight;
-    documentSettings_.defaultImageBackground = config.defaultImageBackground;
-    documentSettings_.undoHistory = config.undoHistory;
-    documentSettings_.autosaveFrequency = config.autosaveFrequency;
+    followConfig();
     documentSettings_.noSaveForOutOfBoundsGlyphs = config.noSaveForOutOfBoundsGlyphs;
     const std::vector<XGlyphLayout>& layouts = XGlyphLayout::layouts();
     if (layouts.size() > 1) documentSettings_.glyphCount = 16 * layouts[1].rows;
@@ -47,6 +41,18 @@ ImageLibrary::ImageLibrary(XConsole* parent, int x, int y) {
         [this] { return browse_ != nullptr ? browse_->images().rootPath : std::string("images"); });
     browse_ = new CBrowse(parent, x, y, settings_, documentSettings_, host_);
     config.baseImagePath = settings_.baseImagePath;
+}
+
+void ImageLibrary::followConfig() {
+    const Config& config = Config::instance();
+    settings_.browserScrollRate = config.browserScrollRate;
+    settings_.confirmUnsavedChanges = config.confirmUnsavedChanges;
+    documentSettings_.defaultImageWidth = config.defaultImageWidth;
+    documentSettings_.defaultImageHeight = config.defaultImageHeight;
+    documentSettings_.defaultImageBackground = config.defaultImageBackground;
+    documentSettings_.undoHistory = config.undoHistory;
+    documentSettings_.autosaveFrequency = config.autosaveFrequency;
+    if (art_ != nullptr) art_->history().setLimit(config.undoHistory);
 }
 
 void ImageLibrary::reload() {

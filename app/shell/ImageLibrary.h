@@ -29,6 +29,9 @@ public:
     BrowserHost& host() { return host_; }
     BrowserSettings& settings() { return settings_; }
     DocumentSettings& documentSettings() { return documentSettings_; }
+    // Takes again the settings that may change while the program runs (the options menu): scroll
+    // rate, confirmation, new-image size and background, undo limit (the edited image's too), autosave.
+    void followConfig();
 
     // The program's reload of image files: the browse container is built again at its place among its
     // parent's children (a fresh scan), the edited image becomes blank, and the collapsed folders,

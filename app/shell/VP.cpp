@@ -6,10 +6,10 @@
 #include "app/document/ImageOps.h"
 #include "app/net/NewsCheck.h"
 #include "app/shell/CProgram.h"
-#include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/GlyphMapping.h"
 #include "app/shell/ImageLibrary.h"
+#include "app/shell/OptionsBinding.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CCommands.h"
 #include "app/ui/CConfirm.h"
@@ -18,6 +18,10 @@
 #include "app/ui/CGlyphs.h"
 #include "app/ui/CMessage.h"
 #include "app/ui/CPaint.h"
+#include "app/ui/CButtonOptionColor.h"
+#include "app/ui/CButtonOptionGlyph.h"
+#include "app/ui/CButtonOptionText.h"
+#include "app/ui/COptions.h"
 #include "app/ui/CPalette.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/CResize.h"
@@ -38,7 +42,7 @@ VP* gProgramObject = nullptr;
 constexpr int kBrowseTop = 3;
 }  // namespace
 
-VP::VP() {
+VP::VP(bool kestrineGlyphs) : kestrineGlyphs_(kestrineGlyphs) {
     gProgramObject = this;
     // The engine's buttons draw with the current skin of the program.
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
@@ -55,6 +59,10 @@ VP::~VP() {
         engine->setAfterFrameHook({});
     }
     CTextButton::setSkinSource({});
+    // The menu borrows the binding: it goes with the program console's children first.
+    if (program_ != nullptr && program_->optionsOpen()) program_->toggleOptionsMenu();
+    if (program_ != nullptr) program_->setOptionsHost(nullptr);
+    delete options_;
     if (ownsLibrary_) delete library_;
     CSkinList::instance().clear();
 }
@@ -78,7 +86,7 @@ bool VP::initialize() {
     JLog& log = VOK::log();
     log.taskStart("Initializing program", "VP::initialize()");
     log.info("Mapping font glyphs");
-    mapFontGlyphs(CommandLine::instance().kestrine);
+    mapFontGlyphs(kestrineGlyphs_);
 
     log.info("Creating game consoles");
     XRoot& root = VOK::root();
@@ -149,6 +157,7 @@ bool VP::initialize() {
     program_->setConsoles(consoles);
     program_->setImages({[this] { return library_->images().unsavedCount(); },
                          [this] { return library_->images().currentHasUnsavedChanges(); }});
+    bindOptions();
     program_->createModeButtons();
     program_->makeTransparent();
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
@@ -159,6 +168,8 @@ bool VP::initialize() {
         if (set == nullptr) return;
         Config::instance().startFont = set->name;
         CMessage::post("Font set: " + set->name);
+        if (const COptions* menu = COptions::instance(); menu != nullptr && menu->fontEntry != nullptr)
+            menu->fontEntry->valueText = set->name;
     });
     engine.setQuitHook([this] { return quitRequested(); });
     // The news check's worker draws nothing: its notice reaches the message line here, between frames.
@@ -236,11 +247,43 @@ void VP::copyCanvasSettings() {
     settings.canvasGridOverlay = config.canvasGridOverlay;
     settings.explicitTransparentAlternate = config.explicitTransparentAlternate;
     settings.paint.ovalFromCenter = config.ovalFromCenter;
+    settings.paint.mirrors.pasteFlipAscii = config.pasteFlipAscii;
     settings.paint.showRectDimensions = config.showRectDimensions;
     settings.paint.defaultImageBackground = config.defaultImageBackground;
     settings.shift.hue = config.shiftIntervalH;
     settings.shift.saturation = config.shiftIntervalS;
     settings.shift.value = config.shiftIntervalV;
+}
+
+void VP::settingsChanged() {
+    copyCanvasSettings();
+    library_->followConfig();
+}
+
+void VP::bindOptions() {
+    options_ = new OptionsBinding(Config::instance(), *program_, panels_, paint_->palette().colors(),
+                                  [this] { settingsChanged(); });
+    program_->setOptionsHost(options_);
+    PanelContext& links = panels_;
+    links.optionsOpen = [this] { return program_->optionsOpen(); };
+    links.optionsShowPalette = [this](const std::string& name) {
+        if (COptions* menu = program_->options(); menu != nullptr && menu->paletteEntry != nullptr)
+            menu->paletteEntry->valueText = name;
+    };
+    links.optionsShowFont = [this](const std::string& name) {
+        if (COptions* menu = program_->options(); menu != nullptr && menu->fontEntry != nullptr)
+            menu->fontEntry->valueText = name;
+    };
+    links.optionsShowBackground = [this] {
+        settingsChanged();
+        if (COptions* menu = program_->options(); menu != nullptr && menu->backgroundButton != nullptr)
+            menu->backgroundButton->color = Config::instance().defaultImageBackground;
+    };
+    links.optionsShowGridGlyph = [this](int glyph) {
+        settingsChanged();
+        if (COptions* menu = program_->options(); menu != nullptr && menu->gridGlyphButton != nullptr)
+            menu->gridGlyphButton->glyph = glyph;
+    };
 }
 
 void VP::createPaintPanels() {
@@ -252,6 +295,7 @@ void VP::createPaintPanels() {
         program_->openPicker({-1, -1}, fore, false, CPicker::kOriginBrushOrPalette);
     };
     hooks.toggleHelp = [this] { program_->toggleHelpOverlay(); };
+    hooks.toggleOptions = [this] { program_->toggleOptionsMenu(); };
     hooks.ansiMode = [] { return Config::instance().ansiMode; };
     hooks.selectedGlyphId = [] { return Config::instance().selectedGlyphId; };
     paint_->createPanels(*canvas_, hooks);
@@ -314,15 +358,16 @@ void VP::bindPanelContext() {
 
 bool VP::quitRequested() {
     if (program_ == nullptr) return false;
+    if (program_->optionsOpen()) program_->toggleOptionsMenu();
     if (program_->helpOpen()) program_->toggleHelpOverlay();
     return program_->refuseQuit();
 }
 
-void startProgram() {
+void startProgram(bool kestrineGlyphs) {
     CSkinList& skins = CSkinList::instance();
     skins.loadSkins();
     skins.selectStartSkin(Config::instance().startSkin);
-    (new VP)->initialize();
+    (new VP(kestrineGlyphs))->initialize();
 }
 
 void runProgram(bool newConfig) {

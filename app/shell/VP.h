@@ -23,10 +23,12 @@ class CResize;
 class CMessage;
 class CProgram;
 class ImageLibrary;
+class OptionsBinding;
 
 class VP {
 public:
-    VP();
+    // kestrineGlyphs: the command line asks for the 32 x 10 art glyph layout (its glyph mapping).
+    explicit VP(bool kestrineGlyphs = false);
     ~VP();
     VP(const VP&) = delete;
     VP& operator=(const VP&) = delete;
@@ -50,6 +52,8 @@ public:
     CResize* resize() const { return resize_; }
     CMessage* message() const { return message_; }
     CMessage* message2() const { return message2_; }
+    // What the sidebar panels and the picker were given.
+    PanelContext& panels() { return panels_; }
 
     // The quit hook: closes the help overlay, then asks first when images are unsaved; true when the
     // quit is refused.
@@ -59,6 +63,10 @@ private:
     void createCanvas(int canvasWidth, int height);
     // The canvas keeps its own copy of the settings it reads.
     void copyCanvasSettings();
+    // A setting changed while the program runs (the options menu): every copy of it follows.
+    void settingsChanged();
+    // The options menu's side of the program, and the panels' links to an open menu.
+    void bindOptions();
     // The sidebar panels that act on the canvas, once it exists.
     void createPaintPanels();
     void createFilename(int windowWidth, int windowHeight);
@@ -68,6 +76,7 @@ private:
 
     PanelContext panels_;  // handed to the sidebar panels and the picker, which it outlives
 
+    bool kestrineGlyphs_;
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
     CConfirm* confirm_ = nullptr;
@@ -80,11 +89,12 @@ private:
     bool ownsLibrary_ = false;  // made here, not by an earlier batch action
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
+    OptionsBinding* options_ = nullptr;  // owned
 };
 
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,
 // then create the program object and initialise it. The command line's batch actions come next.
-void startProgram();
+void startProgram(bool kestrineGlyphs);
 // The last start-up steps: the first-run hint when a default configuration was just written, then
 // the main loop, which never returns.
 [[noreturn]] void runProgram(bool newConfig);

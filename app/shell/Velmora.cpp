@@ -145,7 +145,7 @@ void configureWindow() {
 }  // namespace
 
 int velmoraMain(int argc, char** argv) {
-    CommandLine& commandLine = CommandLine::instance();
+    CommandLine commandLine;  // lives as long as the process runs: the main loop never returns
     commandLine.parse(argc, argv);
     startLog(commandLine);
 
@@ -163,7 +163,7 @@ int velmoraMain(int argc, char** argv) {
     configureWindow();
 
     // Skins, the start skin and the program object with its consoles.
-    startProgram();
+    startProgram(commandLine.kestrine);
     // The command line's batch actions; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
     // The first-run hint, then the main loop, which never returns.

@@ -162,6 +162,7 @@ bool CGlyphs::input(const XCommand& command) {
             if (context_.isOptionsOpen()) {
                 if (selected < 256) {
                     *context_.settings.canvasGridGlyph = selected;
+                    if (context_.optionsShowGridGlyph) context_.optionsShowGridGlyph(selected);
                 } else {
                     context_.show("Grid glyph must be within first 256 characters");
                 }

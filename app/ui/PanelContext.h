@@ -104,6 +104,7 @@ struct PanelContext {
     std::function<void(const std::string& text)> optionsShowPalette;  // its palette entry, while open
     std::function<void(const std::string& text)> optionsShowFont;     // its font entry, while open
     std::function<void()> optionsShowBackground;                      // its default image background entry
+    std::function<void(int glyph)> optionsShowGridGlyph;              // its grid glyph, set from the matrix
     // Opens the colour picker: a palette entry (cell) or a brush colour (cell (-1,-1)), fore or back,
     // recolouring the image on confirmation (replace), and who asked (origin 43 brush/palette, 4 options).
     std::function<void(const XPoint& cell, bool fore, bool replace, int origin)> openPicker;

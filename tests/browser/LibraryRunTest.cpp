@@ -196,4 +196,16 @@ TEST_F(LibraryRun, ExportAllWritesEveryListedImage) {
     expectPicture("images/sub/deeper/c.png", c);
 }
 
+// Many images at once keep every worker thread busy; each picture still shows its own image.
+TEST_F(LibraryRun, ExportAllOfManyImagesWritesEachPicture) {
+    std::vector<std::vector<ImageLayer>> images;
+    for (int i = 0; i < 40; ++i) {
+        images.push_back(sampleImage(3 + i % 7, 2 + i % 5, 1 + i % 3));
+        writeImage("images/many/p" + std::to_string(i) + ".vl", images.back());
+    }
+    ProcessResult result = run({"-exportAll"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    for (int i = 0; i < 40; ++i) expectPicture("images/many/p" + std::to_string(i) + ".png", images[i]);
+}
+
 }  // namespace

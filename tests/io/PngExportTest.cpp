@@ -61,7 +61,8 @@ TEST_F(PngExport, WritesRgbaOfEveryCellAndReports) {
     Console* art = makeArt(5, 3);
     std::vector<std::string> shown;
     // The folder does not exist: the write fails, is logged and is not reported as exported.
-    EXPECT_FALSE(exportPng(cellImageOf(art->cells, "pic"), "out/pic", [&](const std::string& t) { shown.push_back(t); }));
+    EXPECT_FALSE(exportPng(cellImageOf(art->cells, "pic"), "out/pic",
+                           [&](const std::string& t) { shown.push_back(t); }));
     EXPECT_FALSE(std::filesystem::exists("out/pic.png"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Unable to write out/pic.png");
@@ -70,7 +71,8 @@ TEST_F(PngExport, WritesRgbaOfEveryCellAndReports) {
     EXPECT_EQ(errors[0].rfind("Unable to write PNG file: out/pic.png (", 0), 0u) << errors[0];
 
     shown.clear();
-    ASSERT_TRUE(exportPng(cellImageOf(art->cells, "pic"), "pic", [&](const std::string& t) { shown.push_back(t); }));
+    ASSERT_TRUE(exportPng(cellImageOf(art->cells, "pic"), "pic",
+                          [&](const std::string& t) { shown.push_back(t); }));
     EXPECT_EQ(shown, std::vector<std::string>{"Exported pic.png"});
     PngImage png;
     ASSERT_TRUE(png.load("pic.png"));

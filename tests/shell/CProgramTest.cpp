@@ -43,10 +43,11 @@ std::string rowText(const XConsole& c, int y, int from = 0, int to = -1) {
 
 class ProgramTest : public EngineFixture {
 protected:
+    SavedConfig savedConfig_;
+
     Options options() const override { return programWindow(); }
 
     void SetUp() override {
-        saved_ = Config::instance();
         EngineFixture::SetUp();
         useSkins({"Dark", "Light", "Amber"});
         XConsole& r = root();
@@ -71,7 +72,6 @@ protected:
         CTextButton::setSkinSource({});
         EngineFixture::TearDown();
         CSkinList::instance().clear();
-        Config::instance() = saved_;
     }
 
     void useSkins(const std::vector<std::string>& names) {
@@ -81,7 +81,6 @@ protected:
         ASSERT_TRUE(CSkinList::instance().readSkins(in));
     }
 
-    Config saved_;
     CProgram* program_ = nullptr;
     Console* paint_ = nullptr;
     Console* browse_ = nullptr;

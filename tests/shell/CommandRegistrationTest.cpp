@@ -10,52 +10,19 @@
 #include "app/commands/CommandTable.h"
 #include "engine/XCommandMgr.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/CommandMgrFixture.h"
 #include "tests/support/ScopedLog.h"
 
 namespace {
 
-class CommandRegistration : public ::testing::Test {
+class CommandRegistration : public CommandMgrFixture {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
-    static void TearDownTestSuite() { SDL_Quit(); }
-
     void SetUp() override {
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        mgr_.setKeyboardState(keys_);
-        mgr_.setGeometrySource([] { return XCellGeometry{0, 0, 8, 12}; });
-        mgr_.setCommandTarget([this](const XCommand& c) {
-            fired_.push_back(c.id);
-            return true;
-        });
+        CommandMgrFixture::SetUp();
         mgr_.enableDomain(mgr_.addDomain(), true);  // the engine's domain 0
     }
 
-    void send(SDL_Event e) {
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-        SDL_Event got;
-        while (SDL_PollEvent(&got) != 0) mgr_.processEvent(got, 1000);
-    }
-    void key(SDL_Keycode sym, bool down) {
-        keys_[SDL_GetScancodeFromKey(sym)] = down ? 1 : 0;
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-        send(e);
-    }
-    void button(Uint8 b, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = b;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        send(e);
-    }
-
     ScopedLog log_;
-    Uint8 keys_[SDL_NUM_SCANCODES] = {};
-    XCommandMgr mgr_;
-    std::vector<int> fired_;
 };
 
 TEST_F(CommandRegistration, FillsTenDomainsWithoutRefusalsAndEnablesTheFirstFive) {
@@ -104,7 +71,7 @@ TEST_P(UserPress, FiresTheBoundCommands) {
         button(c.mouseButton, false);
     }
     for (SDL_Keycode mod : c.held) key(mod, false);
-    EXPECT_EQ(fired_, c.fired);
+    EXPECT_EQ(firedIds(), c.fired);
 }
 
 INSTANTIATE_TEST_SUITE_P(

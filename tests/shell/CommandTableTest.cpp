@@ -32,7 +32,7 @@ TEST(CommandTable, IdsCoverTheProgramRangeWithoutGaps) {
     }
     EXPECT_EQ(ids.size(), static_cast<std::size_t>(Cmd::kLast - Cmd::kFirst + 1));
     EXPECT_EQ(Cmd::kFirst, 5);
-    EXPECT_EQ(Cmd::kLast, 197);
+    EXPECT_EQ(Cmd::kLast, 199);
 }
 
 TEST(CommandTable, DomainsAscendSoEachCanBeRegisteredInOrder) {

@@ -12,6 +12,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
 #include "tests/browser/BrowserTestSupport.h"
+#include "tests/shell/ProgramWindow.h"
 #include "tests/support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -20,8 +21,9 @@ namespace {
 
 class Reload : public EngineFixture {
 protected:
+    SavedConfig savedConfig_;
+
     void SetUp() override {
-        saved_ = Config::instance();
         EngineFixture::SetUp();
         Config& c = Config::instance();
         c.baseImagePath = "images";
@@ -39,7 +41,6 @@ protected:
     void TearDown() override {
         library_.reset();
         EngineFixture::TearDown();
-        Config::instance() = saved_;
     }
     void writeImage(const std::string& path, int glyph) {
         fs::create_directories(fs::path(path).parent_path());
@@ -52,7 +53,6 @@ protected:
         return nullptr;
     }
 
-    Config saved_;
     std::unique_ptr<ImageLibrary> library_;
 };
 

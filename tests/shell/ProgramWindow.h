@@ -19,17 +19,31 @@ inline EngineFixture::Options programWindow() {
     return o;
 }
 
+// The configuration as it was when the fixture was made, put back when it goes: as a fixture's first
+// member it spans the whole test, engine start and tear-down included.
+class SavedConfig {
+public:
+    SavedConfig() : saved_(Config::instance()) {}
+    ~SavedConfig() { Config::instance() = saved_; }
+    SavedConfig(const SavedConfig&) = delete;
+    SavedConfig& operator=(const SavedConfig&) = delete;
+
+private:
+    Config saved_;
+};
+
 // The program object with the shipped skins, built as start-up builds it, one frame run. The program
 // writes the configuration; the fixture puts it back as it was.
 class ProgramFixture : public EngineFixture {
 protected:
+    SavedConfig savedConfig_;
+
     Options options() const override {
         Options o = programWindow();
         o.fixtureFonts = true;  // two font sets to step between
         return o;
     }
     void SetUp() override {
-        saved_ = Config::instance();
         EngineFixture::SetUp();
         std::ifstream skins(std::string(VELMORA_SOURCE_DIR) + "/data/skins.zt");
         ASSERT_TRUE(CSkinList::instance().readSkins(skins));
@@ -40,9 +54,7 @@ protected:
     void TearDown() override {
         vp_.reset();
         EngineFixture::TearDown();
-        Config::instance() = saved_;
     }
 
-    Config saved_;
     std::unique_ptr<VP> vp_;
 };

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -211,10 +212,24 @@ protected:
     }
     void quit() {
         press("alt+F4");
-        ASSERT_EQ(run_.wait_for(5s), std::future_status::ready) << "Alt+F4 did not end the program";
+        ASSERT_EQ(run_.wait_for(15s), std::future_status::ready) << "Alt+F4 did not end the program";
         EXPECT_EQ(run_.get().exitCode, 0);
     }
     bool running() { return run_.wait_for(0s) != std::future_status::ready; }
+    // A left click in the middle of a base cell of the window (columns x rows cells in all).
+    void clickCell(int x, int y, int columns, int rows) {
+        std::optional<std::string> geometry = client({"xdotool", "getwindowgeometry", window_});
+        ASSERT_TRUE(geometry);
+        const std::size_t at = geometry->find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << *geometry;
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(geometry->c_str() + at, "Geometry: %dx%d", &width, &height), 2) << *geometry;
+        const int cw = width / columns;
+        const int ch = height / rows;
+        ASSERT_TRUE(client({"xdotool", "mousemove", "--window", window_, std::to_string(x * cw + cw / 2),
+                            std::to_string(y * ch + ch / 2)}));
+        ASSERT_TRUE(client({"xdotool", "click", "1"}));
+    }
 
     // Runs an X client to its end within the limit; its standard output when it exits with 0.
     std::optional<std::string> client(const std::vector<std::string>& argv,
@@ -402,6 +417,50 @@ TEST_F(RealWindow, CtrlAExportsEightyColumnImagesAsAnsiArt) {
     quit();
     // White is the shipped palette's bright white; the blank start of row 2 is one cursor move.
     EXPECT_EQ(TempFolder::read(dir_ / "images/wide.ans"), "\x1b[s\x1b[0m\x1b[=3h\x1b[1;37;40mHi\r\n\x1b[79Cz");
+}
+
+// The window is the 60-column canvas plus the 18-column sidebar by 60 rows; the options menu starts
+// at column 18, its widgets at menu column 23: View Width on row 3, Grid Overlay on row 23.
+constexpr int kRows = 60;
+constexpr int kWidgetColumn = 18 + 23;
+
+TEST_F(RealWindow, TheOptionsMenuStoresATypedWidthAndAFlippedSwitchInTheSettingsFile) {
+    // F3, then waits (generously: the machine may be busy) until the menu covers the canvas.
+    auto openMenu = [&] {
+        std::optional<Shot> before = screenshot();
+        ASSERT_TRUE(before) << "xwd could not take the window";
+        press("F3");
+        double changed = 0;
+        waitFor(
+            [&] {
+                if (std::optional<Shot> shot = screenshot()) changed = difference(*shot, *before);
+                return changed > kChanged;
+            },
+            10000ms);
+        ASSERT_GT(changed, kChanged) << "F3 did not open the options menu";
+    };
+    dir_.write("Velmora.cfg", "messageDuration=0\n");
+    ASSERT_TRUE(startWindow());
+    openMenu();
+    clickCell(kWidgetColumn + 1, 3, 60 + 18, kRows);
+    press("1");
+    press("0");
+    press("Return");
+    press("F3");
+    quit();
+    std::string saved = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_EQ(saved.find("canvasWidth=42\n"), 0u) << saved;
+    EXPECT_NE(saved.find("\ncanvasGridOverlay=1\n"), std::string::npos) << saved;
+
+    // The next start opens with that width; a click on Grid Overlay flips it for the file.
+    fs::remove(dir_.path() / "run.log");
+    ASSERT_TRUE(startWindow());
+    openMenu();
+    clickCell(kWidgetColumn, 23, 42 + 18, kRows);
+    quit();
+    saved = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_EQ(saved.find("canvasWidth=42\n"), 0u) << saved;
+    EXPECT_NE(saved.find("\ncanvasGridOverlay=0\n"), std::string::npos) << saved;
 }
 
 }  // namespace

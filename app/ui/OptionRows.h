@@ -1,0 +1,60 @@
+// OptionRows: the layout of the options menu (ten titled sections, one row per setting, each with its
+// widget kind and width) and the rules that limit a typed number before it is stored.
+// Static data and pure functions; the menu builds its rows from the table.
+// Errors: a key without a rule gives no value (the caller reports it). Threading: any.
+#pragma once
+
+#include <optional>
+#include <span>
+
+namespace OptionRows {
+
+inline constexpr int kNoKey = 43;         // the hovered key when no widget is hovered
+inline constexpr int kWidgetColumn = 23;  // menu column of every widget
+inline constexpr int kSectionWidth = 20;  // length of a section's bottom line
+inline constexpr int kHelpColumn = 2;     // the help box: column, row, rows; as wide as the menu - 4
+inline constexpr int kHelpRow = 54;
+inline constexpr int kHelpRows = 6;
+
+// Keys with a behaviour of their own.
+inline constexpr int kCanvasWidth = 0;
+inline constexpr int kCanvasHeight = 1;
+inline constexpr int kBackground = 4;
+inline constexpr int kSkin = 5;
+inline constexpr int kFont = 6;
+inline constexpr int kPalette = 7;
+inline constexpr int kGridGlyph = 10;
+inline constexpr int kUndoHistory = 17;
+inline constexpr int kFpsCap = 25;
+
+enum class Widget { Text, Name, Color, YesNo, Glyph };
+
+struct Row {
+    int key;            // configuration key
+    const char* label;  // nullptr for the name sections, whose widget stands on the title row
+    Widget widget;
+    int width;  // cells
+};
+
+struct Section {
+    const char* title;
+    std::span<const Row> rows;
+    bool named() const { return rows.size() == 1 && rows[0].label == nullptr; }
+    // Label rows below the title: none for the name sections.
+    int labelRows() const { return named() ? 0 : static_cast<int>(rows.size()); }
+};
+
+// The ten sections in menu order.
+std::span<const Section> sections();
+
+// What a typed number is limited to: the canvas size by the desktop (in cells of the current font;
+// 0 when unknown, which leaves it unlimited above).
+struct Limits {
+    int maxCanvasWidth = 0;
+    int maxCanvasHeight = 0;
+};
+
+// The value stored for a number read from a text row of that key; none for a key without a rule.
+std::optional<int> limitValue(int key, int read, const Limits& limits);
+
+}  // namespace OptionRows

@@ -1,0 +1,61 @@
+// The options menu's layout table and the limits a typed number goes through before it is stored.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/ui/OptionRows.h"
+#include "tests/support/CaseName.h"
+
+namespace {
+
+using tabletest::caseName;
+using tabletest::PrintTo;
+
+TEST(OptionRows, TenSectionsHoldTheFirst26KeysOnceEachInOrder) {
+    const auto sections = OptionRows::sections();
+    ASSERT_EQ(sections.size(), 10u);
+    int expected = 0;
+    for (const OptionRows::Section& section : sections) {
+        for (const OptionRows::Row& row : section.rows) EXPECT_EQ(row.key, expected++) << section.title;
+    }
+    EXPECT_EQ(expected, 26);
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 7, 4, 1, 2};
+    for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
+}
+
+struct LimitCase {
+    const char* name;
+    int key;
+    int read;
+    std::optional<int> stored;
+};
+
+class OptionLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(OptionLimits, LimitTheReadNumber) {
+    const OptionRows::Limits desktop{170, 90};  // 1366 x 1080 pixels in 8 x 12 cells
+    EXPECT_EQ(OptionRows::limitValue(GetParam().key, GetParam().read, desktop), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionLimits,
+    ::testing::Values(LimitCase{"WidthMinimum", 0, 10, 42}, LimitCase{"WidthDesktop", 0, 9999, 170},
+                      LimitCase{"WidthInside", 0, 100, 100}, LimitCase{"HeightMinimum", 1, 59, 60},
+                      LimitCase{"HeightDesktop", 1, 9999, 90}, LimitCase{"ImageWidthZero", 2, 0, 1},
+                      LimitCase{"ImageHeightBig", 3, 9999, 2500}, LimitCase{"ScrollRateZero", 8, 0, 1},
+                      LimitCase{"ShiftVZero", 14, 0, 1}, LimitCase{"UndoZero", 17, 0, 0},
+                      LimitCase{"AutosaveZero", 18, 0, 0}, LimitCase{"BrowserZero", 23, 0, 1},
+                      LimitCase{"FpsLow", 25, 20, 30}, LimitCase{"FpsHigh", 25, 144, 144},
+                      LimitCase{"ColourHasNoRule", 4, 5, std::nullopt},
+                      LimitCase{"SwitchHasNoRule", 11, 1, std::nullopt},
+                      LimitCase{"BeyondTheMenu", 30, 1, std::nullopt}),
+    caseName<LimitCase>);
+
+// A desktop narrower than the minimum window: the minimum wins; an unknown desktop bounds nothing.
+TEST(OptionLimitsDesktop, MinimumWinsAndUnknownIsUnbounded) {
+    EXPECT_EQ(OptionRows::limitValue(0, 9999, {30, 40}), 42);
+    EXPECT_EQ(OptionRows::limitValue(1, 9999, {30, 40}), 60);
+    EXPECT_EQ(OptionRows::limitValue(0, 9999, {}), 9999);
+}
+
+}  // namespace
