@@ -42,7 +42,7 @@ VP* gProgramObject = nullptr;
 constexpr int kBrowseTop = 3;
 }  // namespace
 
-VP::VP(bool kestrineGlyphs) : kestrineGlyphs_(kestrineGlyphs) {
+VP::VP(bool kestrineGlyphs, bool exportAll) : kestrineGlyphs_(kestrineGlyphs), exportAll_(exportAll) {
     gProgramObject = this;
     // The engine's buttons draw with the current skin of the program.
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
@@ -176,7 +176,7 @@ bool VP::initialize() {
     engine.setAfterFrameHook([] {
         if (std::optional<std::string> notice = takeNewsNotice()) CMessage::post(*notice);
     });
-    if (Config::instance().newsUpdates && !CommandLine::instance().exportAll) startNewsCheck(kVersionText);
+    if (Config::instance().newsUpdates && !exportAll_) startNewsCheck(kVersionText);
 
     log.taskEnd();
     return true;
@@ -363,11 +363,11 @@ bool VP::quitRequested() {
     return program_->refuseQuit();
 }
 
-void startProgram(bool kestrineGlyphs) {
+void startProgram(bool kestrineGlyphs, bool exportAll) {
     CSkinList& skins = CSkinList::instance();
     skins.loadSkins();
     skins.selectStartSkin(Config::instance().startSkin);
-    (new VP(kestrineGlyphs))->initialize();
+    (new VP(kestrineGlyphs, exportAll))->initialize();
 }
 
 void runProgram(bool newConfig) {

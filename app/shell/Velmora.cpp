@@ -163,7 +163,7 @@ int velmoraMain(int argc, char** argv) {
     configureWindow();
 
     // Skins, the start skin and the program object with its consoles.
-    startProgram(commandLine.kestrine);
+    startProgram(commandLine.kestrine, commandLine.exportAll);
     // The command line's batch actions; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
     // The first-run hint, then the main loop, which never returns.

@@ -11,7 +11,6 @@
 #include "app/net/Http.h"
 #include "app/net/Network.h"
 #include "app/net/NewsCheck.h"
-#include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
 #include "app/ui/CMessage.h"
@@ -52,7 +51,6 @@ protected:
     }
     void SetUp() override {
         savedConfig_ = Config::instance();
-        savedCommandLine_ = CommandLine::instance();
         EngineFixture::SetUp();
         std::ifstream skins(std::string(VELMORA_SOURCE_DIR) + "/data/skins.zt");
         ASSERT_TRUE(CSkinList::instance().readSkins(skins));
@@ -64,12 +62,10 @@ protected:
         vp_.reset();
         EngineFixture::TearDown();
         Config::instance() = savedConfig_;
-        CommandLine::instance() = savedCommandLine_;
         Network::init();
     }
 
     Config savedConfig_;
-    CommandLine savedCommandLine_;
     std::unique_ptr<VP> vp_;
 };
 
@@ -79,13 +75,12 @@ TEST_P(NewsStart, RunsOnlyWhenWantedAndShowsTheNoticeOnTheMainThread) {
     ASSERT_TRUE(server.ok());
     ScopedEnv env(Http::kServerVariable, server.address());
     Config::instance().newsUpdates = c.newsUpdates;
-    CommandLine::instance().exportAll = c.exportAll;
     if (c.networkStarts) {
         ASSERT_TRUE(Network::init());
     } else {
         ASSERT_FALSE(Network::init([] { return -1; }));
     }
-    vp_ = std::make_unique<VP>();
+    vp_ = std::make_unique<VP>(false, c.exportAll);
     ASSERT_TRUE(vp_->initialize());
     if (!c.checks) {
         // The thread count is raised before initialize() returns: none was started.
