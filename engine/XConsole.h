@@ -147,6 +147,10 @@ public:
     std::vector<XConsole*> subconsoles;  // owned; later entries get input first and compose on top
     bool hidden = false;
     std::int32_t zLevel = -1;
+    // Cells whose back is the key colour let the consoles below show through when composed. Consoles
+    // that show colours as values (palettes, colour pickers, brush colours) turn it off, so that the
+    // key colour itself is shown as the colour it is.
+    bool keyTransparent = true;
 
 protected:
     // For the root, which is its own root and never registers in a level.

@@ -42,6 +42,7 @@ public:
     int glyphHeight = 0;              // pixels
     bool unavailable = false;         // kept although its window exceeds the desktop
     bool isDefault = false;           // the file's first set: loaded whatever its size
+    bool droppedForSize = false;      // left out because its window would exceed the desktop
     std::vector<std::uint32_t> utf8;  // glyph index -> code point; unlisted entries 63
     std::map<int, int> mirrorPairsH;  // both directions
     std::map<int, int> mirrorPairsV;  // both directions

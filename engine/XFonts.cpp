@@ -1,5 +1,7 @@
 #include "engine/XFonts.h"
 
+#include <algorithm>
+
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/TextData.h"
@@ -54,6 +56,7 @@ bool XFonts::desktopCheck(XFontSet& set, int w, int h, int filterValue) const {
     if (fits) return true;
     if (filterValue == FILTER_DROP) {
         VOK::log().info("   (set removed, resolution exceeds desktop)");
+        set.droppedForSize = true;
         return false;
     }
     if (filterValue == FILTER_MARK) {
@@ -137,6 +140,12 @@ void XFonts::readConfig() {
     const std::size_t layoutCount = XGlyphLayout::layouts().size();
     const std::size_t setValues = 3 * layoutCount + 4;
     bool firstSetLine = true;
+    // Sets left out for the desktop's size: a scaled set built on one of them is left out too, which
+    // says something about the desktop, not about the configuration.
+    std::vector<std::string> droppedForSize;
+    auto wasDropped = [&droppedForSize](const std::string& setName) {
+        return std::find(droppedForSize.begin(), droppedForSize.end(), setName) != droppedForSize.end();
+    };
     std::string line;
     std::vector<std::string> values;
     while (readLine(in, line)) {
@@ -154,6 +163,12 @@ void XFonts::readConfig() {
             const std::string sourceName =
                 inner.size() >= 2 ? inner.substr(0, inner.size() - 2) : std::string();
             const int source = findSet(sourceName);
+            if (source < 0 && wasDropped(sourceName)) {
+                VOK::log().info("[font set ignored: " + values[0] + "] (scaled from " + sourceName +
+                                ", whose resolution exceeds desktop)");
+                droppedForSize.push_back(values[0]);
+                continue;
+            }
             if (source < 0) {
                 VOK::log().error("Unable to find scaled font source: " + quoted(sourceName), kContext);
                 continue;
@@ -161,7 +176,11 @@ void XFonts::readConfig() {
             auto set = std::make_unique<XFontSet>(*this);
             if (!set->initAutoscaled(values[0], *sets[static_cast<std::size_t>(source)], factor, filter,
                                      static_cast<int>(layoutCount))) {
-                VOK::log().error("Unable to load font set " + quoted(values[0]), kContext);
+                if (set->droppedForSize) {
+                    droppedForSize.push_back(values[0]);
+                } else {
+                    VOK::log().error("Unable to load font set " + quoted(values[0]), kContext);
+                }
                 continue;
             }
             sets.push_back(std::move(set));
@@ -181,6 +200,7 @@ void XFonts::readConfig() {
             if (filter == FILTER_DROP &&
                 static_cast<long long>(heightFromName(values[1])) * windowRows > desktopHeight) {
                 VOK::log().info("[font set ignored: " + setName + "] (resolution exceeds desktop)");
+                droppedForSize.push_back(setName);
                 continue;
             }
         }
@@ -193,7 +213,11 @@ void XFonts::readConfig() {
                                      ") (or any font sets if this is not the intended default)",
                                  kContext);
             }
-            VOK::log().error("Unable to load font set " + quoted(setName), kContext);
+            if (set->droppedForSize) {
+                droppedForSize.push_back(setName);
+            } else {
+                VOK::log().error("Unable to load font set " + quoted(setName), kContext);
+            }
             continue;
         }
         sets.push_back(std::move(set));

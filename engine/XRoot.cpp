@@ -69,7 +69,7 @@ void XRoot::composeConsole(XConsole* c) {
         for (int ry = y0; ry < y1; ++ry) {
             const int ly = ry - r.y;
             const XCell& l = c->cells(cx, ly / sy);
-            if (l.back == colorKey) continue;
+            if (l.back == colorKey && c->keyTransparent) continue;
             const int sub = (lx % sx) + sx * (ly % sy);
             XCellOwner& rec = cellOwners(rx, ry);
             XCell& root = cells(rx, ry);

@@ -43,24 +43,27 @@ CImages::CImages(XConsole* parentConsole, BrowserSettings& settings, const Docum
 
 bool CImages::loadConfig() {
     XResourceMgr* resources = XResourceMgr::instance();
+    if (settings_->baseImagePath.empty()) settings_->baseImagePath = kDefaultRoot;
+    // The default library folder is made on a first start, before it is checked: without it the first
+    // save of the blank image would fail. A configured folder that is missing is the user's to fix.
+    std::error_code madeError;
+    if (settings_->baseImagePath == kDefaultRoot && !std::filesystem::exists(kDefaultRoot, madeError) &&
+        std::filesystem::create_directory(kDefaultRoot, madeError)) {
+        VOK::log().info(std::string("Created image folder ") + kDefaultRoot, "loadConfig()");
+    }
     if (resources == nullptr || !resources->isDirectory(settings_->baseImagePath)) {
         VOK::log().error(std::string("[baseImagePath] specifies an invalid directory, using default (") +
                              kDefaultRoot + ")",
                          "loadConfig()");
-        settings_->baseImagePath.clear();
+        // The default is stored rather than an empty text, so the value saved at exit names the folder
+        // actually used and reads back without a message.
+        settings_->baseImagePath = kDefaultRoot;
     }
     const int h = getHeight();
     pageUp_ = new CPageButton(this, false, 15, 0);
     pageDown_ = new CPageButton(this, true, 15, h - 1);
     reload_ = new CImagesReloadButton(this, 2, h - 1);
-    rootPath = settings_->baseImagePath.empty() ? kDefaultRoot : settings_->baseImagePath;
-    // The default library folder is made on a first start; without it the first save of the blank
-    // image would fail. A configured folder that is missing is the user's to fix (the ERROR above).
-    std::error_code madeError;
-    if (rootPath == kDefaultRoot && !std::filesystem::exists(rootPath, madeError) &&
-        std::filesystem::create_directory(rootPath, madeError)) {
-        VOK::log().info(std::string("Created image folder ") + rootPath, "loadConfig()");
-    }
+    rootPath = settings_->baseImagePath;
 
     std::vector<XResourceMgr::FolderNode> nodes;
     if (resources != nullptr) resources->listTree(rootPath, kImageExtension, nodes);

@@ -266,6 +266,32 @@ bool txt2vl(const std::string& name, std::string* failure) {
     return ok;
 }
 
+bool pngToCells(std::string& bytes, const std::string& sourcePath, const std::string& sourceName, XPoint size,
+                bool uniqueGlyphs, CellImage& image) {
+    std::uint64_t w = 0;
+    std::uint64_t h = 0;
+    if (pngHeaderSize(bytes, w, h) && w * h > kMaxPngPixels) {
+        VOK::log().error("Picture too large to convert: " + sourcePath + " (" + std::to_string(w) + "x" +
+                             std::to_string(h) + " pixels, at most " + std::to_string(kMaxPngPixels) + ")",
+                         kPngContext);
+        return false;
+    }
+    PixelPicture picture;
+    if (!decodePng(bytes, sourcePath, picture)) return false;
+    bytes.clear();
+    bytes.shrink_to_fit();
+    if (size.x < 1 || size.y < 1 || picture.width % size.x != 0 || picture.height % size.y != 0) {
+        VOK::log().error("\"" + sourceName +
+                             "\" image dimensions are not a multiple of filename-specified character size (" +
+                             std::to_string(size.x) + "x" + std::to_string(size.y) + ")",
+                         kPngContext);
+        return false;
+    }
+    if (tooManyCells(picture.width / size.x, picture.height / size.y, sourcePath, kPngContext)) return false;
+    image = pixelsToCells(picture, size.x, size.y, uniqueGlyphs);
+    return true;
+}
+
 bool png2vl(const std::string& name, bool uniqueGlyphs, std::string* failure) {
     if (name.empty()) return true;
     const std::size_t from = VOK::log().count();
@@ -276,29 +302,11 @@ bool png2vl(const std::string& name, bool uniqueGlyphs, std::string* failure) {
     std::string bytes;
     const SourceRead read = readSourceFile(sourcePath, kMaxPngBytes, bytes, kPngContext);
     bool ok = false;
-    std::uint64_t w = 0;
-    std::uint64_t h = 0;
-    PixelPicture picture;
+    CellImage image;
     if (read == SourceRead::Unopened) {
         VOK::log().error("Unable to open " + sourcePath + ", quitting", kPngContext);
-    } else if (read == SourceRead::Read) {
-        if (pngHeaderSize(bytes, w, h) && w * h > kMaxPngPixels) {
-            VOK::log().error("Picture too large to convert: " + sourcePath + " (" + std::to_string(w) + "x" +
-                                 std::to_string(h) + " pixels, at most " + std::to_string(kMaxPngPixels) + ")",
-                             kPngContext);
-        } else if (decodePng(bytes, sourcePath, picture)) {
-            bytes.clear();
-            bytes.shrink_to_fit();
-            if (picture.width % size.x != 0 || picture.height % size.y != 0) {
-                VOK::log().error("\"" + names.source +
-                                     "\" image dimensions are not a multiple of filename-specified character "
-                                     "size (" +
-                                     std::to_string(size.x) + "x" + std::to_string(size.y) + ")",
-                                 kPngContext);
-            } else if (!tooManyCells(picture.width / size.x, picture.height / size.y, sourcePath, kPngContext)) {
-                ok = writeImage(pixelsToCells(picture, size.x, size.y, uniqueGlyphs), outputPath, kPngContext);
-            }
-        }
+    } else if (read == SourceRead::Read && pngToCells(bytes, sourcePath, names.source, size, uniqueGlyphs, image)) {
+        ok = writeImage(image, outputPath, kPngContext);
     }
     if (!ok) reportFailure(from, failure);
     return ok;

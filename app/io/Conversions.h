@@ -51,6 +51,13 @@ XPoint pngCellSize(const std::string& sourceName);
 // pattern becomes ".".
 CellImage pixelsToCells(const PixelPicture& picture, int cw, int ch, bool uniqueGlyphs);
 
+// The cells of a PNG file's bytes (which are released once decoded): its size is checked in the header
+// before decoding, then the cell size (size, e.g. from pngCellSize) must divide it and the cell count
+// stay within kMaxConvertedCells. False after an ERROR (context "png2vl()") naming sourcePath, or
+// sourceName for a size that does not divide.
+bool pngToCells(std::string& bytes, const std::string& sourcePath, const std::string& sourceName, XPoint size,
+                bool uniqueGlyphs, CellImage& image);
+
 // images/NAME.txt -> images/NAME.vl (".txt" in the name is optional). An empty name does nothing.
 bool txt2vl(const std::string& name, std::string* failure = nullptr);
 // images/NAME.png -> images/NAME.vl. An empty name does nothing.

@@ -32,18 +32,24 @@ TextExportSettings textExportSettings(const XFontSet* fontSet, bool txtOutputUTF
     return settings;
 }
 
-bool exportImage(ExportFormat format, const CellImage& image, const TextExportSettings& settings,
-                 const std::string& base, const ExportMessage& message) {
-    const ExportFormatInfo& info = exportFormatInfo(format);
+ExportText exportText(ExportFormat format, const CellImage& image, const TextExportSettings& settings) {
     ExportText text;
     switch (format) {
-        case ExportFormat::Txt: text = txtOf(image, settings); break;
+        case ExportFormat::Txt: return txtOf(image, settings);
         case ExportFormat::Csv: text.bytes = csvOf(image); break;
         case ExportFormat::Xml: text.bytes = xmlOf(image); break;
-        case ExportFormat::BBCode: text = bbcodeOf(image, settings); break;
-        case ExportFormat::Cdda: text = cddaOf(image, settings); break;
-        case ExportFormat::Xpm: return exportXpm(image, base, message);
+        case ExportFormat::BBCode: return bbcodeOf(image, settings);
+        case ExportFormat::Cdda: return cddaOf(image, settings);
+        case ExportFormat::Xpm: return xpmOfImage(image);
     }
+    return text;
+}
+
+bool exportImage(ExportFormat format, const CellImage& image, const TextExportSettings& settings,
+                 const std::string& base, const ExportMessage& message) {
+    if (format == ExportFormat::Xpm) return exportXpm(image, base, message);
+    const ExportFormatInfo& info = exportFormatInfo(format);
+    const ExportText text = exportText(format, image, settings);
     if (!text.ok()) {
         if (message) message(text.refusal);
         return false;

@@ -26,6 +26,9 @@ const ExportFormatInfo& exportFormatInfo(ExportFormat format);
 // The code point table and name of a font set (none: an empty table).
 TextExportSettings textExportSettings(const XFontSet* fontSet, bool txtOutputUTF8);
 
+// The file's bytes in the format, or its refusal (XPM renders with the current font set).
+ExportText exportText(ExportFormat format, const CellImage& image, const TextExportSettings& settings);
+
 // Writes base + the format's suffix.
 bool exportImage(ExportFormat format, const CellImage& image, const TextExportSettings& settings,
                  const std::string& base, const ExportMessage& message);

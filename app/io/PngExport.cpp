@@ -4,6 +4,7 @@
 
 #include "engine/Console.h"
 #include "engine/JLog.h"
+#include "engine/PngWriter.h"
 #include "engine/XFonts.h"
 #include "engine/XRenderer.h"
 #include "engine/XSurface.h"
@@ -27,6 +28,45 @@ bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder, i
         for (std::size_t i = 0; i < art.cells.size(); ++i) art.cells.at(i).setFontSlot(fontSlot);
     }
     return renderCells(art, withAlpha, holder);
+}
+
+namespace {
+
+// An SDL stream that appends every write to a string: the encoder's output stays in memory.
+std::size_t appendToString(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+    auto* out = static_cast<std::string*>(stream->hidden.unknown.data1);
+    out->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+int closeStringStream(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+}  // namespace
+
+bool pngOf(const CellImage& image, std::string& bytes, std::string& failure) {
+    XSurface surface;
+    if (!renderCellImage(image, true, surface)) {
+        failure = std::string("cannot make the picture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) {
+        failure = SDL_GetError();
+        return false;
+    }
+    bytes.clear();
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->write = appendToString;
+    stream->close = closeStringStream;
+    stream->hidden.unknown.data1 = &bytes;
+    // The level every PNG of the program is written with, so the bytes equal the export's.
+    const int result = writePng(surface.get(), stream, -1);
+    SDL_RWclose(stream);
+    if (result != 0) failure = SDL_GetError();
+    return result == 0;
 }
 
 bool exportPng(const CellImage& image, const std::string& base, const ExportMessage& message, int fontSlot) {

@@ -24,6 +24,10 @@ bool renderCells(const XConsole& cells, bool withAlpha, XSurface& holder);
 // The same for a flattened image, drawn with glyphs of the layout fontSlot.
 bool renderCellImage(const CellImage& image, bool withAlpha, XSurface& holder, int fontSlot = kArtFontSlot);
 
+// The PNG file of a flattened image, as the PNG export writes it, in memory: false with SDL's error
+// text as `failure` when the picture cannot be rendered or encoded.
+bool pngOf(const CellImage& image, std::string& bytes, std::string& failure);
+
 // One PNG export prepared on the main thread and finished anywhere: the composed cells and the file.
 struct PngJob {
     CellImage image;

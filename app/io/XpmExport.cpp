@@ -107,19 +107,24 @@ ExportText xpmOf(const std::uint8_t* pixels, int width, int height, std::size_t 
     return result;
 }
 
-bool exportXpm(const CellImage& image, const std::string& base, const ExportMessage& message) {
-    const std::string fileName = base + ".xpm";
+ExportText xpmOfImage(const CellImage& image) {
     XSurface surface;
     if (!renderCellImage(image, false, surface)) {
-        VOK::log().error("Unable to render the picture for " + fileName + " (" + SDL_GetError() + ")", kContext);
-        showExportFailed(message, fileName);
-        return false;
+        ExportText refused;
+        refused.refusal = std::string("Unable to render the picture (") + SDL_GetError() + ")";
+        return refused;
     }
     SDL_Surface* s = surface.get();
     const bool locked = SDL_MUSTLOCK(s) && SDL_LockSurface(s) == 0;
-    const ExportText xpm = xpmOf(static_cast<const std::uint8_t*>(s->pixels), s->w, s->h,
-                                 static_cast<std::size_t>(s->pitch));
+    ExportText xpm = xpmOf(static_cast<const std::uint8_t*>(s->pixels), s->w, s->h,
+                           static_cast<std::size_t>(s->pitch));
     if (locked) SDL_UnlockSurface(s);
+    return xpm;
+}
+
+bool exportXpm(const CellImage& image, const std::string& base, const ExportMessage& message) {
+    const std::string fileName = base + ".xpm";
+    const ExportText xpm = xpmOfImage(image);
     if (!xpm.ok()) {
         VOK::log().error(xpm.refusal, kContext);
         if (message) message(xpm.refusal);

@@ -20,5 +20,9 @@ inline constexpr std::size_t kMaxXpmColors = 336;
 // The XPM text of width x height pixels of 3 bytes each, red, green, blue, rows `pitch` bytes apart.
 ExportText xpmOf(const std::uint8_t* pixels, int width, int height, std::size_t pitch);
 
+// Renders the image's cells with the current font set and makes its XPM text; a picture that cannot be
+// rendered is refused with SDL's error text.
+ExportText xpmOfImage(const CellImage& image);
+
 // Renders the image's cells and writes base + ".xpm"; "Exported " on success, the reason otherwise.
 bool exportXpm(const CellImage& image, const std::string& base, const ExportMessage& message);

@@ -17,7 +17,7 @@
 #include "app/io/PngExport.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
-#include "app/shell/GlyphMapping.h"
+#include "app/document/GlyphMapping.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
 #include "engine/JLog.h"

@@ -73,6 +73,7 @@ void CProgram::setConsoles(const Consoles& consoles) {
                     return;
                 }
                 toggleConfirmDialog(mode);
+                if (mode == CConfirm::RELOAD && images_.reload) images_.reload();
             },
             [this] { toggleConfirmDialog(consoles_.confirm->mode()); });
     }
@@ -379,8 +380,17 @@ void CProgram::draw() {
     if (isHidden()) return;
     const int h = getHeight();
     makeTransparent();
+    // The colour picker covers the whole window, the left panel's rows included.
+    if (pickerOpen()) {
+        Console::draw();
+        return;
+    }
     const XColor& back = CSkinList::color(SKIN_BACK);
-    for (int y : {0, h - 2, h - 1}) {
+    // Every left-panel row that no panel of the current mode covers: row 0, the rows above the image
+    // browser in browse mode, the band below the paint panels in paint mode, and the bottom lines.
+    const int top = paintMode_ ? kSidebarPanelRows : 3;
+    for (int y = 0; y < h; ++y) {
+        if (y != 0 && !(paintMode_ ? y >= top : (y < top || y >= top + browserRows(h)))) continue;
         for (int x = 0; x < kSidebarWidth; ++x) putGlyph(x, y, ' ', colorBlack, back, BLEND_SET);
     }
     setForeColor(CSkinList::color(SKIN_LAYERS));
@@ -393,8 +403,10 @@ void CProgram::draw() {
     putGlyph(4, 0, '[', frame);
     putGlyph(10, 0, '|', frame);
     putGlyph(17, 0, ']', frame);
-    setForeColor(CSkinList::color(SKIN_FRAME));
-    print(0, h - 2, std::string(kProductName) + " " + kVersionText);
-    print(0, h - 1, kCreditsText);
+    if (versionLinesShown(h)) {
+        setForeColor(CSkinList::color(SKIN_FRAME));
+        print(0, h - 2, std::string(kProductName) + " " + kVersionText);
+        print(0, h - 1, kCreditsText);
+    }
     Console::draw();
 }

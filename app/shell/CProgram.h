@@ -30,6 +30,16 @@ class CResize;
 class CProgram : public Console {
 public:
     static constexpr int kSidebarWidth = 18;
+    // Rows the left panel needs for the mode buttons (row 0) and the paint panels below them.
+    static constexpr int kSidebarPanelRows = 60;
+    // The version and credit lines take the two bottom rows only when the window is taller than the
+    // panels need; at the default height they would cover the Info panel's last rows, so they are left
+    // out there (the window caption and the help overlay still show the version).
+    static bool versionLinesShown(int windowHeight) { return windowHeight >= kSidebarPanelRows + 2; }
+    // Rows of the image browser, which starts at row 3 and ends above the version lines.
+    static int browserRows(int windowHeight) {
+        return windowHeight - 3 - (versionLinesShown(windowHeight) ? 2 : 0);
+    }
 
     // Registers domains 0-9 and their commands with the engine's command manager.
     explicit CProgram(XConsole* root);
@@ -57,6 +67,7 @@ public:
     struct Images {
         std::function<int()> unsavedCount;     // open images with unsaved changes
         std::function<bool()> currentUnsaved;  // the edited image has unsaved changes
+        std::function<void()> reload;          // reads the image files again
     };
     void setImages(Images images) { images_ = std::move(images); }
     // How a quit ends the process: exitFn runs the orderly exit (std::exit), exitNowFn the confirmed

@@ -99,6 +99,8 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"ignorePath", &Config::ignorePath, ""},
 };
 
+constexpr int kMinCanvasWidth = 42;
+constexpr int kMinCanvasHeight = 60;
 constexpr int kCanvasWidth = 0;
 constexpr int kCanvasHeight = 1;
 constexpr int kDefaultImageWidth = 2;
@@ -108,6 +110,7 @@ constexpr int kCanvasGridResolution = 9;
 constexpr int kCanvasGridGlyph = 10;
 constexpr int kUndoHistory = 17;
 constexpr int kBrowserScrollRate = 23;
+constexpr int kBrushColorBkg = 29;
 constexpr int kBaseImagePath = 40;
 constexpr int kIgnorePath = 42;
 
@@ -128,6 +131,13 @@ bool beginsWithNumber(const std::string& text) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+// True when the line's first value is a name and "=" followed by a pair of double quotes.
+bool writtenAsEmptyText(const std::string& line, const std::string& firstValue) {
+    if (firstValue.size() < 2 || firstValue.back() != '=' || firstValue.front() == '=') return false;
+    const std::size_t at = line.find_first_not_of(" \t");
+    return at != std::string::npos && line.compare(at, firstValue.size() + 2, firstValue + "\"\"") == 0;
 }
 
 void dropOneTrailingSlash(std::string& text) {
@@ -244,19 +254,29 @@ bool Config::init() {
 void Config::read(std::istream& in) {
     std::string line;
     std::vector<std::string> values;
+    bool backGiven = false;
     for (int lineNumber = 1; readLine(in, line); ++lineNumber) {
         breakLine(line, values);
         if (values.empty()) continue;
         std::string name;
         std::string value;
-        if (!breakConfigVar(values[0], name, value, lineNumber)) continue;
+        if (writtenAsEmptyText(line, values[0])) {
+            // What save() writes for an empty text (key=""): the quotes vanish in the split.
+            name = values[0].substr(0, values[0].size() - 1);
+        } else if (!breakConfigVar(values[0], name, value, lineNumber)) {
+            continue;
+        }
         int key = findKey(name);
         if (key < 0) {
             VOK::log().error("Unrecognized variable on line " + toText(lineNumber) + ": " + name, kContext);
             continue;
         }
         store(key, value, lineNumber);
+        if (key == kBrushColorBkg) backGiven = true;
     }
+    // The ANSI default of the brush back colour: black, the first of the eight colours ANSI mode allows,
+    // unless the file names one.
+    if (ansiMode && !backGiven) brushColorBkg = colorBlack;
 }
 
 bool Config::breakConfigVar(const std::string& text, std::string& name, std::string& value, int lineNumber) {
@@ -295,8 +315,8 @@ void Config::store(int key, const std::string& value, int lineNumber) {
                 }
                 number = minimum;
             };
-            if (key == kCanvasWidth) atLeast(42, true);
-            if (key == kCanvasHeight) atLeast(60, true);
+            if (key == kCanvasWidth) atLeast(kMinCanvasWidth, true);
+            if (key == kCanvasHeight) atLeast(kMinCanvasHeight, true);
             if (key == kCanvasScrollRate || key == kCanvasGridResolution || key == kUndoHistory ||
                 key == kBrowserScrollRate) {
                 atLeast(1, false);
@@ -339,8 +359,10 @@ void Config::save(bool fromInit) {
         std::optional<ScreenSize> screen = screenSize();
         if (screen && screen->desktopWidth > 0 && screen->desktopHeight > 0 && screen->cellWidth > 0 &&
             screen->cellHeight > 0) {
-            canvasWidth = std::min(canvasWidth, screen->desktopWidth / screen->cellWidth);
-            canvasHeight = std::min(canvasHeight, screen->desktopHeight / screen->cellHeight);
+            // Never below the reading minimums: the file must read back without a message.
+            canvasWidth = std::max(kMinCanvasWidth, std::min(canvasWidth, screen->desktopWidth / screen->cellWidth));
+            canvasHeight =
+                std::max(kMinCanvasHeight, std::min(canvasHeight, screen->desktopHeight / screen->cellHeight));
         }
     }
     std::ofstream out(kFileName, std::ios::out | std::ios::trunc | std::ios::binary);

@@ -7,6 +7,7 @@
 #include "app/browser/ArtHost.h"
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
+#include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
 #include "app/ui/CMessage.h"
 #include "engine/Console.h"
@@ -16,8 +17,6 @@
 namespace {
 
 ImageLibrary* gLibrary = nullptr;
-// The top rows of the left panel hold the mode buttons; the image panel fills the rest.
-constexpr int kPanelTopRows = 3;
 
 }  // namespace
 
@@ -28,7 +27,7 @@ ImageLibrary::ImageLibrary(XConsole* parent, int x, int y) {
     settings_.ignorePath = config.ignorePath;
     settings_.exportsToBase = config.exportsToBase;
     settings_.txtOutputUTF8 = config.txtOutputUTF8;
-    settings_.panelHeight = config.canvasHeight - kPanelTopRows;
+    settings_.panelHeight = CProgram::browserRows(config.canvasHeight);
     followConfig();
     documentSettings_.noSaveForOutOfBoundsGlyphs = config.noSaveForOutOfBoundsGlyphs;
     const std::vector<XGlyphLayout>& layouts = XGlyphLayout::layouts();
@@ -114,6 +113,7 @@ void ImageLibrary::reload() {
     if (CPathButton* e = find(currentPath)) fresh.openEntry(e);
     if (CPathButton* e = find(previousPath); e != nullptr && !e->isFolder())
         fresh.list().previousEntry = fresh.indexOf(e);
+    if (reloaded_) reloaded_(*browse_);
 }
 
 ImageLibrary::~ImageLibrary() {

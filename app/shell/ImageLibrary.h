@@ -7,6 +7,8 @@
 // Errors: as CImages. Threading: main thread only.
 #pragma once
 
+#include <functional>
+
 #include "app/browser/BrowserHost.h"
 #include "app/browser/BrowserSettings.h"
 #include "app/browser/CBrowse.h"
@@ -15,8 +17,8 @@
 
 class ImageLibrary {
 public:
-    // Scans the library into a browse container at (x, y) of parent. An invalid baseImagePath is
-    // emptied in the configuration too, as the scan reports.
+    // Scans the library into a browse container at (x, y) of parent. An invalid baseImagePath falls
+    // back to the default folder in the configuration too, as the scan reports.
     ImageLibrary(XConsole* parent, int x, int y);
     ~ImageLibrary();
     ImageLibrary(const ImageLibrary&) = delete;
@@ -38,6 +40,8 @@ public:
     // the scroll position, the current and the previous entry come back by path. Shows
     // "Loaded N images (+d)".
     void reload();
+    // Told the new browse container after every reload: whoever borrowed the old one takes this one.
+    void setReloaded(std::function<void(CBrowse&)> hook) { reloaded_ = std::move(hook); }
 
     // The edited image the panel swaps with; the canvas sets it once it exists.
     void setArt(CArt* art);
@@ -53,4 +57,5 @@ private:
     CBrowse* browse_ = nullptr;
     CArt* art_ = nullptr;
     XConsole* ownView_ = nullptr;
+    std::function<void(CBrowse&)> reloaded_;
 };

@@ -1,5 +1,7 @@
 #include "app/shell/VP.h"
 
+#include <algorithm>
+
 #include "app/browser/ArtHost.h"
 #include "app/browser/CImages.h"
 #include "app/commands/CommandTable.h"
@@ -7,10 +9,11 @@
 #include "app/net/NewsCheck.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
-#include "app/shell/GlyphMapping.h"
+#include "app/document/GlyphMapping.h"
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/OptionsBinding.h"
 #include "app/ui/CCanvas.h"
+#include "app/ui/LayerOperations.h"
 #include "app/ui/CCommands.h"
 #include "app/ui/CConfirm.h"
 #include "app/ui/CFilename.h"
@@ -56,6 +59,7 @@ VP::~VP() {
     if (XEngine* engine = XEngine::instance()) {
         engine->setFontSetChangedHook({});
         engine->setQuitHook({});
+        engine->setFocusHook({});
         engine->setAfterFrameHook({});
     }
     CTextButton::setSkinSource({});
@@ -156,7 +160,13 @@ bool VP::initialize() {
     consoles.resize = resize_;
     program_->setConsoles(consoles);
     program_->setImages({[this] { return library_->images().unsavedCount(); },
-                         [this] { return library_->images().currentHasUnsavedChanges(); }});
+                         [this] { return library_->images().currentHasUnsavedChanges(); },
+                         [this] { library_->reload(); }});
+    // A reload builds a new browse container; the controller shows and hides that one from then on.
+    library_->setReloaded([this, consoles](CBrowse& browse) mutable {
+        consoles.browse = &browse;
+        program_->setConsoles(consoles);
+    });
     bindOptions();
     program_->createModeButtons();
     program_->makeTransparent();
@@ -172,6 +182,9 @@ bool VP::initialize() {
             menu->fontEntry->valueText = set->name;
     });
     engine.setQuitHook([this] { return quitRequested(); });
+    engine.setFocusHook([this](int, bool gained) {
+        if (!gained && canvas_ != nullptr) canvas_->focusLost();
+    });
     // The news check's worker draws nothing: its notice reaches the message line here, between frames.
     engine.setAfterFrameHook([] {
         if (std::optional<std::string> notice = takeNewsNotice()) CMessage::post(*notice);
@@ -195,7 +208,9 @@ void VP::createCanvas(int canvasWidth, int height) {
     };
     services.sidebarShown = [this] { return program_->paintMode() && !program_->helpOpen(); };
     services.browserShown = [this] { return !program_->paintMode() && !program_->helpOpen(); };
-    services.scrollBrowser = [this](int rows) { library_->images().scrollBy(rows); };
+    services.scrollBrowser = [this](int steps) {
+        library_->images().scrollBy(steps * std::max(1, library_->settings().browserScrollRate));
+    };
     // The sidebar exists before the canvas: its panels answer through paint_.
     services.hoveredGlyph = [this]() -> std::optional<int> {
         const CGlyphs& glyphs = paint_->font().glyphs();
@@ -231,32 +246,43 @@ void VP::createCanvas(int canvasWidth, int height) {
         }
     };
 
+    services.glyphPicked = [this](int glyph) {
+        paint_->font().glyphs().select(glyph, Config::instance().glyphSelectAlwaysAutoscrolls);
+    };
+
     canvas_ = new CCanvas(&VOK::root(), canvasWidth, height, library_->documentSettings(),
                           VOK::engine().now(), std::move(services));
-    copyCanvasSettings();
-    program_->setConfigChanged([this] { copyCanvasSettings(); });
+    bindCanvasSettings();
+    program_->setConfigChanged([this] { settingsChanged(); });
     library_->setArt(&canvas_->art());
+    // The layer keys of browse mode act as the layers panel's: a hidden layer is shown, and the step
+    // can be undone.
+    library_->host().activateLayer = [this](int layer) {
+        CArt& art = canvas_->art();
+        art.history().beginAction();
+        LayerOperations(art).activate(layer, true, false);
+    };
 }
 
-void VP::copyCanvasSettings() {
-    const Config& config = Config::instance();
+void VP::bindCanvasSettings() {
+    Config& config = Config::instance();
     CanvasSettings& settings = canvas_->settings();
-    settings.canvasScrollRate = config.canvasScrollRate;
-    settings.canvasGridResolution = config.canvasGridResolution;
-    settings.canvasGridGlyph = config.canvasGridGlyph;
-    settings.canvasGridOverlay = config.canvasGridOverlay;
-    settings.explicitTransparentAlternate = config.explicitTransparentAlternate;
-    settings.paint.ovalFromCenter = config.ovalFromCenter;
-    settings.paint.mirrors.pasteFlipAscii = config.pasteFlipAscii;
-    settings.paint.showRectDimensions = config.showRectDimensions;
+    settings.canvasScrollRate.bind(config.canvasScrollRate);
+    settings.canvasGridResolution.bind(config.canvasGridResolution);
+    settings.canvasGridGlyph.bind(config.canvasGridGlyph);
+    settings.canvasGridOverlay.bind(config.canvasGridOverlay);
+    settings.explicitTransparentAlternate.bind(config.explicitTransparentAlternate);
+    settings.paint.ovalFromCenter.bind(config.ovalFromCenter);
+    settings.paint.showRectDimensions.bind(config.showRectDimensions);
+    settings.paint.mirrors.pasteFlipAscii.bind(config.pasteFlipAscii);
     settings.paint.defaultImageBackground = config.defaultImageBackground;
-    settings.shift.hue = config.shiftIntervalH;
-    settings.shift.saturation = config.shiftIntervalS;
-    settings.shift.value = config.shiftIntervalV;
+    settings.shift.hue.bind(config.shiftIntervalH);
+    settings.shift.saturation.bind(config.shiftIntervalS);
+    settings.shift.value.bind(config.shiftIntervalV);
 }
 
 void VP::settingsChanged() {
-    copyCanvasSettings();
+    bindCanvasSettings();  // the bound settings follow by themselves; this renews the copied ones
     library_->followConfig();
 }
 
@@ -299,6 +325,23 @@ void VP::createPaintPanels() {
     hooks.ansiMode = [] { return Config::instance().ansiMode; };
     hooks.selectedGlyphId = [] { return Config::instance().selectedGlyphId; };
     paint_->createPanels(*canvas_, hooks);
+    // The brush starts as the configuration left it; the glyph panel has just selected selectedGlyph.
+    const Config& config = Config::instance();
+    Brush& brush = canvas_->brush();
+    brush.glyph = paint_->font().glyphs().selectedGlyph();
+    brush.fore = config.brushColorFgd;
+    brush.back = config.brushColorBkg;
+    // The palette marks the brush colours from the start, not only after the first click.
+    CColors& colors = paint_->palette().colors();
+    colors.selectForeColor(brush.fore);
+    colors.selectBackColor(brush.back);
+}
+
+void VP::storeSettings() {
+    if (canvas_ == nullptr) return;
+    Config& config = Config::instance();
+    config.brushColorFgd = canvas_->brush().fore;
+    config.brushColorBkg = canvas_->brush().back;
 }
 
 void VP::createFilename(int windowWidth, int windowHeight) {
@@ -358,7 +401,11 @@ void VP::bindPanelContext() {
 
 bool VP::quitRequested() {
     if (program_ == nullptr) return false;
+    // Every overlay goes first, so the confirmation (or the exit) is what the user sees next.
+    if (program_->pickerOpen()) picker_->cancel();
     if (program_->optionsOpen()) program_->toggleOptionsMenu();
+    if (program_->filenameOpen()) program_->toggleFilenameDialog(false, false);
+    if (program_->resizeOpen()) program_->toggleResizeDialog();
     if (program_->helpOpen()) program_->toggleHelpOverlay();
     return program_->refuseQuit();
 }

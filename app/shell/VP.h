@@ -37,6 +37,7 @@ public:
     // The program object, or nullptr while none exists.
     static VP* instance();
 
+    // Shown on the message line at a first start; it names only what this version has.
     static constexpr const char* kFirstRunHint = "Press F3 to open the options menu";
 
     // Needs the running engine and the loaded skins.
@@ -56,14 +57,16 @@ public:
     // What the sidebar panels and the picker were given.
     PanelContext& panels() { return panels_; }
 
-    // The quit hook: closes the help overlay, then asks first when images are unsaved; true when the
-    // quit is refused.
+    // The quit hook: closes the picker, the options menu, the file-name and resize dialogs and the help
+    // overlay, then asks first when images are unsaved; true when the quit is refused.
     bool quitRequested();
+    // The brush colours into the configuration, for the save at exit.
+    void storeSettings();
 
 private:
     void createCanvas(int canvasWidth, int height);
-    // The canvas keeps its own copy of the settings it reads.
-    void copyCanvasSettings();
+    // The canvas reads and writes its settings in the configuration itself.
+    void bindCanvasSettings();
     // A setting changed while the program runs (the options menu): every copy of it follows.
     void settingsChanged();
     // The options menu's side of the program, and the panels' links to an open menu.

@@ -1,11 +1,12 @@
 #include "app/shell/Velmora.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/document/GlyphMapping.h"
 #include "app/io/Conversions.h"
 #include "app/net/Network.h"
 #include "app/shell/BatchActions.h"
@@ -15,8 +16,6 @@
 #include "app/ui/Version.h"
 #include "engine/CrashReport.h"
 #include "engine/JLog.h"
-#include "engine/PhysFScpp.h"
-#include "engine/TextData.h"
 #include "engine/XAudio.h"
 #include "engine/XEngine.h"
 #include "engine/XResourceMgr.h"
@@ -30,10 +29,6 @@ constexpr int kFallbackGlyphWidth = 6;
 constexpr int kFallbackGlyphHeight = 12;
 // The left-hand panel beside the canvas view, in cells.
 constexpr int kSidePanelWidth = 18;
-// A font configuration line: name, three values per glyph layout (two layouts), the UTF-8 and mirror
-// companions and the availability flag.
-constexpr std::size_t kFontLineValues = 10;
-constexpr std::size_t kScaledFontLineValues = 2;
 
 struct GlyphLayoutSize {
     int columns;
@@ -48,27 +43,6 @@ struct Startup {
     GlyphLayoutSize artLayout{16, 16};
     bool newConfig = false;  // a default configuration file was written: the options hint is shown
 };
-
-// The early check of the font configuration: every set line must have the field count of a set or a
-// scaled set; available sets may need more art-layout rows than the default. FATAL when the file is
-// missing or a line is malformed.
-void checkFontConfig(GlyphLayoutSize& artLayout) {
-    PhysFScpp::ifstream in(kFontConfig);
-    if (!in.is_open())
-        VOK::log().fatal(std::string("Unable to open config file (") + kFontConfig + ")", "main()");
-    std::string line;
-    std::vector<std::string> values;
-    while (readLine(in, line)) {
-        if (line.empty() || line[0] == '/') continue;
-        breakLinePlain(line, values);
-        // A line of blanks or a trailing comment carries nothing, as in every other data file.
-        if (values.empty() || values.size() == kScaledFontLineValues) continue;
-        if (values.size() != kFontLineValues) {
-            VOK::log().fatal("Incorrect font config data count in line: \"" + line + "\"", "main()");
-        }
-        if (toInt(values[9]) != 0) artLayout.rows = std::max(artLayout.rows, toInt(values[6]));
-    }
-}
 
 // The log with the version header, and the crash report right behind it so that every later step is
 // covered; then the exit routine.
@@ -93,7 +67,7 @@ Startup readConfiguration() {
 // selected glyph must exist in it.
 void sizeGlyphLayouts(const CommandLine& commandLine, Startup& startup) {
     if (commandLine.kestrine) startup.artLayout = {32, 10};
-    checkFontConfig(startup.artLayout);
+    startup.artLayout.rows = checkFontConfig(kFontConfig, startup.artLayout.rows);
     Config& config = Config::instance();
     if (config.selectedGlyph >= startup.artLayout.columns * startup.artLayout.rows) config.selectedGlyph = 32;
 }
@@ -134,8 +108,17 @@ int runConversion(const CommandLine& commandLine) {
 void configureWindow() {
     Config& config = Config::instance();
     XEngine& engine = VOK::engine();
+    // The exit's save keeps the canvas within the desktop the engine found before opening its window.
+    config.screenSize = []() -> std::optional<Config::ScreenSize> {
+        XEngine* running = XEngine::instance();
+        const XFontSet* set = running != nullptr ? running->fonts().currentSet() : nullptr;
+        if (set == nullptr) return std::nullopt;
+        return Config::ScreenSize{running->desktopWidth(), running->desktopHeight(), set->glyphWidth,
+                                  set->glyphHeight};
+    };
     engine.setCaption(std::string(kProductName) + " " + kVersionText, kProductName);
-    if (config.startFont != "DEFAULT" && !engine.selectFontSet(config.startFont, false)) {
+    if (!config.startFont.empty() && config.startFont != "DEFAULT" &&
+        !engine.selectFontSet(config.startFont, false)) {
         VOK::log().error("Velmora.cfg specifies unknown font for [startFont]", "main()");
         config.startFont.clear();
     }
@@ -174,6 +157,7 @@ void exitVelmora() {
     JLog& log = VOK::log();
     if (log.lastIsFatal()) return;
     log.info("Saving config");
+    if (VP* program = VP::instance()) program->storeSettings();
     Config::instance().save(false);
     log.info("Cleaning up program before exit", "exitVelmora()");
     destroyProgramObject();

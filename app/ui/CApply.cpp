@@ -26,6 +26,8 @@ CApply::CApply(XConsole* sidebar, CCanvas& canvas, ApplyServices services, Frame
     brushBack = new CPanelButton(
         this, {7, 3}, 1, "", false, 32, Cmd::lmb, [this] { brushButton(false, false); }, Cmd::rmb,
         [this] { brushButton(false, true); });
+    // A brush colour may be the key colour (a transparent back); the box shows it as it is.
+    brushFore->keyTransparent = brushBack->keyTransparent = false;
 }
 
 void CApply::brushButton(bool foreColour, bool right) {
@@ -99,11 +101,10 @@ void CApply::draw() {
     fore->setOn(brush.applyFore);
     back->setOn(brush.applyBack);
     Console::draw();
-    // The selected glyph beside the Glyph label, lit while glyphs are applied; the brush colours below.
-    XCell& shown = cells(7, 1);
-    shown.setGlyph(brush.glyph);
-    shown.fore = CTextButton::skinColor(3);
-    shown.back = CTextButton::skinColor(brush.applyGlyph ? kSlotGlyphOn : kSlotPanel);
+    // The selected glyph in the Glyph button's last cell (the button is drawn over the panel's own
+    // cells), lit while glyphs are applied; the brush colours below.
+    glyph->putGlyph(glyph->getWidth() - 1, 0, brush.glyph, CTextButton::skinColor(3),
+                    CTextButton::skinColor(brush.applyGlyph ? kSlotGlyphOn : kSlotPanel), BLEND_SET);
     for (CPanelButton* b : {brushFore, brushBack}) {
         b->setGlyph(0, 0, b->isHovered() ? 250 : 32);
         b->setFore(0, 0, CTextButton::skinColor(kSlotMarkFore));

@@ -263,6 +263,20 @@ void CCanvas::copyPixelCoord() {
     }
 }
 
+void CCanvas::focusLost() {
+    if (art_->isDragging() && tools_.selection().tool() != ToolSelection::TEXT)
+        tools_.release(*art_, brush_, std::nullopt, settings_.paint);
+    endDragMode();
+}
+
+void CCanvas::endDragMode() {
+    if (!dragMode_) return;
+    releaseInput();
+    dragMode_ = false;
+    dragAnchor_ = XPoint(-1, -1);
+    setCursorVisible(true);
+}
+
 bool CCanvas::handleCanvasCommand(const XCommand& command) {
     const int id = command.id;
     if (dragMode_ && (id == Cmd::lmb || id == Cmd::lmb_released)) {
@@ -275,7 +289,7 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
         dragAnchor_ = local;
         return true;
     }
-    if (const auto delta = imageMove(id, std::max(1, settings_.canvasScrollRate))) {
+    if (const auto delta = imageMove(id, std::max(1, settings_.canvasScrollRate.get()))) {
         moveImage(*delta);
         return true;
     }
@@ -288,10 +302,7 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
             return true;
         case Cmd::drag_stop:
             if (!dragMode_) return false;
-            releaseInput();
-            dragMode_ = false;
-            dragAnchor_ = XPoint(-1, -1);
-            setCursorVisible(true);
+            endDragMode();
             return true;
         case Cmd::canvas_resloc:
             art_->moveTo(0, 0);
@@ -314,7 +325,8 @@ bool CCanvas::handleCanvasCommand(const XCommand& command) {
             if (!services_.browserShown || !services_.browserShown() || !services_.scrollBrowser) {
                 return false;
             }
-            services_.scrollBrowser(id == Cmd::browse_scrolu ? -1 : 1);
+            // The same direction as the wheel over the browser list itself.
+            services_.scrollBrowser(id == Cmd::browse_scrolu ? 1 : -1);
             return true;
         default:
             return false;
@@ -357,7 +369,7 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
             if (id == Cmd::canvas_grid_minus && settings_.canvasGridResolution < 2) return true;
             grid_ = true;
             settings_.canvasGridResolution += id == Cmd::canvas_grid_plus ? 1 : -1;
-            showMessage("Grid resolution: " + std::to_string(settings_.canvasGridResolution));
+            showMessage("Grid resolution: " + std::to_string(settings_.canvasGridResolution.get()));
             return true;
         case Cmd::canvas_trans:
             art_->explicitTransparency = !art_->explicitTransparency;
@@ -406,7 +418,10 @@ bool CCanvas::cancelOrPick(const XCommand& command) {
     const auto cell = imageCellAt({command.x, command.y});
     if (!cell) return false;
     const XCell picked = PaintTools::pickSource(*art_, *cell, command.id == Cmd::ctrl_rmb);
-    if (brush_.applyGlyph) brush_.glyph = picked.glyph;
+    if (brush_.applyGlyph) {
+        brush_.glyph = picked.glyph;
+        if (services_.glyphPicked) services_.glyphPicked(picked.glyph);
+    }
     if (brush_.applyFore) brush_.fore = picked.fore;
     if (brush_.applyBack) brush_.back = picked.back;
     if (services_.brushColorSet) {
@@ -463,7 +478,7 @@ void CCanvas::draw() {
 }
 
 void CCanvas::putGrid(const XRect& visible) {
-    const int res = std::max(1, settings_.canvasGridResolution);
+    const int res = std::max(1, settings_.canvasGridResolution.get());
     const XColor fore = skin(kSlotGrid);
     for (int x = visible.x; x < visible.x + visible.width; ++x) {
         if (x % res != 0) continue;
@@ -552,7 +567,8 @@ void CCanvas::composeArt() {
         } else if (!art.explicitTransparency) {
             layer.blit(art.cells, x0, y0, visible);
             const int entry = art.activeLayer - i;
-            if (depthPreview && entry > 0 && !art.isLayerLocked(i) &&
+            // The preview shows what a paste writes: entries below the depth only.
+            if (depthPreview && entry > 0 && entry < art.copyLayerDepth && !art.isLayerLocked(i) &&
                 entry < static_cast<int>(art.copyBuffer.size())) {
                 BrushTarget target{art.cells};
                 CopyBuffer::pasteEntry(*art.copyBuffer[entry], target, *mouse, brush_);

@@ -19,6 +19,7 @@
 
 #include "app/document/CArt.h"
 #include "app/document/DocumentSettings.h"
+#include "app/ui/BoundSetting.h"
 #include "app/ui/Brush.h"
 #include "app/ui/ColorShift.h"
 #include "app/ui/PaintTools.h"
@@ -26,12 +27,13 @@
 #include "engine/Console.h"
 #include "engine/XPoint.h"
 
+// The program binds every value to its configuration: what the canvas toggles is what is saved.
 struct CanvasSettings {
-    int canvasScrollRate = 10;                  // rows per wheel step; at least 1
-    int canvasGridResolution = 10;              // cells between grid marks; at least 1
-    int canvasGridGlyph = 43;                   // "+"
-    bool canvasGridOverlay = true;              // grid drawn over the image (else under it)
-    bool explicitTransparentAlternate = false;  // second checkerboard colour set
+    BoundSetting<int> canvasScrollRate = 10;                  // rows per wheel step; at least 1
+    BoundSetting<int> canvasGridResolution = 10;              // cells between grid marks; at least 1
+    BoundSetting<int> canvasGridGlyph = 43;                   // "+"
+    BoundSetting<bool> canvasGridOverlay = true;              // grid drawn over the image (else under it)
+    BoundSetting<bool> explicitTransparentAlternate = false;  // second checkerboard colour set
     ShiftIntervals shift;                       // shiftIntervalH / S / V
     PaintSettings paint;
 };
@@ -43,7 +45,7 @@ struct CanvasServices {
     std::function<std::optional<XPoint>()> pointerCell;  // base cell under the pointer, none outside
     std::function<bool()> sidebarShown;                  // paint-mode panels shown
     std::function<bool()> browserShown;                  // the image browser shown
-    std::function<void(int rows)> scrollBrowser;         // scroll the browser list by rows
+    std::function<void(int steps)> scrollBrowser;        // scroll the browser list by wheel steps
 
     std::function<std::optional<int>()> hoveredGlyph;     // glyph panel hover (usage highlight)
     std::function<std::optional<XColor>()> hoveredColor;  // palette hover (usage highlight)
@@ -51,6 +53,8 @@ struct CanvasServices {
     std::function<std::optional<XColor>(const XColor& k, bool next)> paletteStep;
     // A brush colour was set from the image; mark: the palette marks it as the current fore / back.
     std::function<void(bool fore, bool mark)> brushColorSet;
+    // A glyph was picked from the image: the glyph panel selects it (and with it the brush glyph).
+    std::function<void(int glyph)> glyphPicked;
     // The commands on the whole image (cell shifts, fore/back exchange, palette remapping); true = taken.
     std::function<bool(const XCommand& command)> imageCommand;
 };
@@ -77,6 +81,11 @@ public:
     void textEntered(const std::string& text, bool ctrl);
     void textEscaped() { tools_.textEscape(*art_); }
 
+    // The window lost mouse or input focus or was minimised: a tool drag on the image ends without
+    // drawing (a Cell drag keeps what it drew) and the space-bar drag mode ends. The Text tool's
+    // entry stays open: it is typing, not a drag, and loses nothing by waiting.
+    void focusLost();
+
     // Moves the image by delta, keeping a column and a row of it inside the canvas.
     void moveImage(XPoint delta);
     bool dragMode() const { return dragMode_; }
@@ -96,6 +105,7 @@ private:
     void endTextEntry() override;
 
     bool handleCanvasCommand(const XCommand& command);
+    void endDragMode();
     bool handleToolCommand(const XCommand& command);
     bool handleColorCommand(const XCommand& command);
     bool cancelOrPick(const XCommand& command);  // Escape, right clicks: cancel a drag or pick a cell

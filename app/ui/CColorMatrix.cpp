@@ -5,7 +5,9 @@
 #include "app/ui/PanelContext.h"
 
 CColorMatrix::CColorMatrix(CPicker& picker, int width, int height)
-    : Console(&picker, width, height, 0, 0), picker_(picker) {}
+    : Console(&picker, width, height, 0, 0), picker_(picker) {
+    keyTransparent = false;  // colour values, the key colour among them
+}
 
 bool CColorMatrix::input(const XCommand& command) {
     if (isHidden() || command.id != Cmd::lmb || !command.isMouse()) return false;

@@ -13,7 +13,9 @@ bool isSet(const XPoint& p) { return p.x >= 0; }
 }  // namespace
 
 CColors::CColors(XConsole* panel, PanelContext& context)
-    : Console(panel, Palette::kWidth, Palette::kHeight, 1, 1), context_(context) {}
+    : Console(panel, Palette::kWidth, Palette::kHeight, 1, 1), context_(context) {
+    keyTransparent = false;  // palette entries may be the key colour, shown as it is
+}
 
 // The palette's message line reaches this panel's context, which may go before the palettes' statics.
 CColors::~CColors() { Palette::setMessageLine({}); }

@@ -34,13 +34,20 @@ void CCommands::draw() {
     const int w = getWidth();
     const int h = getHeight();
     const int middle = w / 2;
+    // The divider sits in the middle column, or as far left as the longest description needs to show
+    // whole right of it (the key hints are short enough for the narrower left side).
+    int divider = middle;
+    for (const Row& row : rows_) {
+        if (!row.action.empty()) divider = std::min(divider, w - 2 - static_cast<int>(row.action.size()));
+    }
+    divider = std::max(divider, 0);
     const XColor& text = CSkinList::color(SKIN_LABEL);
     fillBack(CSkinList::color(SKIN_BACK));
     clearGlyphs();
     setForeColor(text);
     print(middle, 0, ALIGN_CENTER, std::string(kProductName) + " " + kVersionText);
     print(middle, 1, ALIGN_CENTER, kCreditsText);
-    for (int y = 3; y <= h - 4; ++y) putGlyph(middle, y, 179, CSkinList::color(SKIN_FIELD_BACK));
+    for (int y = 3; y <= h - 4; ++y) putGlyph(divider, y, 179, CSkinList::color(SKIN_FIELD_BACK));
 
     // The table runs from row 2 to just above the manual hint on the bottom row; when the window is
     // too short for all of it, the leading spacer rows give way first so no entry is lost.
@@ -56,11 +63,11 @@ void CCommands::draw() {
         if (row.keys.empty()) continue;
         if (row.action.empty()) {
             setForeColor(CSkinList::color(SKIN_HEADING));
-            print(middle + 2, y, row.keys);
+            print(divider + 2, y, row.keys);
         } else {
             setForeColor(text);
-            print(middle - 2, y, ALIGN_RIGHT, row.keys);
-            print(middle + 2, y, row.action);
+            print(divider - 2, y, ALIGN_RIGHT, row.keys);
+            print(divider + 2, y, row.action);
         }
     }
     setForeColor(text);

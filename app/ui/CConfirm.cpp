@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "app/commands/CommandTable.h"
+#include "app/ui/CActionButton.h"
 #include "app/ui/CSkinList.h"
 #include "app/ui/PanelFrame.h"
 
 CConfirm::CConfirm(XConsole* owner, int canvasX, int canvasWidth, int windowHeight)
     : Console(owner, kWidth, kHeight, canvasX + (canvasWidth - kWidth) / 2, (windowHeight - kHeight) / 2, 0,
-              true, 20) {}
+              true, 20) {
+    // "OK" carries out the mode as Enter does; "Cancel" is Escape.
+    new CActionButton(this, {11, 4}, 2, 0, "OK", [this] { if (confirm_) confirm_(mode_); });
+    new CActionButton(this, {14, 4}, 6, 0, "Cancel", [this] { if (cancel_) cancel_(); });
+}
 
 void CConfirm::start(Mode mode, int unsavedImages) {
     mode_ = mode;

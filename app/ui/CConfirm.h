@@ -2,6 +2,7 @@
 // images have unsaved changes (and confirmUnsavedChanges is on).
 // Owned by the root console; the program controller opens and closes it (toggleConfirmDialog), which
 // also switches the command domains so that only Enter and Escape act while it is open.
+// Its "OK" and "Cancel" buttons (children) act as Enter and Escape do.
 // Coordinates: base cells; 33 by 6, centred over the canvas view across and in the window down.
 // Errors: none. Threading: main thread only.
 #pragma once

@@ -23,9 +23,11 @@ void CDraw::draw() {
     for (int tool = 0; tool < ToolSelection::kToolCount; ++tool)
         buttons_[static_cast<std::size_t>(tool)]->setOn(tool == selection.tool());
     Console::draw();
-    // The option indicators go over the buttons' labels, in the buttons' own colours.
+    // The option indicators go right of the buttons' labels, in the labels' own skin colours (the
+    // label starts in column 0), so a selected tool's indicator is as bright as its name.
     for (int tool = 0; tool < ToolSelection::kToolCount; ++tool) {
         const int glyph = ToolSelection::indicatorGlyph(tool, selection.option(tool));
-        if (glyph >= 0) buttons_[static_cast<std::size_t>(tool)]->setGlyph(kIndicatorColumn, 0, glyph);
+        CPanelButton& button = *buttons_[static_cast<std::size_t>(tool)];
+        if (glyph >= 0) button.putGlyph(kIndicatorColumn, 0, glyph, button.getFore(0, 0));
     }
 }

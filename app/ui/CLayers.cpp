@@ -33,6 +33,13 @@ CLayer::CLayer(CLayers& panel, int index) : Console(&panel, kRowWidth, 1, 1, 0),
     remove = button(Role::Delete, 15, 1, "X", false);
 }
 
+void CLayer::draw() {
+    if (isHidden()) return;
+    fillBack(CTextButton::skinColor(kBackSlot));
+    clearGlyphs();
+    Console::draw();
+}
+
 void CLayer::setIndex(int i) {
     index_ = i;
     select->setText(std::to_string(i + 1));

@@ -29,6 +29,8 @@ public:
     CLayer(CLayers& panel, int index);
     void setIndex(int index);  // renumbers the select button
     int index() const { return index_; }
+    // The row's own cells in the panel's colours: the places of hidden arrow buttons show the panel.
+    void draw() override;
 
     CPanelButton* select;
     CPanelButton* moveDown;

@@ -18,6 +18,7 @@ constexpr int kFieldX = 4;
 
 CPickerControls::CPickerControls(CPicker& picker, int x, int height)
     : Console(&picker, kWidth, height, x, 0), picker_(picker) {
+    keyTransparent = false;  // the new and old colour swatches show the key colour as it is
     new CButtonPickerDone(this, picker, true, 1);
     new CButtonPickerDone(this, picker, false, 2);
     for (int c = 0; c < 3; ++c) {

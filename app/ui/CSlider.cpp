@@ -5,7 +5,9 @@
 #include "app/ui/PanelContext.h"
 
 CSlider::CSlider(CPicker& picker, int x, int height)
-    : Console(&picker, kWidth, height, x, 0), picker_(picker) {}
+    : Console(&picker, kWidth, height, x, 0), picker_(picker) {
+    keyTransparent = false;  // colour values, the key colour among them
+}
 
 bool CSlider::input(const XCommand& command) {
     if (isHidden() || command.id != Cmd::lmb || !command.isMouse()) return false;

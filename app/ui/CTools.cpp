@@ -15,7 +15,7 @@ CTools::CTools(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame)
     shift = new CPanelButton(this, {1, 4}, kButtonWidth, "Shft", false, 32, lmbId,
                              [&art] { art.colorShiftMode = (art.colorShiftMode + 1) % 4; });
     rectDimensions = new CPanelButton(this, {1, 5}, kButtonWidth, "RDim", true, 32, lmbId, [this] {
-        bool& shown = canvas_.settings().paint.showRectDimensions;
+        bool& shown = canvas_.settings().paint.showRectDimensions.ref();
         shown = !shown;
     });
     grid = new CPanelButton(this, {1, 6}, kButtonWidth, "Grid", true, 32, lmbId,
@@ -30,5 +30,6 @@ void CTools::draw() {
     rectDimensions->setOn(canvas_.settings().paint.showRectDimensions);
     grid->setOn(canvas_.gridShown());
     Console::draw();
-    shift->setGlyph(6, 0, kShiftGlyphs[canvas_.art().colorShiftMode & 3]);
+    // The mode letter in the label's skin colour.
+    shift->putGlyph(6, 0, kShiftGlyphs[canvas_.art().colorShiftMode & 3], shift->getFore(0, 0));
 }

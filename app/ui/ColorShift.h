@@ -3,12 +3,13 @@
 // Errors: none. Threading: any; pure functions.
 #pragma once
 
+#include "app/ui/BoundSetting.h"
 #include "engine/XColor.h"
 
 struct ShiftIntervals {
-    int hue = 5;         // degrees (shiftIntervalH)
-    int saturation = 5;  // hundredths (shiftIntervalS)
-    int value = 5;       // hundredths (shiftIntervalV)
+    BoundSetting<int> hue = 5;         // degrees (shiftIntervalH)
+    BoundSetting<int> saturation = 5;  // hundredths (shiftIntervalS)
+    BoundSetting<int> value = 5;       // hundredths (shiftIntervalV)
 };
 
 // k shifted down (up = false) or up by one interval in `mode` 1 (hue), 2 (saturation) or 3 (value).

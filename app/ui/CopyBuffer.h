@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/ui/BoundSetting.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
 #include "app/ui/Brush.h"
@@ -23,7 +24,7 @@ enum Flip : int { FLIP_NONE = 0, FLIP_H = 1, FLIP_V = 2, FLIP_BOTH = 3 };
 
 struct Mirrors {
     const XFontSet* font = nullptr;  // the art font set; none: glyphs are kept
-    bool pasteFlipAscii = true;      // replace glyphs by their mirrors while flipping
+    BoundSetting<bool> pasteFlipAscii = true;  // replace glyphs by their mirrors while flipping
 };
 
 // Copy (and with `cut`, clear) the rectangle s..e of the active layer and the layers below it, up to

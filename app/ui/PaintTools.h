@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/document/CArt.h"
+#include "app/ui/BoundSetting.h"
 #include "app/ui/Brush.h"
 #include "app/ui/CopyBuffer.h"
 #include "app/ui/FloodFill.h"
@@ -37,8 +38,8 @@ public:
 };
 
 struct PaintSettings {
-    bool ovalFromCenter = true;                // ovals dragged from their centre
-    bool showRectDimensions = true;            // the RDim toggle
+    BoundSetting<bool> ovalFromCenter = true;      // ovals dragged from their centre
+    BoundSetting<bool> showRectDimensions = true;  // the RDim toggle
     CopyBuffer::Mirrors mirrors;               // glyph mirrors for flipped pastes
     XColor defaultImageBackground = colorKey;  // what Cut leaves on layer 1
 };

@@ -70,7 +70,8 @@ TEST_F(Library, InvalidBaseFolderFallsBackAndUnreadableFilesAreLeftOut) {
     CImages& p = scan();
     EXPECT_TRUE(
         logged("[baseImagePath] specifies an invalid directory, using default (images) | loadConfig()"));
-    EXPECT_EQ(settings.baseImagePath, "");
+    // The folder used is what the configuration keeps, so the save at exit writes a readable value.
+    EXPECT_EQ(settings.baseImagePath, "images");
     EXPECT_EQ(p.rootPath, "images");
     EXPECT_EQ(names(), (Names{"unnamed", "a"}));
 }
@@ -81,6 +82,7 @@ TEST_F(Library, EmptyOrMissingFolderHoldsOnlyTheStartupEntry) {
     EXPECT_EQ(names(), Names{"unnamed"});
     // A first start makes the default folder, so the first save has somewhere to go.
     EXPECT_TRUE(std::filesystem::is_directory("images"));
+    EXPECT_TRUE(messages(JLog::ERROR).empty()) << messages(JLog::ERROR).front();
     EXPECT_TRUE(p.pageUpButton()->isHidden());
     EXPECT_TRUE(p.pageDownButton()->isHidden());
 }

@@ -267,7 +267,7 @@ TEST_F(ProgramTest, AltF4QuitsWithCodeZero) {
 
 TEST_F(ProgramTest, AltF4WithAnUnsavedImageAsksBeforeQuitting) {
     Config::instance().confirmUnsavedChanges = true;
-    program_->setImages({[] { return 1; }, [] { return true; }});
+    program_->setImages({[] { return 1; }, [] { return true; }, {}});
     tapKey(SDLK_F4, KMOD_ALT);
     EXPECT_FALSE(quitCode_.has_value());
     ASSERT_TRUE(program_->confirmOpen());
@@ -291,14 +291,14 @@ TEST_F(ProgramTest, AltF4WithAnUnsavedImageAsksBeforeQuitting) {
 
 TEST_F(ProgramTest, TheConfirmationNamesAtMostNineImages) {
     Config::instance().confirmUnsavedChanges = true;
-    program_->setImages({[] { return 12; }, [] { return true; }});
+    program_->setImages({[] { return 12; }, [] { return true; }, {}});
     tapKey(SDLK_F4, KMOD_ALT);
     EXPECT_EQ(confirm_->text(), "Exit with 9 unsaved images?");
 }
 
 TEST_F(ProgramTest, WithoutConfirmationUnsavedImagesDoNotStopAQuit) {
     Config::instance().confirmUnsavedChanges = false;
-    program_->setImages({[] { return 2; }, [] { return true; }});
+    program_->setImages({[] { return 2; }, [] { return true; }, {}});
     tapKey(SDLK_F4, KMOD_ALT);
     EXPECT_FALSE(program_->confirmOpen());
     EXPECT_EQ(quitCode_, 0);
@@ -307,33 +307,49 @@ TEST_F(ProgramTest, WithoutConfirmationUnsavedImagesDoNotStopAQuit) {
 TEST_F(ProgramTest, DrawsTheLeftPanelFrameRows) {
     const int h = program_->getHeight();
     EXPECT_EQ(rowText(*program_, 0, 4, 18), "[     |      ]");
-    EXPECT_EQ(rowText(*program_, h - 2, 0, 13), "Velmora v1.70");
+    // At the default height the bottom rows belong to the Info panel: no version lines over it.
+    EXPECT_EQ(rowText(*program_, h - 2, 0, 13), std::string(13, ' '));
     EXPECT_EQ(program_->getFore(4, 0), CSkinList::color(SKIN_TEXT));
-    EXPECT_EQ(program_->getBack(0, h - 1), CSkinList::color(SKIN_BACK));
+    EXPECT_EQ(program_->getBack(0, h - 1), colorKey);
+    EXPECT_EQ(program_->getBack(0, 1), colorKey);
     EXPECT_EQ(program_->getBack(30, 5), colorKey);  // transparent over the canvas
 
-    program_->setImages({[] { return 3; }, [] { return true; }});
+    program_->setImages({[] { return 3; }, [] { return true; }, {}});
     runFrames(1);
     EXPECT_EQ(rowText(*program_, 0, 0, 4), "*   ");
     tapKey(SDLK_TAB);
     EXPECT_EQ(rowText(*program_, 0, 0, 4), "3   ");
+    // Browse mode covers the two rows above the image browser, where the paint panels were.
+    EXPECT_EQ(program_->getBack(0, 1), CSkinList::color(SKIN_BACK));
+    EXPECT_EQ(program_->getBack(17, 2), CSkinList::color(SKIN_BACK));
+    EXPECT_EQ(program_->getBack(0, 3), colorKey);
     EXPECT_EQ(program_->getFore(0, 0), CSkinList::color(SKIN_LAYERS));
 }
 
 TEST_F(ProgramTest, HelpOverlayShowsTheWholeTableAboveTheManualHint) {
     tapKey(SDLK_F1);
     const int h = help_->getHeight();
-    const int middle = help_->getWidth() / 2;
+    ASSERT_EQ(help_->getWidth(), 78);  // the default window
     EXPECT_NE(rowText(*help_, 0).find("Velmora v1.70"), std::string::npos);
     EXPECT_NE(rowText(*help_, h - 1).find(CCommands::kManualHint), std::string::npos);
-    // 58 rows fit the 57 rows above the hint once one leading spacer gives way.
-    EXPECT_EQ(rowText(*help_, h - 2, middle + 2, middle + 9), "Options");
-    EXPECT_EQ(rowText(*help_, h - 2, middle - 3, middle - 1), "F3");
-    EXPECT_EQ(rowText(*help_, 3, middle + 2, middle + 6), "Font");
-    EXPECT_EQ(help_->getFore(middle + 2, 3), CSkinList::color(SKIN_HEADING));
-    EXPECT_EQ(help_->getGlyph(middle, 3), 179);
-    EXPECT_EQ(help_->getGlyph(middle, h - 4), 179);
-    EXPECT_NE(help_->getGlyph(middle, h - 3), 179);
+    // The divider sits left of the middle so the longest description shows whole.
+    const int divider = static_cast<int>(rowText(*help_, 3).find("<179>"));
+    ASSERT_GT(divider, 0);
+    EXPECT_LE(divider, help_->getWidth() / 2);
+    EXPECT_EQ(help_->getGlyph(divider, h - 4), 179);
+    EXPECT_NE(help_->getGlyph(divider, h - 3), 179);
+    // 58 rows fit the 57 rows above the hint once one leading spacer gives way: "Font" on row 3.
+    EXPECT_EQ(rowText(*help_, 3, divider + 2, divider + 6), "Font");
+    EXPECT_EQ(help_->getFore(divider + 2, 3), CSkinList::color(SKIN_HEADING));
+    EXPECT_EQ(rowText(*help_, h - 2, divider - 3, divider - 1), "F3");
+    EXPECT_EQ(rowText(*help_, h - 2, divider + 2, divider + 9), "Options");
+    // Every key hint and description shows whole on its row.
+    int y = 1;
+    for (const HelpRow& row : helpTable()) {
+        const std::string shown = rowText(*help_, y++);
+        EXPECT_NE(shown.find(row.keys), std::string::npos) << row.keys;
+        EXPECT_NE(shown.find(row.action), std::string::npos) << row.action;
+    }
 }
 
 TEST_F(ProgramTest, PanelFramesInBothLineSets) {

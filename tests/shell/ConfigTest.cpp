@@ -112,6 +112,7 @@ TEST(ConfigWrite, EverySettingSurvivesWriteAndRead) {
     changed.defaultImageBackground = XColor(1, 2, 3);
     changed.startSkin = "Night \"Owl\"";
     changed.startFont = "two\nlines";
+    changed.startPalette = "";
     changed.canvasGridGlyph = 0;
     changed.canvasGridOverlay = false;
     changed.glyphHoverIdDuration = 4000000000u;
@@ -271,6 +272,18 @@ INSTANTIATE_TEST_SUITE_P(
                                "fpsCap=45fps\nfpsCap=fast",
                                [](const Config& c) { EXPECT_EQ(c.fpsCap, 45); },
                                {"fpsCap on line 2 is not a number (fast), keeping 45" + kInit}},
+                      ReadCase{"EmptyQuotedTextIsEmptyAndQuiet",
+                               "baseImagePath=\"images\"\nbaseImagePath=\"\"",
+                               [](const Config& c) { EXPECT_EQ(c.baseImagePath, ""); },
+                               {}},
+                      ReadCase{"AnsiModeBackDefaultsToBlack",
+                               "ansiMode=1",
+                               [](const Config& c) { EXPECT_EQ(c.brushColorBkg, colorBlack); },
+                               {}},
+                      ReadCase{"AnsiModeKeepsTheFilesBack",
+                               "brushColorBkg={9,9,9}\nansiMode=1",
+                               [](const Config& c) { EXPECT_EQ(c.brushColorBkg, XColor(9, 9, 9)); },
+                               {}},
                       ReadCase{"ValueMayHoldEquals",
                                "startPalette=a=b",
                                [](const Config& c) { EXPECT_EQ(c.startPalette, "a=b"); },
@@ -382,10 +395,15 @@ TEST_F(ConfigFiles, SaveLimitsTheCanvasToTheDesktop) {
     Config config;
     config.canvasWidth = 200;
     config.canvasHeight = 100;
-    config.screenSize = [] { return Config::ScreenSize{1024, 600, 8, 12}; };
+    config.screenSize = [] { return Config::ScreenSize{1024, 800, 8, 12}; };
     config.save(false);
-    const std::string text = TempFolder::read(folder_ / "Velmora.cfg");
-    EXPECT_EQ(text.find("canvasWidth=128\ncanvasHeight=50\n"), 0u) << text;
+    std::string text = TempFolder::read(folder_ / "Velmora.cfg");
+    EXPECT_EQ(text.find("canvasWidth=128\ncanvasHeight=66\n"), 0u) << text;
+    // A desktop too small for the minimum window still writes the minimum, which reads back quietly.
+    config.screenSize = [] { return Config::ScreenSize{300, 600, 8, 12}; };
+    config.save(false);
+    text = TempFolder::read(folder_ / "Velmora.cfg");
+    EXPECT_EQ(text.find("canvasWidth=42\ncanvasHeight=60\n"), 0u) << text;
 }
 
 TEST_F(ConfigFiles, SaveFromInitOrWithoutEngineKeepsTheCanvas) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/document/VlFormat.h"
+#include "engine/XPoint.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
@@ -169,8 +170,8 @@ protected:
         ASSERT_TRUE(onPath("xwd")) << "xwd (x11-apps) is needed for the screenshots";
         for (const char* folder : {"data", "vok"})
             fs::copy(fs::path(VELMORA_SOURCE_DIR) / folder, dir_.path() / folder, fs::copy_options::recursive);
-        // A screen that fits the window in the smallest font set only keeps the screenshots small.
-        server_.emplace(1024, 768);
+        const XPoint screen = desktop();
+        server_.emplace(screen.x, screen.y);
         ASSERT_TRUE(server_->ok()) << server_->error();
         env_.emplace_back("SDL_VIDEODRIVER", "x11");
         env_.emplace_back("SDL_AUDIODRIVER", "dummy");
@@ -182,6 +183,9 @@ protected:
         if (run_.valid()) run_.wait();
     }
 
+    // A screen that fits the window in the smallest font set only keeps the screenshots small.
+    virtual XPoint desktop() const { return {1024, 768}; }
+
     void start(const std::vector<std::string>& extra = {}) {
         const std::string dir = dir_.path().string();
         std::vector<std::string> args = {"-basedir:" + dir};
@@ -191,6 +195,8 @@ protected:
     // Starts the program and waits for its window; false (with the reason added as a failure) if
     // it does not come up.
     bool startWindow(const std::vector<std::string>& extra = {}) {
+        // A log of an earlier run must not count as this one having started.
+        fs::remove(dir_.path() / "run.log");
         start(extra);
         const std::string runLog = dir_ / "run.log";
         if (!waitFor([&] { return TempFolder::read(runLog).find("Starting VOK loop") != std::string::npos || !running(); },
@@ -390,6 +396,100 @@ TEST_F(RealWindow, ExportKeysWriteTheirFilesAndSaySo) {
     EXPECT_TRUE(shows(text, "Exported images/pic.txt"));
     quit();
     EXPECT_EQ(TempFolder::read(dir_ / "images/pic.txt"), "Hi\xE2\x95\x9A\r\n\xE2\x98\xBA x");
+}
+
+// The lines of a log at a level ("E", "W").
+std::vector<std::string> logLines(const std::string& log, const std::string& level) {
+    std::vector<std::string> out;
+    std::stringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("] " + level + "=") != std::string::npos) out.push_back(line);
+    return out;
+}
+
+class FirstStart : public RealWindow, public ::testing::WithParamInterface<XPoint> {
+protected:
+    XPoint desktop() const override { return GetParam(); }
+};
+
+TEST_P(FirstStart, LogsNoErrorAndReadsBackWhatItWrote) {
+    ASSERT_TRUE(startWindow());
+    quit();
+    const std::string firstLog = TempFolder::read(dir_ / "run.log");
+    EXPECT_EQ(logLines(firstLog, "E"), std::vector<std::string>{}) << firstLog;
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "images"));
+
+    // The second start reads the file the first one wrote: no message about it at all.
+    ASSERT_TRUE(startWindow());
+    quit();
+    const std::string secondLog = TempFolder::read(dir_ / "run.log");
+    EXPECT_EQ(logLines(secondLog, "E"), std::vector<std::string>{}) << secondLog;
+    EXPECT_EQ(logLines(secondLog, "W"), std::vector<std::string>{}) << secondLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FirstStart,
+                         ::testing::Values(XPoint{1024, 768}, XPoint{1366, 768}, XPoint{1920, 1080}),
+                         [](const auto& test) {
+                             return std::to_string(test.param.x) + "x" + std::to_string(test.param.y);
+                         });
+
+// A pixel of xwd's dump in either byte order.
+bool isColour(std::uint32_t v, std::uint32_t rgb) {
+    const std::uint32_t swapped = ((rgb & 0xFF) << 24) | ((rgb & 0xFF00) << 8) | ((rgb & 0xFF0000) >> 8);
+    return (v & 0xFFFFFF) == rgb || (v & 0xFFFFFF00) == swapped;
+}
+
+TEST_F(RealWindow, ACellClickDrawsTheConfiguredGlyphAndColours) {
+    dir_.write("Velmora.cfg",
+               "messageDuration=0\nselectedGlyph=65\nbrushColorFgd={255,0,0}\nbrushColorBkg={0,0,255}\n");
+    ASSERT_TRUE(startWindow());
+    std::optional<Shot> before = screenshot();
+    ASSERT_TRUE(before);
+    // The image starts at the canvas origin, 18 columns in; image cell (5, 5):
+    const int cellW = before->width / 78;
+    const int cellH = before->height / 60;
+    const int x = (18 + 5) * cellW;
+    const int y = 5 * cellH;
+    ASSERT_TRUE(client({"xdotool", "mousemove", "--window", window_, std::to_string(x + cellW / 2),
+                        std::to_string(y + cellH / 2), "click", "1"}));
+    // What the window shows there: only the brush's red and blue, both of them.
+    std::size_t red = 0, blue = 0, other = 0;
+    waitFor(
+        [&] {
+            red = blue = other = 0;
+            std::optional<Shot> shot = screenshot();
+            if (!shot) return false;
+            for (int py = y; py < y + cellH; ++py) {
+                for (int px = x; px < x + cellW; ++px) {
+                    const std::uint32_t v = shot->pixels[static_cast<std::size_t>(py) * shot->width + px];
+                    (isColour(v, 0xFF0000) ? red : isColour(v, 0x0000FF) ? blue : other) += 1;
+                }
+            }
+            return red > 0 && blue > 0 && other == 0;
+        },
+        3000ms);
+    EXPECT_GT(red, 0u);
+    EXPECT_GT(blue, 0u);
+    EXPECT_EQ(other, 0u);
+
+    // Saved under a name, the cell holds exactly the configured brush.
+    press("ctrl+s");
+    ASSERT_TRUE(client({"xdotool", "type", "--window", window_, "probe"}));
+    press("Return");
+    quit();
+    std::string saved;
+    for (const auto& entry : fs::directory_iterator(dir_.path() / "images"))
+        if (entry.path().extension() == ".vl") saved = entry.path().string();
+    ASSERT_FALSE(saved.empty()) << "no image was saved";
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile(saved, 256, read, "test"));
+    ASSERT_FALSE(read.layers.empty());
+    EXPECT_EQ(read.layers[0](5, 5).glyph, 65);
+    EXPECT_EQ(read.layers[0](5, 5).fore, XColor(255, 0, 0));
+    EXPECT_EQ(read.layers[0](5, 5).back, XColor(0, 0, 255));
+    const std::string config = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_NE(config.find("\nselectedGlyph=65\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("\nbrushColorFgd={255,0,0}\n"), std::string::npos) << config;
 }
 
 TEST_F(RealWindow, CtrlAExportsEightyColumnImagesAsAnsiArt) {

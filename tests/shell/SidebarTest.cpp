@@ -35,11 +35,6 @@ using tabletest::PrintTo;
 
 class SidebarTest : public ProgramFixture {
 protected:
-    Options options() const override {
-        Options o = ProgramFixture::options();
-        o.prepare = [](const TempFolder& f) { std::filesystem::create_directories(f.path() / "images"); };
-        return o;
-    }
 
     // The text the window shows from base cell (x, y) on, as many characters as expected has.
     std::string windowText(int x, int y, std::size_t length) {

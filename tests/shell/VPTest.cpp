@@ -20,6 +20,7 @@
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
 #include "app/ui/CCanvas.h"
+#include "app/ui/HelpTable.h"
 #include "app/ui/CCommands.h"
 #include "app/ui/CMessage.h"
 #include "app/ui/CPaint.h"
@@ -60,7 +61,7 @@ TEST_F(VPTest, BuildsTheProgramInItsLoggedOrder) {
     EXPECT_EQ(got, expected);
     EXPECT_EQ(CProgram::instance(), vp_->program());
     EXPECT_EQ(CMessage::instance(), vp_->message());
-    EXPECT_EQ(vp_->help()->rows().size(), 58u);
+    EXPECT_EQ(vp_->help()->rows().size(), helpTable().size());
 }
 
 TEST_F(VPTest, F1OpensTheHelpOverlayAndAWindowCloseClosesItAndQuits) {
@@ -75,7 +76,7 @@ TEST_F(VPTest, F1OpensTheHelpOverlayAndAWindowCloseClosesItAndQuits) {
 
 TEST_F(VPTest, AWindowCloseWithUnsavedImagesOpensTheConfirmationOnce) {
     Config::instance().confirmUnsavedChanges = true;
-    vp_->program()->setImages({[] { return 2; }, [] { return true; }});
+    vp_->program()->setImages({[] { return 2; }, [] { return true; }, {}});
     pushQuit();
     runFrames(1);
     pushQuit();

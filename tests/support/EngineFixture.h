@@ -81,6 +81,8 @@ protected:
     void releaseKey(SDL_Keycode key, Uint16 mods = KMOD_NONE);
     // Presses and releases (two frames later) a key with its modifier keys held around it.
     void tapKey(SDL_Keycode key, Uint16 mods = KMOD_NONE);
+    // Left-hand modifier keys down or up, for mouse commands with modifiers.
+    void holdModifiers(Uint16 mods, bool down) { modifierKeys(mods, down); }
     void mouseButton(int pixelX, int pixelY, Uint8 button, bool press);
     void mouseMove(int pixelX, int pixelY);
     void pushQuit();

@@ -232,6 +232,27 @@ TEST_F(CanvasTest, CutAndPastedCellsReachTheSavedFile) {
     EXPECT_EQ(read.layers[0](1, 1).back, XColor(0, 0, 90));  // cut from layer 1: its default background
 }
 
+TEST_F(CanvasTest, PastePreviewStopsAtTheCopyLayerDepth) {
+    art().newLayer(1);
+    art().newLayer(2);
+    art().activeLayer = 2;
+    // One glyph per layer, side by side: each copied entry shows in its own column.
+    art().layer(2)->cells(1, 1) = imageCell('c', colorWhite, colorBlack);
+    art().layer(1)->cells(2, 1) = imageCell('b', colorWhite, colorBlack);
+    art().layer(0)->cells(3, 1) = imageCell('a', colorWhite, colorBlack);
+    art().copyLayerDepth = 3;
+    tapKey(SDLK_c, KMOD_CTRL);
+    drag({1, 1}, {3, 1});
+    ASSERT_EQ(art().copyBuffer.size(), 3u);
+    art().copyLayerDepth = 2;
+    tapKey(SDLK_v, KMOD_CTRL);
+    pointAt({5, 5});
+    runFrames(1);
+    EXPECT_EQ(art().getCell(5, 5).glyph, 'c');
+    EXPECT_EQ(art().getCell(6, 5).glyph, 'b');
+    EXPECT_NE(art().getCell(7, 5).glyph, 'a');  // below the depth: a paste would not write it
+}
+
 TEST_F(CanvasTest, CellPreviewFollowsThePointerWithoutTouchingTheLayer) {
     canvas_->brush().glyph = '#';
     pointAt({4, 2});

@@ -226,6 +226,20 @@ constexpr double kTextContrast = 4.5;
 // against both its pale background and black.)
 constexpr double kSymbolContrast = 3.0;
 
+// A state the interface shows by colour alone and the colour of its other state: toggles that are on
+// and off (tools, apply channels, layer buttons, the tool-option indicators drawn in their labels'
+// colours), on the panel background and on the hover background. The two must be told apart at a
+// glance: at least 2:1 between them.
+struct StatePair {
+    const char* name;
+    int selected;
+    int unselected;
+};
+const std::vector<StatePair> kStatePairs = {
+    {"toggle on / off", SKIN_HEADING, SKIN_LABEL},
+};
+constexpr double kStateContrast = 2.0;
+
 TEST_F(SkinTest, ShippedSkinsLoadThroughTheFileSystemAndStayReadable) {
     auto files = fileSystemOn(VELMORA_SOURCE_DIR);
     CSkinList list;
@@ -247,6 +261,9 @@ TEST_F(SkinTest, ShippedSkinsLoadThroughTheFileSystemAndStayReadable) {
         EXPECT_GE(contrast(skin[SKIN_TEXT].scaled(0.5f), skin[SKIN_BACK]), kTextContrast)
             << "half-bright slot 7 on slot 0";
         EXPECT_GE(contrast(XColor(0, 0, 0), skin[SKIN_FOLDER]), kSymbolContrast) << "black on slot 21";
+        for (const StatePair& pair : kStatePairs) {
+            EXPECT_GE(contrast(skin[pair.selected], skin[pair.unselected]), kStateContrast) << pair.name;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/GlyphMapping.h"
+#include "app/document/GlyphMapping.h"
 #include "engine/XGlyphLayout.h"
 #include "tests/support/CaseName.h"
 

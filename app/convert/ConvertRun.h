@@ -1,0 +1,25 @@
+// ConvertRun: runs the planned jobs on worker threads and reports on standard error: one line
+// "velmora-convert: FILE: reason" per failed job, with --verbose one line per converted file and its
+// notes, and on a terminal (unless --quiet) a progress bar of files done, rate and time left, redrawn
+// at most ten times a second and erased at the end.
+// Errors: returns the exit code, 0 when every job converted and 1 when some failed.
+// Threading: call from the main thread; the jobs run on min(jobs, count) threads of their own.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "app/convert/Converter.h"
+
+struct RunOptions {
+    unsigned threads = 1;
+    bool quiet = false;
+    bool verbose = false;
+    bool progress = false;  // draw the progress bar (standard error is a terminal and not --quiet)
+};
+
+int runConversions(const std::vector<ConvertJob>& jobs, const ConvertSettings& settings,
+                   const RunOptions& options, std::FILE* err = stderr);
+
+// "[#####-----]  12/200 files   35.2 files/s   0:05 left", fit for `width` columns.
+std::string progressLine(std::size_t done, std::size_t total, double seconds, int width);

@@ -1,0 +1,402 @@
+#include "app/convert/Converter.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "app/convert/ConvertLog.h"
+#include "app/document/VlFormat.h"
+#include "app/io/AnsiFormat.h"
+#include "app/io/Conversions.h"
+#include "app/io/ImageExport.h"
+#include "app/io/PngExport.h"
+#include "engine/AtomicFile.h"
+#include "engine/GzipParallel.h"
+#include "engine/TextData.h"
+#include "engine/XFonts.h"
+
+namespace {
+
+constexpr char kContext[] = "velmora-convert";
+// Pictures: PNG readers refuse sides above a million pixels, and the surface is held whole in memory.
+constexpr std::uint64_t kMaxPictureSide = 1000000;
+constexpr std::uint64_t kMaxPicturePixels = 1ull << 28;
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string fileOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file name without its last extension ("art.vl" -> "art"; ".hidden" stays whole).
+std::string stemOf(const std::string& path) {
+    std::string name = fileOf(path);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string errnoText(int error) { return std::strerror(error); }
+
+bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failure) {
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            failure = errnoText(errno);
+            return false;
+        }
+        if (bytes.size() + static_cast<std::uint64_t>(got) > limit) {
+            failure = "standard input holds more than " + std::to_string(limit) + " bytes";
+            return false;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool readVl(const std::string& path, const ConvertSettings& settings, LoadedImage& image, std::string& failure) {
+    VlReadResult read;
+    ConvertLog::Capture capture;
+    if (!readVlFile(path, settings.glyphCount, read, kContext)) {
+        failure = capture.firstError("cannot read the image");
+        // The line names the file already.
+        const std::string tail = ": " + path;
+        if (failure.size() > tail.size() && failure.compare(failure.size() - tail.size(), tail.size(), tail) == 0)
+            failure.erase(failure.size() - tail.size());
+        return false;
+    }
+    if (read.outOfRangeGlyphs) {
+        ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) +
+                         " were read as spaces");
+    }
+    image.layers = std::move(read.layers);
+    return true;
+}
+
+// An input read whole into memory, refused unread when it is larger than the format allows.
+bool readInputFile(const std::string& path, std::uint64_t limit, const char* kind, std::string& bytes,
+                   std::string& failure) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        failure = errnoText(errno);
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        failure = "the file holds " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(limit) +
+                  " " + kind + " may have";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        failure = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+// The imports of the editor on bytes: the picture becomes the image's one layer.
+bool importBytes(ConvertFormat format, std::string& bytes, const std::string& source, const ConvertSettings& settings,
+                 LoadedImage& image, std::string& failure) {
+    ConvertLog::Capture capture;
+    CellImage cells;
+    bool ok = false;
+    if (format == ConvertFormat::Ans) {
+        AnsiImport import;
+        switch (parseAnsi(bytes, source, settings.glyphCount, import)) {
+            case AnsiParse::Imported: ok = true; break;
+            case AnsiParse::Empty: failure = "File empty, ignoring"; break;
+            case AnsiParse::Animated: failure = "Suspected animated .ans file, aborting"; break;
+            case AnsiParse::TooLarge: failure = capture.firstError("more than " + std::to_string(kMaxAnsiRows) + " rows"); break;
+        }
+        if (import.outOfRangeGlyphs) {
+            ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
+        }
+        cells = std::move(import.image);
+    } else if (format == ConvertFormat::Txt) {
+        if (bytes.empty()) {
+            failure = "No data found";
+        } else {
+            cells = textToCells(bytes, source);
+            ok = cells.height > 0;
+            if (!ok) failure = capture.firstError("no lines");
+        }
+    } else {
+        const XPoint size = settings.cellWidth > 0 ? XPoint(settings.cellWidth, settings.cellHeight)
+                                                   : pngCellSize(fileOf(source));
+        ok = pngToCells(bytes, source, fileOf(source), size, settings.uniqueGlyphs, cells);
+        if (!ok) failure = capture.firstError("cannot convert the picture");
+    }
+    if (!ok) return false;
+    image.layers.clear();
+    image.layers.push_back(layerOf(cells));
+    return true;
+}
+
+std::uint64_t sizeLimit(ConvertFormat format) {
+    switch (format) {
+        case ConvertFormat::Ans: return kMaxAnsiBytes;
+        case ConvertFormat::Png: return kMaxPngBytes;
+        default: return kMaxTextBytes;
+    }
+}
+
+const char* kindOf(ConvertFormat format) {
+    switch (format) {
+        case ConvertFormat::Ans: return "an ANSI file";
+        case ConvertFormat::Png: return "a PNG file";
+        default: return "a text file";
+    }
+}
+
+// Standard input is read whole so that its format can be told from its first bytes; an image goes
+// through a private temporary file, since the image reader takes a path.
+bool loadStdin(const ConvertSettings& settings, LoadedImage& image, std::string& failure) {
+    std::string bytes;
+    if (!readAll(STDIN_FILENO, kMaxStdinBytes, bytes, failure)) return false;
+    const auto format = inputFormatOfBytes(bytes);
+    if (!format) {
+        failure = "standard input is empty";
+        return false;
+    }
+    if (*format != ConvertFormat::Vl) {
+        if (bytes.size() > sizeLimit(*format)) {
+            failure = "standard input holds " + std::to_string(bytes.size()) + " bytes, more than the " +
+                      std::to_string(sizeLimit(*format)) + " " + kindOf(*format) + " may have";
+            return false;
+        }
+        return importBytes(*format, bytes, "standard input", settings, image, failure);
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = joinPath(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", "velmora-convert-XXXXXX");
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        failure = "cannot buffer standard input: " + errnoText(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            failure = "cannot buffer standard input: " + errnoText(errno);
+            ::close(fd);
+            ::unlink(pattern.c_str());
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    ::close(fd);
+    const bool ok = readVl(pattern, settings, image, failure);
+    ::unlink(pattern.c_str());
+    return ok;
+}
+
+ExportFormat exportFormatOf(ConvertFormat format) {
+    switch (format) {
+        case ConvertFormat::Txt: return ExportFormat::Txt;
+        case ConvertFormat::Csv: return ExportFormat::Csv;
+        case ConvertFormat::Xml: return ExportFormat::Xml;
+        case ConvertFormat::BBCode: return ExportFormat::BBCode;
+        case ConvertFormat::Cdda: return ExportFormat::Cdda;
+        default: return ExportFormat::Xpm;
+    }
+}
+
+bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std::string& failure) {
+    const std::vector<std::uint8_t> records = encodeVl(layers);
+    bytes.clear();
+    // The editor's own writer settings: the same pieces give the same stream.
+    return writeGzipParallel(
+        records.size(),
+        [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+            std::memcpy(out, records.data() + offset, n);
+        },
+        [&](const std::uint8_t* data, std::size_t n) {
+            bytes.append(reinterpret_cast<const char*>(data), n);
+            return true;
+        },
+        GzipParallelOptions{}, &failure);
+}
+
+}  // namespace
+
+bool standardAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell) {
+    const int base = isForeground ? 30 : 40;
+    for (int i = 0; i < 8; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (kAnsiNormalColors[at] == color) {
+            code = base + i;
+            return false;
+        }
+        if (kAnsiBrightColors[at] != color) continue;
+        code = base + i;
+        if (isForeground) return true;
+        ConvertLog::note("bright background " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
+                         " written as its normal colour");
+        return false;
+    }
+    ConvertLog::note("colour " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
+                     " is no ANSI colour, written as white");
+    code = base + 7;
+    return true;
+}
+
+std::vector<ConvertJob> planJobs(const ConvertOptions& options) {
+    std::vector<ConvertJob> jobs;
+    std::set<std::string> outputs;
+    const ConvertFormat format = options.format();
+    for (const std::string& input : options.inputs) {
+        ConvertJob job;
+        job.input = input;
+        job.format = format;
+        if (!options.output.empty()) {
+            job.output = options.output;
+        } else if (input == "-") {
+            job.output = "-";
+        } else {
+            const std::string folder = options.outDir.empty() ? folderOf(input) : options.outDir;
+            job.output = joinPath(folder, stemOf(input) + outputSuffix(format));
+        }
+        if (job.output != "-") {
+            struct stat st {};
+            if (!outputs.insert(job.output).second) {
+                job.refusal = "its output " + job.output + " is also the output of an earlier input";
+            } else if (::lstat(job.output.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                job.refusal = "its output " + job.output + " is a folder";
+            } else if (::lstat(job.output.c_str(), &st) == 0 && !options.force) {
+                job.refusal = "output " + job.output + " exists (--force replaces it)";
+            }
+        }
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+CellImage flattenLayers(const std::vector<ImageLayer>& layers, const std::string& name) {
+    const std::int32_t w = layers.empty() ? 0 : layers.front().width();
+    const std::int32_t h = layers.empty() ? 0 : layers.front().height();
+    CellImage image(w, h, CellImageCell{32, colorBlack, colorBlack});
+    image.name = name;
+    for (const ImageLayer& layer : layers) {
+        for (std::int32_t x = 0; x < w && x < layer.width(); ++x) {
+            for (std::int32_t y = 0; y < h && y < layer.height(); ++y) {
+                const XCell& c = layer(x, y);
+                if (!isTransparent(c)) image.at(x, y) = CellImageCell{c.glyph, c.fore, c.back};
+            }
+        }
+    }
+    return image;
+}
+
+bool loadInput(const std::string& input, const ConvertSettings& settings, LoadedImage& image,
+               std::string& failure) {
+    if (input == "-") {
+        image.name = "stdin";
+        return loadStdin(settings, image, failure);
+    }
+    struct stat st {};
+    if (::stat(input.c_str(), &st) != 0) {
+        failure = errnoText(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        failure = "is a folder, not an image file";
+        return false;
+    }
+    const auto format = inputFormatOfFile(input);
+    if (!format) {
+        failure = "unknown input format (the converter reads .vl, .ans, .txt and .png files)";
+        return false;
+    }
+    image.name = stemOf(input);
+    if (*format == ConvertFormat::Vl) return readVl(input, settings, image, failure);
+    std::string bytes;
+    if (!readInputFile(input, sizeLimit(*format), kindOf(*format), bytes, failure)) return false;
+    return importBytes(*format, bytes, input, settings, image, failure);
+}
+
+bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertSettings& settings,
+                  std::string& bytes, std::string& failure) {
+    if (format == ConvertFormat::Vl) return gzipRecords(image.layers, bytes, failure);
+    const CellImage flat = flattenLayers(image.layers, image.name);
+    if (format == ConvertFormat::Png || format == ConvertFormat::Xpm) {
+        const XFonts* fonts = XFonts::instance();
+        const std::uint64_t pw = static_cast<std::uint64_t>(flat.width) * (fonts != nullptr ? fonts->glyphWidth() : 1);
+        const std::uint64_t ph = static_cast<std::uint64_t>(flat.height) * (fonts != nullptr ? fonts->glyphHeight() : 1);
+        if (pw == 0 || ph == 0 || pw > kMaxPictureSide || ph > kMaxPictureSide || pw * ph > kMaxPicturePixels) {
+            failure = "a picture of " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels cannot be written (at most " +
+                      std::to_string(kMaxPictureSide) + " a side and " + std::to_string(kMaxPicturePixels) +
+                      " pixels)";
+            return false;
+        }
+    }
+    if (format == ConvertFormat::Png) return pngOf(flat, bytes, failure);
+    if (format == ConvertFormat::Ans) {
+        if (flat.width != kAnsiWidth) {
+            failure = "Image width must be 80 to export .ans (it is " + std::to_string(flat.width) + ")";
+            return false;
+        }
+        AnsiExportSettings ansi;
+        ansi.ansiCode = standardAnsiCode;
+        bytes = encodeAnsi(flat, ansi);
+        return true;
+    }
+    ExportText text = exportText(exportFormatOf(format), flat, settings.text);
+    if (!text.ok()) {
+        failure = text.refusal;
+        return false;
+    }
+    bytes = std::move(text.bytes);
+    return true;
+}
+
+bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure) {
+    if (output == "-") {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                failure = "cannot write to standard output: " + errnoText(errno);
+                return false;
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+    AtomicFile file(output);
+    if (!file.open() || !file.write(bytes) || !file.commit()) {
+        failure = file.failure();
+        return false;
+    }
+    return true;
+}
+
+std::string convertFile(const ConvertJob& job, const ConvertSettings& settings) {
+    if (!job.refusal.empty()) return job.refusal;
+    LoadedImage image;
+    std::string failure;
+    if (!loadInput(job.input, settings, image, failure)) return failure;
+    std::string bytes;
+    if (!encodeOutput(job.format, image, settings, bytes, failure)) return failure;
+    if (!writeOutput(job.output, bytes, failure)) return failure;
+    return "";
+}
