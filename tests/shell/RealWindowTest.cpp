@@ -398,12 +398,14 @@ TEST_F(RealWindow, ExportKeysWriteTheirFilesAndSaySo) {
     EXPECT_EQ(TempFolder::read(dir_ / "images/pic.txt"), "Hi\xE2\x95\x9A\r\n\xE2\x98\xBA x");
 }
 
-// The lines of a log at a level ("E", "W").
+// The lines of a log at a level ("E", "W"), without the news check's: the tests point it at a
+// closed port on this machine, so its failure to connect is expected.
 std::vector<std::string> logLines(const std::string& log, const std::string& level) {
     std::vector<std::string> out;
     std::stringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        if (line.find("] " + level + "=") != std::string::npos) out.push_back(line);
+        if (line.find("] " + level + "=") != std::string::npos && line.find("| Http::newsCheck()") == std::string::npos)
+            out.push_back(line);
     return out;
 }
 
