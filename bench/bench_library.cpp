@@ -167,6 +167,9 @@ BENCHMARK(BM_StartupWithLibrary)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The start-up's news check stays on this machine and fails at once (nothing normally listens on
+    // the discard port): no name lookup or remote server in the measured time.
+    setenv("VELMORA_NEWS_SERVER", "127.0.0.1:9", 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -119,7 +119,8 @@ public:
         beforeRender_ = std::move(beforeRender);
         afterRender_ = std::move(afterRender);
     }
-    // Once per frame after presenting (audio).
+    // Once per frame after presenting, on the main thread (the program takes what its worker thread
+    // handed over here).
     void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
     void setClock(std::function<std::uint32_t()> clock) { clock_ = std::move(clock); }
     void setSleep(std::function<void(std::uint32_t)> sleep) { sleep_ = std::move(sleep); }

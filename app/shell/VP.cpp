@@ -6,6 +6,7 @@
 #include "app/browser/CImages.h"
 #include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
+#include "app/net/NewsCheck.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
 #include "app/document/GlyphMapping.h"
@@ -32,6 +33,7 @@
 #include "app/ui/ImageCommands.h"
 #include "app/ui/PanelFrame.h"
 #include "app/ui/PanelContext.h"
+#include "app/ui/Version.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
 #include "engine/XCursor.h"
@@ -43,7 +45,7 @@ VP* gProgramObject = nullptr;
 constexpr int kBrowseTop = 3;
 }  // namespace
 
-VP::VP(bool kestrineGlyphs) : kestrineGlyphs_(kestrineGlyphs) {
+VP::VP(bool kestrineGlyphs, bool exportAll) : kestrineGlyphs_(kestrineGlyphs), exportAll_(exportAll) {
     gProgramObject = this;
     // The engine's buttons draw with the current skin of the program.
     CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
@@ -58,6 +60,7 @@ VP::~VP() {
         engine->setFontSetChangedHook({});
         engine->setQuitHook({});
         engine->setFocusHook({});
+        engine->setAfterFrameHook({});
     }
     CTextButton::setSkinSource({});
     // The menu borrows the binding: it goes with the program console's children first.
@@ -182,6 +185,11 @@ bool VP::initialize() {
     engine.setFocusHook([this](int, bool gained) {
         if (!gained && canvas_ != nullptr) canvas_->focusLost();
     });
+    // The news check's worker draws nothing: its notice reaches the message line here, between frames.
+    engine.setAfterFrameHook([] {
+        if (std::optional<std::string> notice = takeNewsNotice()) CMessage::post(*notice);
+    });
+    if (Config::instance().newsUpdates && !exportAll_) startNewsCheck(kVersionText);
 
     log.taskEnd();
     return true;
@@ -402,11 +410,11 @@ bool VP::quitRequested() {
     return program_->refuseQuit();
 }
 
-void startProgram(bool kestrineGlyphs) {
+void startProgram(bool kestrineGlyphs, bool exportAll) {
     CSkinList& skins = CSkinList::instance();
     skins.loadSkins();
     skins.selectStartSkin(Config::instance().startSkin);
-    (new VP(kestrineGlyphs))->initialize();
+    (new VP(kestrineGlyphs, exportAll))->initialize();
 }
 
 void runProgram(bool newConfig) {

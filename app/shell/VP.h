@@ -1,6 +1,7 @@
 // VP: the program object. initialize() maps the glyph layouts, creates the program console and the
-// top-level consoles in their fixed order, fills the help overlay's table and installs the engine
-// hooks (font set changed, quit requested). Destroying it clears the skin list and drops the image
+// top-level consoles in their fixed order, fills the help overlay's table, installs the engine
+// hooks (font set changed, quit requested, the news notice between frames) and starts the news check
+// unless newsUpdates is off or "-exportAll" was given. Destroying it clears the skin list and drops the image
 // library it made; that happens only at exit, when no frame runs any more.
 // Ownership: one per process (instance()), created after the skins are loaded; the consoles it creates
 // belong to the root console.
@@ -27,7 +28,8 @@ class OptionsBinding;
 class VP {
 public:
     // kestrineGlyphs: the command line asks for the 32 x 10 art glyph layout (its glyph mapping).
-    explicit VP(bool kestrineGlyphs = false);
+    // exportAll: the command line asks for the export of every image, which skips the news check.
+    explicit VP(bool kestrineGlyphs = false, bool exportAll = false);
     ~VP();
     VP(const VP&) = delete;
     VP& operator=(const VP&) = delete;
@@ -79,6 +81,7 @@ private:
     PanelContext panels_;  // handed to the sidebar panels and the picker, which it outlives
 
     bool kestrineGlyphs_;
+    bool exportAll_;
     CProgram* program_ = nullptr;
     CCommands* help_ = nullptr;
     CConfirm* confirm_ = nullptr;
@@ -96,7 +99,7 @@ private:
 
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,
 // then create the program object and initialise it. The command line's batch actions come next.
-void startProgram(bool kestrineGlyphs);
+void startProgram(bool kestrineGlyphs, bool exportAll);
 // The last start-up steps: the first-run hint when a default configuration was just written, then
 // the main loop, which never returns.
 [[noreturn]] void runProgram(bool newConfig);

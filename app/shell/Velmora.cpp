@@ -9,7 +9,7 @@
 
 #include "app/document/GlyphMapping.h"
 #include "app/io/Conversions.h"
-#include "app/net/NetLayer.h"
+#include "app/net/Network.h"
 #include "app/shell/BatchActions.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
@@ -67,7 +67,7 @@ Startup readConfiguration() {
     }
     startup.windowWidth = config.canvasWidth + kSidePanelWidth;
     startup.windowHeight = config.canvasHeight;
-    net::startNetworkLayer();
+    Network::init();
     return startup;
 }
 
@@ -157,7 +157,7 @@ int velmoraMain(int argc, char** argv) {
     configureWindow();
 
     // Skins, the start skin and the program object with its consoles.
-    startProgram(commandLine.kestrine);
+    startProgram(commandLine.kestrine, commandLine.exportAll);
     // The command line's batch actions; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
     // The first-run hint, then the main loop, which never returns.

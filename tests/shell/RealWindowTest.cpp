@@ -103,13 +103,18 @@ double difference(const Shot& a, const Shot& b) {
 constexpr double kChanged = 0.02;
 constexpr double kSame = 0.005;
 
-// The INFO messages of a log, in order, without the tree indentation of tasks.
+// The INFO messages of the main thread (the one that logs first), in order, without the tree
+// indentation of tasks. The news check's worker logs too, at times of its own.
 std::vector<std::string> infoMessages(const std::string& log) {
     std::vector<std::string> out;
     std::stringstream lines(log);
+    std::string mainThread;
     for (std::string line; std::getline(lines, line);) {
         const std::size_t level = line.find("] I=");
         if (level == std::string::npos || line.size() < level + 12) continue;
+        const std::string thread = line.substr(0, level);
+        if (mainThread.empty()) mainThread = thread;
+        if (thread != mainThread) continue;
         std::string message = line.substr(level + 12);  // past "] I=" and the 7-digit time and a blank
         while (message.rfind("|   ", 0) == 0) message.erase(0, 4);
         out.push_back(message);
@@ -645,12 +650,14 @@ TEST_F(RealWindow, ExportKeysWriteTheirFilesAndSaySo) {
     EXPECT_EQ(TempFolder::read(dir_ / "images/pic.txt"), "Hi\xE2\x95\x9A\r\n\xE2\x98\xBA x");
 }
 
-// The lines of a log at a level ("E", "W").
+// The lines of a log at a level ("E", "W"), without the news check's: the tests point it at a
+// closed port on this machine, so its failure to connect is expected.
 std::vector<std::string> logLines(const std::string& log, const std::string& level) {
     std::vector<std::string> out;
     std::stringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        if (line.find("] " + level + "=") != std::string::npos) out.push_back(line);
+        if (line.find("] " + level + "=") != std::string::npos && line.find("| Http::newsCheck()") == std::string::npos)
+            out.push_back(line);
     return out;
 }
 

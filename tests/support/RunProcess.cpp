@@ -10,7 +10,8 @@
 #include <chrono>
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& workingDir, int timeoutSeconds) {
+                         const std::string& workingDir, int timeoutSeconds,
+                         const std::function<void(pid_t)>& started) {
     ProcessResult result;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
@@ -35,6 +36,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         ::close(pipeFds[0]);
         return result;
     }
+    if (started) started(pid);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     char buffer[4096];

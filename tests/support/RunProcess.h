@@ -3,7 +3,10 @@
 // Errors: a program that cannot be started ends with exit code 127; one that overruns is killed.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +18,11 @@ struct ProcessResult {
     std::string output;  // standard output and standard error, interleaved
 };
 
+// started, when given, learns the child's process id as soon as it runs (to signal it from another
+// thread while this call waits).
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& workingDir, int timeoutSeconds = 30);
+                         const std::string& workingDir, int timeoutSeconds = 30,
+                         const std::function<void(pid_t)>& started = {});
 
 // Sets an environment variable (or removes it, for no value) for the lifetime of the object; the
 // programs started in between inherit it.
