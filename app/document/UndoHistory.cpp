@@ -1,10 +1,16 @@
 #include "app/document/UndoHistory.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/JLog.h"
 
 UndoHistory::UndoHistory(int limit) : limit_(std::max(1, limit)) {}
+
+std::uint64_t UndoHistory::nextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
 
 void UndoHistory::setLimit(int limit) { limit_ = std::max(1, limit); }
 

@@ -23,6 +23,9 @@ struct UndoCellEntry {
 
 class UndoHistory {
 public:
+    // A number no other history of this process has had: tells a new history from an old one that
+    // happened to live at the same address.
+    std::uint64_t serial() const { return serial_; }
     enum Type : int {
         CELL = 0,
         LAYER_ACTIVE = 1,
@@ -87,4 +90,6 @@ private:
     // no longer be reached, so the image counts as changed until the next save.
     bool savedLost_ = false;
     int limit_;
+    std::uint64_t serial_ = nextSerial();
+    static std::uint64_t nextSerial();
 };

@@ -199,12 +199,12 @@ protected:
             EXPECT_TRUE(snapshot(art) == now) << "redo of everything after " << events << " events";
             // The same history, with nothing dropped for its limit, starts from the same cells.
             const bool whole = history.recordCount() < history.limit();
-            auto known = firstCells_.find(&history);
+            auto known = firstCells_.find(history.serial());
             if (known != firstCells_.end() && whole && known->second.complete) {
                 EXPECT_TRUE(known->second.cells == first)
                     << "undo of everything after " << events << " events";
             }
-            firstCells_[&history] = {first, whole};
+            firstCells_[history.serial()] = {first, whole};
         }
         return !HasFailure();
     }
@@ -216,7 +216,7 @@ protected:
 
     Config saved_;
     std::unique_ptr<VP> vp_;
-    std::map<const UndoHistory*, FirstCells> firstCells_;
+    std::map<std::uint64_t, FirstCells> firstCells_;  // by history serial: addresses are reused
     int quits_ = 0;
 };
 
