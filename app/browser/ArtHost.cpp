@@ -20,6 +20,21 @@ void composeForExport(CArt& art) {
     }
 }
 
+namespace {
+
+// Every export of the edited image starts alike: the composed cells and the file's base name.
+bool prepareExport(CArt* art, const ImageEntry& current, const BrowserSettings& settings,
+                   const std::string& rootPath, PngJob& job) {
+    if (art == nullptr) return false;
+    composeForExport(*art);
+    job.base = exportBaseName(current.imagePath, current.imageName, rootPath, settings.exportsToBase);
+    job.image = cellImageOf(art->cells, current.imageName);
+    job.fontSlot = art->getFontSlot();
+    return true;
+}
+
+}  // namespace
+
 void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSettings& settings,
              const DocumentSettings& documentSettings, std::function<std::string()> rootPath) {
     host.swapImages = [art](ImageEntry& old, ImageEntry& next) {
@@ -61,13 +76,7 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
         if (CArt* a = art()) a->activateLayer(layer);
     };
     host.preparePng = [art, &settings, rootPath](const ImageEntry& current, PngJob& job) {
-        CArt* a = art();
-        if (a == nullptr) return false;
-        composeForExport(*a);
-        job.base = exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
-        job.image = cellImageOf(a->cells, current.imageName);
-        job.fontSlot = a->getFontSlot();
-        return true;
+        return prepareExport(art(), current, settings, rootPath(), job);
     };
     host.exportPng = [&host](const ImageEntry& current) {
         PngJob job;
@@ -75,26 +84,20 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
             exportPng(job.image, job.base, host.showMessage, job.fontSlot);
     };
     host.exportImage = [art, &settings, rootPath, &host](const ImageEntry& current, ExportFormat format) {
-        CArt* a = art();
-        if (a == nullptr) return;
-        composeForExport(*a);
-        const std::string base =
-            exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
+        PngJob job;
+        if (!prepareExport(art(), current, settings, rootPath(), job)) return;
         const XFonts* fonts = XFonts::instance();
-        exportImage(format, cellImageOf(a->cells, current.imageName),
+        exportImage(format, job.image,
                     textExportSettings(fonts != nullptr ? fonts->currentSet() : nullptr, settings.txtOutputUTF8),
-                    base, host.showMessage);
+                    job.base, host.showMessage);
     };
 }
 
 void bindAnsiExport(BrowserHost& host, std::function<CArt*()> art, const BrowserSettings& settings,
                     std::function<std::string()> rootPath, std::function<AnsiExportSettings()> ansi) {
     host.exportAns = [art, &settings, rootPath, ansi, &host](const ImageEntry& current) {
-        CArt* a = art();
-        if (a == nullptr) return;
-        composeForExport(*a);
-        const std::string base =
-            exportBaseName(current.imagePath, current.imageName, rootPath(), settings.exportsToBase);
-        exportAns(cellImageOf(a->cells, current.imageName), base, ansi(), host.showMessage);
+        PngJob job;
+        if (!prepareExport(art(), current, settings, rootPath(), job)) return;
+        exportAns(job.image, job.base, ansi(), host.showMessage);
     };
 }
