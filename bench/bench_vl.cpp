@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -122,16 +124,6 @@ void BM_ZlibCompress(benchmark::State& state) {
     setLabels(state, f);
 }
 
-void BM_LoadVl(benchmark::State& state) {
-    Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
-    for (auto _ : state) {
-        VlReadResult read;
-        if (!readVlFile(f.path, 256, read, "bench")) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(read.layers.data());
-    }
-    setLabels(state, f);
-}
-
 void BM_ZlibDecompress(benchmark::State& state) {
     Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
     std::vector<std::uint8_t> into(f.raw.size());
@@ -142,24 +134,54 @@ void BM_ZlibDecompress(benchmark::State& state) {
     setLabels(state, f);
 }
 
-// The same, inflating into fresh memory each time, as any loader must: the first touch of new pages
-// is part of the cost of holding a loaded image.
+// zlib inflating the file's bytes into fresh memory, as any loader must fill new pages: the yardstick
+// of loading. Milliseconds of one run.
+double zlibInflateFreshMs(const Fixture& f) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[f.raw.size()]);
+    z_stream z{};
+    inflateInit2(&z, 15 + 16);
+    z.next_in = const_cast<Bytef*>(f.packed.data());
+    z.avail_in = static_cast<uInt>(f.packed.size());
+    z.next_out = memory.get();
+    z.avail_out = static_cast<uInt>(f.raw.size());
+    inflate(&z, Z_FINISH);
+    const bool ok = z.total_out == f.raw.size();
+    inflateEnd(&z);
+    benchmark::DoNotOptimize(memory.get());
+    if (!ok) std::abort();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double loadMs(const Fixture& f) {
+    const auto start = std::chrono::steady_clock::now();
+    VlReadResult read;
+    if (!readVlFile(f.path, 256, read, "bench")) std::abort();
+    benchmark::DoNotOptimize(read.layers.data());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_ZlibDecompressFresh(benchmark::State& state) {
     Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
-    for (auto _ : state) {
-        std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[f.raw.size()]);
-        z_stream z{};
-        inflateInit2(&z, 15 + 16);
-        z.next_in = const_cast<Bytef*>(f.packed.data());
-        z.avail_in = static_cast<uInt>(f.packed.size());
-        z.next_out = memory.get();
-        z.avail_out = static_cast<uInt>(f.raw.size());
-        inflate(&z, Z_FINISH);
-        if (z.total_out != f.raw.size()) state.SkipWithError("inflate failed");
-        inflateEnd(&z);
-        benchmark::DoNotOptimize(memory.get());
-    }
+    for (auto _ : state) zlibInflateFreshMs(f);
     setLabels(state, f);
+}
+
+// The file read into cells. Counters: load_ms and zlib_ms (best of five each, taken in turn in this
+// run) and ratio = load_ms / zlib_ms; the goal is a ratio of at most 1.0 for 2000 x 2000 x 9.
+void BM_LoadVl(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
+    for (auto _ : state) loadMs(f);
+    setLabels(state, f);
+    double load = 1e300;
+    double zlib = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        load = std::min(load, loadMs(f));
+        zlib = std::min(zlib, zlibInflateFreshMs(f));
+    }
+    state.counters["load_ms"] = load;
+    state.counters["zlib_ms"] = zlib;
+    state.counters["ratio"] = load / zlib;
 }
 
 // Heap bytes an undo history holds per changed cell after one stroke over a 1000 x 1000 layer.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-net-dev
-    libphysfs-dev zlib1g-dev libpng-dev
+    libphysfs-dev zlib1g-dev libpng-dev libisal-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libxml2-dev nlohmann-json3-dev
     xvfb xdotool xclip x11-apps x11-xkb-utils

@@ -206,8 +206,14 @@ void CImages::selectEntry(int index) {
     if (!e->nameFits()) currentLongName_->showFor(e, e->longNameRest());
 }
 
-void CImages::openEntry(CPathButton* entry) {
-    if (entry == nullptr || entry->isFolder()) return;
+bool CImages::openEntry(CPathButton* entry) {
+    if (entry == nullptr || entry->isFolder()) return false;
+    // A file that was never opened is read now; if it has since become unreadable the edited image
+    // stays, and the log says why, as the scan would have.
+    if (!entry->entry.loadParkedCells()) {
+        host_->message("Unable to read " + entry->imageName() + ", see the log");
+        return false;
+    }
     CPathButton* old = current();
     if (host_->artOffset) {
         const XPoint at = host_->artOffset();
@@ -216,6 +222,7 @@ void CImages::openEntry(CPathButton* entry) {
     if (host_->swapImages) host_->swapImages(old->entry, entry->entry);
     selectEntry(indexOf(entry));
     if (host_->moveArt) host_->moveArt(XPoint{entry->entry.parkedOffset.x, entry->entry.parkedOffset.y});
+    return true;
 }
 
 void CImages::ensureVisible(int index) {

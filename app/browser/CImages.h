@@ -43,8 +43,9 @@ public:
     bool loadConfig();
     void addFolderNode(const XResourceMgr::FolderNode& node, int depth, bool importPass);
 
-    // Makes the entry's image the edited one; folders are ignored.
-    void openEntry(CPathButton* entry);
+    // Makes the entry's image the edited one; false for folders, and (with a message) when the file
+    // of a never-opened image can no longer be read.
+    bool openEntry(CPathButton* entry);
     void selectEntry(int index);
     void ensureVisible(int index);
     void layoutEntries();

@@ -33,6 +33,11 @@ void ImageFiles::newImage(CPathButton* folder) {
 
 bool ImageFiles::duplicateImage(CPathButton* image) {
     if (image == nullptr || image->isFolder()) return false;
+    // The copy needs the cells themselves: the original's file may change before the copy is saved.
+    if (image != images_.current() && !image->entry.loadParkedCells()) {
+        images_.host().message("Unable to read " + image->imageName() + ", see the log");
+        return false;
+    }
     const std::string folder = image->folderPath();
     const std::string name = duplicateName(image->imageName(), [&](const std::string& n) {
         return images_.findEntryByPath(folder + n + "." + kImageExtension);
@@ -57,8 +62,7 @@ bool ImageFiles::duplicateImage(CPathButton* image) {
 }
 
 void ImageFiles::duplicateAndName(CPathButton* image) {
-    images_.openEntry(image);
-    if (!duplicateImage(image)) return;
+    if (!images_.openEntry(image) || !duplicateImage(image)) return;
     CPathButton* copy = images_.current();
     if (images_.host().swapImages) images_.host().swapImages(image->entry, copy->entry);
     if (images_.host().saveImage && images_.host().saveImage(copy->entry, false)) copy->onDisk = true;
@@ -68,7 +72,7 @@ void ImageFiles::duplicateAndName(CPathButton* image) {
 
 void ImageFiles::renameImage(CPathButton* image) {
     if (image == nullptr || image->isFolder()) return;
-    images_.openEntry(image);
+    if (!images_.openEntry(image)) return;
     if (images_.host().openFilenameDialog) images_.host().openFilenameDialog(image->imageName(), false);
 }
 
@@ -114,7 +118,8 @@ bool ImageFiles::deleteImage(CPathButton* image) {
         int next = list_.findImage(index + 1, 1);
         if (next < 0) next = list_.findImage(index - 1, -1);
         if (next < 0) VOK::log().fatal("Unable to find image to swap to", "CImages::deleteImage()");
-        images_.openEntry(images_.entryAt(next));
+        // The edited image must go elsewhere first; if that image cannot be read, nothing is deleted.
+        if (!images_.openEntry(images_.entryAt(next))) return false;
     }
     images_.hoverLongName()->hide();
     if (images_.currentLongName()->entry() == image) images_.currentLongName()->hide();
@@ -149,8 +154,7 @@ void ImageFiles::exportCurrent() {
 void ImageFiles::exportFolder(CPathButton* folder) {
     for (int i = images_.indexOf(folder) + 1; i < images_.entryCount() && !images_.entryAt(i)->isFolder();
          ++i) {
-        images_.openEntry(images_.entryAt(i));
-        exportCurrent();
+        if (images_.openEntry(images_.entryAt(i))) exportCurrent();
     }
 }
 

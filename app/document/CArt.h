@@ -61,7 +61,8 @@ public:
 
     // Makes `next`'s parked image the edited one and parks the edited one in `old` (which may be
     // `next` itself). Hidden flags travel with an image; every layer is unlocked afterwards. The
-    // caller keeps the canvas offsets in the entries.
+    // caller keeps the canvas offsets in the entries and has read `next`'s cells from its file
+    // (ImageEntry::loadParkedCells) if they were still there.
     void swap(ImageEntry& old, ImageEntry& next);
 
     // Writes the image to the current entry's file. quiet (autosave): no success or refusal message;

@@ -36,26 +36,49 @@ bool ImageEntry::hasUnsavedChanges(const UndoHistory& editedHistory) const {
 void ImageEntry::parkBlankImage(int width, int height) {
     parkedLayers.clear();
     parkedLayers.emplace_back(width, height, blankImageCell(settings_->defaultImageBackground));
+    cellsOnDisk_ = false;
+}
+
+void ImageEntry::warnOutOfRange() const {
+    // The file keeps its glyphs: it is neither rewritten here nor saved over later.
+    VOK::log().warning("Image \"" + imagePath +
+                           "\" contains glyphs exceeding the max index for any loaded font, temporarily "
+                           "converting them to spaces to prevent crashes",
+                       "CPathButton::init()");
 }
 
 bool ImageEntry::init() {
     if (isFolder()) return true;
     VlReadResult read;
-    if (!readVlFile(imagePath, settings_->glyphCount, read, "CPathButton::init()")) return false;
+    if (!readVlFile(imagePath, settings_->glyphCount, read, "CPathButton::init()", kFullScanBytes)) return false;
+    if (read.deferred && read.version != kVlVersion) {
+        // Rare, and the rewrite below needs the cells: such a file is read in full now.
+        if (!readVlFile(imagePath, settings_->glyphCount, read, "CPathButton::init()")) return false;
+    }
     parkedLayers = std::move(read.layers);
-    outOfRangeGlyphs = read.outOfRangeGlyphs;
-    if (outOfRangeGlyphs) {
-        // The file keeps its glyphs: it is neither rewritten here nor saved over later.
-        VOK::log().warning("Image \"" + imagePath +
-                               "\" contains glyphs exceeding the max index for any loaded font, temporarily "
-                               "converting them to spaces to prevent crashes",
-                           "CPathButton::init()");
+    cellsOnDisk_ = read.deferred;
+    if (read.outOfRangeGlyphs) {
+        outOfRangeGlyphs = true;
+        warnOutOfRange();
         return true;
     }
     if (read.version != kVlVersion) {
         VOK::log().notice("Updating old file (vlVerno " + std::to_string(read.version) + "): " + imagePath,
                           "CPathButton::init()");
         if (!writeVlFile(imagePath, parkedLayers, "CPathButton::init()")) return false;
+    }
+    return true;
+}
+
+bool ImageEntry::loadParkedCells() {
+    if (!cellsOnDisk_) return true;
+    VlReadResult read;
+    if (!readVlFile(imagePath, settings_->glyphCount, read, "CPathButton::init()")) return false;
+    parkedLayers = std::move(read.layers);
+    cellsOnDisk_ = false;
+    if (read.outOfRangeGlyphs && !outOfRangeGlyphs) {
+        outOfRangeGlyphs = true;
+        warnOutOfRange();
     }
     return true;
 }

@@ -4,12 +4,16 @@
 // this state in a document type lets CArt swap images with an entry while the document never includes
 // a browser header: the browser depends on the document, never the other way round.
 // While the image is edited, the parked lists are empty and CArt owns its layers and history.
+// A large image that was never opened keeps no cells: the scan reads and checks only its header and
+// the cells are read when they are first needed (loadParkedCells); smaller files are read in full at
+// the scan. Once opened, an image parks its cells in memory, with its history, so no edit is ever lost.
 // Coordinates: parkedOffset in cells of the canvas view.
 // Errors: init() logs with context "CPathButton::init()" and returns false; see VlFormat.h.
 // Threading: main thread only.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +30,14 @@ public:
     // `withHistory` is false (the start-up entry, whose history the edited image already holds).
     ImageEntry(std::string path, const DocumentSettings& settings, bool withHistory = true);
 
-    // Reads the file into parkedLayers. An old-version file is rewritten in the current form at once.
+    // Reads the file into parkedLayers; a large one only as far as its header, leaving its cells on
+    // disk until loadParkedCells(). An old-version file is rewritten in the current form at once.
     bool init();
+    // Reads the cells of a never-opened image from its file into parkedLayers; true at once when the
+    // cells are already in memory. A file found damaged now is reported as the scan reports it.
+    bool loadParkedCells();
+    // The parked image's cells are still only in its file.
+    bool cellsOnDisk() const { return cellsOnDisk_; }
     // Parks a new blank image: one layer of glyph 32, fore black, back defaultImageBackground.
     void parkBlankImage(int width, int height);
 
@@ -47,6 +57,14 @@ public:
     std::array<bool, kMaxLayers> parkedHidden{};  // hidden flags of layers 1..9 while parked
     std::unique_ptr<UndoHistory> parkedUndo;      // none while edited, and for folders
 
+    // Stream size up to which the scan reads a whole file (every check, glyph range included); a larger
+    // file gets its header checked at the scan and the rest when it is opened: 16 MiB is a few
+    // milliseconds of reading, while the largest image takes over half a second.
+    static constexpr std::uint64_t kFullScanBytes = 16u << 20;
+
 private:
+    void warnOutOfRange() const;
+
     const DocumentSettings* settings_;
+    bool cellsOnDisk_ = false;
 };

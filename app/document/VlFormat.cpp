@@ -1,7 +1,9 @@
 #include "app/document/VlFormat.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <isa-l/igzip_lib.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/AtomicFile.h"
@@ -18,10 +21,6 @@
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 16;  // records are encoded and decoded in pieces of this size
-// zlib's own buffer. Reading, zlib keeps twice this for output; a request larger than that (every chunk)
-// is inflated straight into the caller's memory, without a copy. Writing, a chunk at least this large is
-// compressed straight from the caller's memory.
-constexpr unsigned kGzBufferBytes = 1u << 14;
 
 void putInt32(std::uint8_t* at, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
@@ -136,49 +135,159 @@ std::uint64_t recordBytes(const std::vector<const ImageLayer*>& layers) {
 
 std::string errnoText(int error) { return std::strerror(error); }
 
-// Reads exactly the bytes asked for from a gzip (or plain) stream, or reports why it could not.
-class GzReader {
+constexpr std::size_t kInputBytes = 1 << 18;  // file bytes read per system call
+
+// What went wrong inside a deflate stream, in words close to zlib's.
+std::string inflateErrorText(int code) {
+    switch (code) {
+        case ISAL_INVALID_BLOCK: return "invalid block type";
+        case ISAL_INVALID_SYMBOL: return "invalid code";
+        case ISAL_INVALID_LOOKBACK: return "invalid distance too far back";
+        case ISAL_INVALID_WRAPPER: return "incorrect header check";
+        case ISAL_UNSUPPORTED_METHOD: return "unknown compression method";
+        case ISAL_INCORRECT_CHECKSUM: return "incorrect data check";
+        case ISAL_NEED_DICT: return "need dictionary";
+        default: return "inflate error " + std::to_string(code);
+    }
+}
+
+// Reads exactly the bytes asked for from the records of an image file, or reports why it could not.
+// A file that starts like gzip is inflated member after member (bytes after the last member that do not
+// start another one are ignored, as zlib's gzread does); any other file is the records themselves.
+// ISA-L inflates straight into the caller's buffer and checks every member's CRC-32 at its end.
+class VlInput {
 public:
-    explicit GzReader(gzFile gz) : gz_(gz), scratch_(new std::uint8_t[kChunkBytes]) {}
+    VlInput() : scratch_(new std::uint8_t[kChunkBytes]) {}
+    ~VlInput() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    VlInput(const VlInput&) = delete;
+    VlInput& operator=(const VlInput&) = delete;
+
+    bool open(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return false;
+        // A small file needs no large buffer: most images of a library are a few kilobytes.
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && info.st_size >= 0) {
+            inputBytes_ = static_cast<std::size_t>(std::clamp<std::int64_t>(info.st_size + 1, 64, static_cast<std::int64_t>(kInputBytes)));
+        }
+        input_.reset(new std::uint8_t[inputBytes_]);
+        while (available_ < 2 && topUp()) {
+        }
+        gzip_ = available_ >= 2 && next_[0] == 0x1f && next_[1] == 0x8b;
+        if (gzip_) startMember();
+        return true;
+    }
 
     // Room for one chunk (kChunkBytes) of records, shared by every read of the stream.
     std::uint8_t* scratch() { return scratch_.get(); }
 
     bool read(std::uint8_t* into, std::size_t size) {
         while (size > 0) {
-            const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX / 2));
-            const int got = ::gzread(gz_, into, piece);
-            if (got <= 0) return false;
+            std::size_t got = 0;
+            if (!step(into, std::min<std::size_t>(size, kChunkBytes * 16), got)) return false;
             into += got;
-            size -= static_cast<std::size_t>(got);
+            size -= got;
         }
         return true;
     }
 
-    // Reads on to the end so that zlib checks the stream's length and checksum; data after the last
-    // layer is ignored, as it always was, but a damaged stream is not.
+    // Reads on to the end so that every checksum is verified; data after the last layer is ignored, as
+    // it always was, but a damaged stream is not.
     bool finishCleanly() {
-        while (true) {
-            const int got = ::gzread(gz_, scratch_.get(), static_cast<unsigned>(kChunkBytes));
-            if (got == 0) break;
-            if (got < 0) return false;
+        std::size_t got = 0;
+        while (step(scratch_.get(), kChunkBytes, got)) {
         }
-        int code = Z_OK;
-        ::gzerror(gz_, &code);
-        return code == Z_OK;
+        return cleanEnd_;
     }
 
-    std::string problem() {
-        int code = Z_OK;
-        const char* text = ::gzerror(gz_, &code);
-        if (code == Z_OK || code == Z_BUF_ERROR) return "it ends early";
-        if (code == Z_ERRNO) return errnoText(errno);
-        return std::string("the compressed data is damaged: ") + (text != nullptr ? text : "zlib error");
+    std::string problem() const {
+        if (readError_ != 0) return errnoText(readError_);
+        if (inflateError_ != 0) return "the compressed data is damaged: " + inflateErrorText(inflateError_);
+        return "it ends early";
     }
 
 private:
-    gzFile gz_;
+    // Moves what is left of the input to the front and reads more behind it; false at the end of the
+    // file or on a read error (kept in readError_).
+    bool topUp() {
+        if (available_ > 0 && next_ != input_.get()) std::memmove(input_.get(), next_, available_);
+        next_ = input_.get();
+        while (true) {
+            if (available_ == inputBytes_) return false;  // cannot happen: a step always uses some input
+            const ssize_t got = ::read(fd_, input_.get() + available_, inputBytes_ - available_);
+            if (got > 0) {
+                available_ += static_cast<std::size_t>(got);
+                return true;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) readError_ = errno;
+            return false;
+        }
+    }
+
+    void startMember() {
+        // Left uninitialised: isal_inflate_init() sets up what inflating reads.
+        if (!state_) state_.reset(new inflate_state);
+        isal_inflate_init(state_.get());
+        state_->crc_flag = ISAL_GZIP;
+        memberDone_ = false;
+    }
+
+    // Produces up to n bytes; false at the end of the data (cleanEnd_ tells whether it ended where it
+    // may) or on an error.
+    bool step(std::uint8_t* out, std::size_t n, std::size_t& produced) {
+        produced = 0;
+        if (!gzip_) {
+            if (available_ == 0 && !topUp()) {
+                cleanEnd_ = readError_ == 0;
+                return false;
+            }
+            produced = std::min(n, available_);
+            std::memcpy(out, next_, produced);
+            next_ += produced;
+            available_ -= produced;
+            return true;
+        }
+        if (memberDone_) {
+            while (available_ < 2 && topUp()) {
+            }
+            if (available_ < 2 || next_[0] != 0x1f || next_[1] != 0x8b) {
+                cleanEnd_ = readError_ == 0;
+                return false;
+            }
+            startMember();
+        }
+        if (available_ == 0 && !topUp()) return false;  // the member is cut short
+        state_->next_in = next_;
+        state_->avail_in = static_cast<std::uint32_t>(available_);
+        state_->next_out = out;
+        state_->avail_out = static_cast<std::uint32_t>(n);
+        const int code = isal_inflate(state_.get());
+        produced = n - state_->avail_out;
+        next_ = state_->next_in;
+        available_ = state_->avail_in;
+        if (code < 0) {
+            inflateError_ = code;
+            return false;
+        }
+        if (state_->block_state == ISAL_BLOCK_FINISH) memberDone_ = true;
+        return true;
+    }
+
+    int fd_ = -1;
+    std::size_t inputBytes_ = kInputBytes;
+    std::unique_ptr<std::uint8_t[]> input_;    // file bytes; next_/available_ is what is not yet used
+    std::uint8_t* next_ = nullptr;
+    std::size_t available_ = 0;
     std::unique_ptr<std::uint8_t[]> scratch_;  // left uninitialised: every byte is read before use
+    std::unique_ptr<inflate_state> state_;     // large: on the heap, and only for gzip files
+    bool gzip_ = false;
+    bool memberDone_ = false;
+    bool cleanEnd_ = false;
+    int readError_ = 0;
+    int inflateError_ = 0;
 };
 
 bool refuse(const std::string& why, const std::string& path, const std::string& context) {
@@ -186,13 +295,15 @@ bool refuse(const std::string& why, const std::string& path, const std::string& 
     return false;
 }
 
+bool glyphOutOfRange(std::int32_t glyph, int glyphCount) { return glyph < 0 || glyph >= glyphCount; }
+
 // Decodes n records into cells of the art slot. Never fails: a glyph beyond the font becomes a space
 // and is noted.
 void decodeCells(const std::uint8_t* at, std::size_t n, int glyphCount, XCell* cells, bool& outOfRange) {
     for (std::size_t i = 0; i < n; ++i, at += kVlCellBytes) {
         XCell& cell = cells[i];
         std::int32_t glyph = getInt32(at);
-        if (glyph < 0 || glyph >= glyphCount) {
+        if (glyphOutOfRange(glyph, glyphCount)) {
             glyph = 32;
             outOfRange = true;
         }
@@ -203,25 +314,92 @@ void decodeCells(const std::uint8_t* at, std::size_t n, int glyphCount, XCell* c
     }
 }
 
+// Hands the records of one layer of `count` cells to use(records, n), a chunk at a time.
+template <typename Use>
+bool streamLayer(VlInput& in, std::int64_t count, Use&& use) {
+    std::uint8_t* const chunk = in.scratch();
+    const std::size_t chunkCells = kChunkBytes / kVlCellBytes;
+    for (std::int64_t left = count; left > 0;) {
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, chunkCells));
+        if (!in.read(chunk, n * kVlCellBytes)) return false;
+        use(chunk, n);
+        left -= static_cast<std::int64_t>(n);
+    }
+    return true;
+}
+
 // Reads one layer straight into the storage its grid then takes over: room for every cell is reserved
 // at once (the reader has already refused sizes beyond the largest image), but the cells are written
 // only as the stream delivers them, so a forged header costs address space, not memory, and no cell
 // is ever copied.
-bool readLayer(GzReader& in, int width, int height, int glyphCount, ImageLayer& layer, bool& outOfRange) {
-    const std::int64_t count = static_cast<std::int64_t>(width) * height;
-    std::uint8_t* const chunk = in.scratch();
-    const std::size_t chunkCells = kChunkBytes / kVlCellBytes;
+bool readLayer(VlInput& in, int width, int height, int glyphCount, ImageLayer& layer, bool& outOfRange) {
     std::vector<XCell> cells;
-    cells.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t left = count; left > 0;) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, chunkCells));
-        if (!in.read(chunk, n * kVlCellBytes)) return false;
-        const std::size_t first = cells.size();
-        cells.resize(first + n);
-        decodeCells(chunk, n, glyphCount, cells.data() + first, outOfRange);
-        left -= static_cast<std::int64_t>(n);
+    cells.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const bool ok = streamLayer(in, static_cast<std::int64_t>(width) * height,
+                                [&](const std::uint8_t* records, std::size_t n) {
+                                    const std::size_t first = cells.size();
+                                    cells.resize(first + n);
+                                    decodeCells(records, n, glyphCount, cells.data() + first, outOfRange);
+                                });
+    return ok && layer.adopt(width, height, std::move(cells));
+}
+
+// The shape read from the header and layer records.
+struct VlShape {
+    int version = kVlVersion;
+    int layerCount = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Reads the header and the layer records, refusing what no image can be, and hands each layer's cells
+// to readCells(layerIndex, width, height), which reads them from `in`. When stopEarly, asked once the
+// first layer's size is known, says so, it stops there. Logs and returns false on any refusal.
+template <typename ReadCells>
+bool parseVl(VlInput& in, const std::string& path, const std::string& context,
+             const std::function<bool(const VlShape&)>& stopEarly, VlShape& shape, ReadCells&& readCells) {
+    std::uint8_t header[kVlHeaderBytes];
+    if (!in.read(header, sizeof header)) return refuse(in.problem(), path, context);
+    // Negating INT32_MIN would overflow; such a value is no version anyone wrote, but still one layout.
+    const std::int64_t version = -static_cast<std::int64_t>(getInt32(header));
+    shape.version = static_cast<int>(std::clamp<std::int64_t>(version, INT_MIN, INT_MAX));
+    const std::int32_t layerCount = getInt32(header + 4);
+    if (layerCount < 1 || layerCount > kMaxLayers) {
+        return refuse("layer count " + std::to_string(layerCount) + " is outside 1~9", path, context);
     }
-    return layer.adopt(width, height, std::move(cells));
+    shape.layerCount = layerCount;
+    for (int layer = 0; layer < layerCount; ++layer) {
+        std::uint8_t size[8];
+        if (!in.read(size, sizeof size)) return refuse(in.problem(), path, context);
+        const std::int32_t width = getInt32(size);
+        const std::int32_t height = getInt32(size + 4);
+        const std::string name = "layer " + std::to_string(layer + 1) + " is " + std::to_string(width) + "x" +
+                                 std::to_string(height);
+        if (width < 1 || height < 1) return refuse(name, path, context);
+        if (width > kMaxImageSide || height > kMaxImageSide) {
+            return refuse(name + ", larger than the largest image (" + std::to_string(kMaxImageSide) + "x" +
+                              std::to_string(kMaxImageSide) + ")",
+                          path, context);
+        }
+        if (layer == 0) {
+            shape.width = width;
+            shape.height = height;
+            if (stopEarly && stopEarly(shape)) return true;
+        } else if (width != shape.width || height != shape.height) {
+            return refuse(name + " but layer 1 is " + std::to_string(shape.width) + "x" +
+                              std::to_string(shape.height),
+                          path, context);
+        }
+        if (!readCells(layer, width, height)) return refuse(in.problem(), path, context);
+    }
+    if (!in.finishCleanly()) return refuse(in.problem(), path, context);
+    return true;
+}
+
+bool openInput(VlInput& in, const std::string& path, const std::string& context) {
+    if (in.open(path)) return true;
+    VOK::log().error("Unable to open file for reading: " + path, context);
+    return false;
 }
 
 std::vector<const ImageLayer*> vlLayers(const std::vector<ImageLayer>& layers) {
@@ -272,52 +450,30 @@ bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& 
     return ok;
 }
 
-bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context) {
-    gzFile gz = ::gzopen(path.c_str(), "rb");
-    if (gz == nullptr) {
-        VOK::log().error("Unable to open file for reading: " + path, context);
-        return false;
-    }
-    ::gzbuffer(gz, kGzBufferBytes);
-    struct Closer {
-        gzFile gz;
-        ~Closer() { ::gzclose(gz); }
-    } closer{gz};
-    GzReader in(gz);
+std::uint64_t vlRecordBytes(int layerCount, int width, int height) {
+    return kVlHeaderBytes +
+           static_cast<std::uint64_t>(layerCount) * (8 + static_cast<std::uint64_t>(width) *
+                                                             static_cast<std::uint64_t>(height) * kVlCellBytes);
+}
 
-    std::uint8_t header[kVlHeaderBytes];
-    if (!in.read(header, sizeof header)) return refuse(in.problem(), path, context);
+bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
+                std::uint64_t cellsUpTo) {
+    VlInput in;
+    if (!openInput(in, path, context)) return false;
     VlReadResult read;
-    // Negating INT32_MIN would overflow; such a value is no version anyone wrote, but still one layout.
-    const std::int64_t version = -static_cast<std::int64_t>(getInt32(header));
-    read.version = static_cast<int>(std::clamp<std::int64_t>(version, INT_MIN, INT_MAX));
-    const std::int32_t layerCount = getInt32(header + 4);
-    if (layerCount < 1 || layerCount > kMaxLayers) {
-        return refuse("layer count " + std::to_string(layerCount) + " is outside 1~9", path, context);
-    }
-    for (int layer = 0; layer < layerCount; ++layer) {
-        std::uint8_t size[8];
-        if (!in.read(size, sizeof size)) return refuse(in.problem(), path, context);
-        const std::int32_t width = getInt32(size);
-        const std::int32_t height = getInt32(size + 4);
-        const std::string name = "layer " + std::to_string(layer + 1) + " is " + std::to_string(width) + "x" +
-                                 std::to_string(height);
-        if (width < 1 || height < 1) return refuse(name, path, context);
-        if (width > kMaxImageSide || height > kMaxImageSide) {
-            return refuse(name + ", larger than the largest image (" + std::to_string(kMaxImageSide) + "x" +
-                              std::to_string(kMaxImageSide) + ")",
-                          path, context);
-        }
-        if (layer > 0 && (width != read.layers[0].width() || height != read.layers[0].height())) {
-            return refuse(name + " but layer 1 is " + std::to_string(read.layers[0].width()) + "x" +
-                              std::to_string(read.layers[0].height()),
-                          path, context);
-        }
-        if (!readLayer(in, width, height, glyphCount, read.layers.emplace_back(), read.outOfRangeGlyphs)) {
-            return refuse(in.problem(), path, context);
-        }
-    }
-    if (!in.finishCleanly()) return refuse(in.problem(), path, context);
+    VlShape shape;
+    const auto tooLarge = [&](const VlShape& first) {
+        read.deferred = vlRecordBytes(first.layerCount, first.width, first.height) > cellsUpTo;
+        return read.deferred;
+    };
+    const bool ok = parseVl(in, path, context, tooLarge, shape, [&](int, int width, int height) {
+        return readLayer(in, width, height, glyphCount, read.layers.emplace_back(), read.outOfRangeGlyphs);
+    });
+    if (!ok) return false;
+    read.version = shape.version;
+    read.layerCount = shape.layerCount;
+    read.width = shape.width;
+    read.height = shape.height;
     result = std::move(read);
     return true;
 }

@@ -9,9 +9,8 @@
 // larger than the largest image (kMaxImageSide per side); a layer's cells are decoded straight into
 // the grid that keeps them, and memory is written only as the data actually delivered justifies, so a
 // forged header cannot exhaust memory.
-// zlib's gz file interface is used directly rather than through the gzip streams: the writer needs the
-// file descriptor to flush the data to disk before the rename, and reading in large chunks lets zlib
-// inflate straight into our buffer, which keeps loading close to the speed of zlib itself.
+// Reading inflates with ISA-L straight into a small buffer that is decoded into the cells while it is
+// still in cache: loading costs less than zlib's inflate of the same file alone.
 // Errors: both directions log an ERROR with the caller's context and return false; nothing is thrown.
 // Threading: any thread, no shared state (the process-wide log serialises its own writes).
 #pragma once
@@ -39,12 +38,22 @@ bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& 
                  const std::string& context, std::string* failure = nullptr);
 
 struct VlReadResult {
-    std::vector<ImageLayer> layers;  // cells carry the art font slot
+    std::vector<ImageLayer> layers;  // cells carry the art font slot; empty when deferred
     int version = kVlVersion;        // the stored value negated; every value is read with one layout
     bool outOfRangeGlyphs = false;   // some glyph lay outside 0..glyphCount-1 and was read as a space
+    bool deferred = false;           // the image was larger than asked for: only its header was read
+    int layerCount = 0;              // the shape, known even when deferred
+    int width = 0;
+    int height = 0;
 };
 
 // Reads a gzip-compressed or plain stream of records. Glyphs outside 0..glyphCount-1 become spaces;
-// every cell gets the art font slot and its glyph image.
+// every cell gets the art font slot. When the records would take more than `cellsUpTo` bytes, only the
+// header and the first layer's size are read and checked, and the result is marked deferred.
 // On failure `result` is left untouched.
-bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context);
+bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
+                std::uint64_t cellsUpTo = UINT64_MAX);
+
+// The bytes of the record stream of an image of this shape.
+std::uint64_t vlRecordBytes(int layerCount, int width, int height);
+

@@ -75,7 +75,7 @@ void exportAllImages(CImages& images) {
     std::deque<std::future<void>> inFlight;
     for (int i = 1; i < images.entryCount(); ++i) {
         if (images.entryAt(i)->isFolder()) continue;
-        images.openEntry(images.entryAt(i));
+        if (!images.openEntry(images.entryAt(i))) continue;
         auto job = std::make_shared<PngJob>();
         if (!images.host().preparePng || !images.host().preparePng(images.current()->entry, *job)) continue;
         if (inFlight.size() >= 2 * threads) {
@@ -96,8 +96,7 @@ bool openListedImage(CImages& images, const std::string& path) {
         VOK::log().info("Unable to find specified image [" + path + "]");
         return false;
     }
-    images.openEntry(images.entryAt(i));
-    return true;
+    return images.openEntry(images.entryAt(i));
 }
 
 bool exportCliImage(CImages& images, const std::string& exportPath) {

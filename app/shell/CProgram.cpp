@@ -187,7 +187,7 @@ void CProgram::stepImage(int step) {
     CImages& images = ImageLibrary::instance()->images();
     for (int i = images.list().currentEntry + step; i >= 0 && i < images.entryCount(); i += step) {
         if (images.entryAt(i)->isFolder()) continue;
-        images.openEntry(images.entryAt(i));
+        if (!images.openEntry(images.entryAt(i))) return;  // its message says why
         break;
     }
     CMessage::post("Showing " + images.current()->imageName());
