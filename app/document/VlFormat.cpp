@@ -450,12 +450,6 @@ bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& 
     return ok;
 }
 
-std::uint64_t vlRecordBytes(int layerCount, int width, int height) {
-    return kVlHeaderBytes +
-           static_cast<std::uint64_t>(layerCount) * (8 + static_cast<std::uint64_t>(width) *
-                                                             static_cast<std::uint64_t>(height) * kVlCellBytes);
-}
-
 bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
                 std::uint64_t cellsUpTo) {
     VlInput in;

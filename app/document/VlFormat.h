@@ -55,5 +55,9 @@ bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, c
                 std::uint64_t cellsUpTo = UINT64_MAX);
 
 // The bytes of the record stream of an image of this shape.
-std::uint64_t vlRecordBytes(int layerCount, int width, int height);
+constexpr std::uint64_t vlRecordBytes(int layerCount, int width, int height) {
+    return kVlHeaderBytes +
+           static_cast<std::uint64_t>(layerCount) * (8 + static_cast<std::uint64_t>(width) *
+                                                             static_cast<std::uint64_t>(height) * kVlCellBytes);
+}
 

@@ -169,4 +169,55 @@ TEST_F(ImageEntryTest, BlankImageUsesTheDefaultBackground) {
     EXPECT_TRUE(entry.isUnnamed());
 }
 
+// An image whose records exceed what the scan reads in full: 1300 x 1300 cells of one layer.
+constexpr int kLargeSide = 1300;
+static_assert(vlRecordBytes(1, kLargeSide, kLargeSide) > ImageEntry::kFullScanBytes);
+
+TEST_F(ImageEntryTest, LargeImageKeepsItsCellsOnDiskUntilTheyAreNeeded) {
+    auto image = patternImage(kLargeSide, kLargeSide, 1);
+    image[0](kLargeSide - 1, kLargeSide - 1).glyph = 900;  // beyond the font, in the very last cell
+    ASSERT_TRUE(writeVlFile((dir / "big.vl"), image, "Test::write()"));
+    ImageEntry entry((dir / "big.vl"), settings);
+    ASSERT_TRUE(entry.init());
+    EXPECT_TRUE(entry.cellsOnDisk());
+    EXPECT_TRUE(entry.parkedLayers.empty());
+    EXPECT_FALSE(entry.outOfRangeGlyphs);  // not known before the cells are read
+
+    ASSERT_TRUE(entry.loadParkedCells());
+    EXPECT_FALSE(entry.cellsOnDisk());
+    EXPECT_TRUE(entry.outOfRangeGlyphs);
+    EXPECT_EQ(log.countAt(JLog::WARNING), 1);
+    image[0](kLargeSide - 1, kLargeSide - 1).glyph = 32;
+    EXPECT_TRUE(sameImage(entry.parkedLayers, image));
+    ASSERT_TRUE(entry.loadParkedCells());  // already in memory: nothing read again
+    EXPECT_EQ(log.countAt(JLog::WARNING), 1);
+}
+
+// The scan of a large file checks its header; damage further on is found, with the scan's own ERROR,
+// when the image is opened.
+TEST_F(ImageEntryTest, LargeImageIsRefusedAtScanOrOpenAsItsDamageLies) {
+    const auto raw = encodeVl(patternImage(kLargeSide, kLargeSide, 1));
+    struct Case {
+        const char* name;
+        std::size_t keep;  // bytes of the record stream written
+        bool scanRefuses;
+    };
+    for (const Case& c : {Case{"CutInTheHeader", 12, true}, Case{"CutInTheCells", raw.size() / 2, false}}) {
+        const std::string path = dir / (std::string(c.name) + ".vl");
+        writeGz(path, std::vector<std::uint8_t>(raw.begin(), raw.begin() + static_cast<long>(c.keep)));
+        ImageEntry entry(path, settings);
+        const int errors = log.countAt(JLog::ERROR);
+        EXPECT_EQ(entry.init(), !c.scanRefuses) << c.name;
+        if (!c.scanRefuses) {
+            EXPECT_EQ(log.countAt(JLog::ERROR), errors) << c.name;
+            EXPECT_FALSE(entry.loadParkedCells()) << c.name;
+            EXPECT_TRUE(entry.cellsOnDisk()) << c.name;
+        }
+        EXPECT_EQ(log.countAt(JLog::ERROR), errors + 1) << c.name;
+        EXPECT_EQ(log.lastAt(JLog::ERROR),
+                  "Unable to read image file, it ends early: " + path + " | CPathButton::init()")
+            << c.name;
+    }
+}
+
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "app/document/VlFormat.h"
+#include "engine/GzipParallel.h"
 #include "tests/document/DocumentTestSupport.h"
 
 using namespace doctest;
@@ -246,6 +248,75 @@ INSTANTIATE_TEST_SUITE_P(
                       "layer 2 is 1073741824x1073741824"},
         MalformedCase{"OnlyHeader", [](auto& b) { b.resize(8); }, "it ends early"}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// Every way the records reach a file reads back to the same cells: our parallel writer (one member of
+// many pieces joined by sync flushes), zlib in one stream, two gzip members one after the other, and
+// no compression at all.
+TEST_F(VlFormat, ReadsEveryKindOfStream) {
+    const auto image = patternImage(120, 90, 3);
+    const auto raw = encodeVl(image);
+    const std::size_t half = raw.size() / 2;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> write;
+    };
+    const std::vector<Case> cases{
+        {"ParallelSmallPieces",
+         [&](const std::string& path) {
+             std::vector<std::uint8_t> packed;
+             GzipParallelOptions options;
+             options.threads = 4;
+             options.pieceBytes = 4096;
+             ASSERT_TRUE(writeGzipParallel(
+                 raw.size(),
+                 [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+                     std::memcpy(out, raw.data() + offset, n);
+                 },
+                 [&](const std::uint8_t* data, std::size_t n) {
+                     packed.insert(packed.end(), data, data + n);
+                     return true;
+                 },
+                 options, nullptr));
+             writeBytes(path, packed, packed.size());
+         }},
+        {"Zlib", [&](const std::string& path) { writeGz(path, raw); }},
+        {"TwoMembers",
+         [&](const std::string& path) {
+             writeGz(path + ".1", {raw.begin(), raw.begin() + static_cast<long>(half)});
+             writeGz(path + ".2", {raw.begin() + static_cast<long>(half), raw.end()});
+             auto bytes = readBytes(path + ".1");
+             const auto second = readBytes(path + ".2");
+             bytes.insert(bytes.end(), second.begin(), second.end());
+             writeBytes(path, bytes, bytes.size());
+         }},
+        {"Uncompressed", [&](const std::string& path) { writeBytes(path, raw, raw.size()); }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir / (std::string(c.name) + ".vl");
+        c.write(path);
+        VlReadResult read;
+        ASSERT_TRUE(readVlFile(path, 256, read, "Test::read()")) << c.name << ": " << log.lastAt(JLog::ERROR);
+        EXPECT_TRUE(sameImage(read.layers, image)) << c.name;
+        EXPECT_FALSE(read.deferred) << c.name;
+    }
+}
+
+// Asked for less than the image takes, the reader checks the header and the first layer's size only.
+TEST_F(VlFormat, DefersAnImageLargerThanAskedFor) {
+    const auto image = patternImage(30, 20, 2);
+    ASSERT_TRUE(writeVlFile((dir / "a.vl"), image, "Test::write()"));
+    const std::uint64_t bytes = vlRecordBytes(2, 30, 20);
+    ASSERT_EQ(bytes, encodeVl(image).size());
+    for (const std::uint64_t limit : {bytes - 1, bytes}) {
+        VlReadResult read;
+        ASSERT_TRUE(readVlFile((dir / "a.vl"), 256, read, "Test::read()", limit));
+        EXPECT_EQ(read.deferred, limit < bytes);
+        EXPECT_EQ(read.layers.empty(), limit < bytes);
+        EXPECT_EQ(read.layerCount, 2);
+        EXPECT_EQ(read.width, 30);
+        EXPECT_EQ(read.height, 20);
+    }
+}
 
 TEST_F(VlFormat, IgnoresDataAfterTheLastLayer) {
     auto raw = encodeVl(twoLayerExample());
