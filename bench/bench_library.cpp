@@ -5,6 +5,9 @@
 // files into memory) and ratio = scan_ms / zlib_ms; the goal is a ratio of at most 1.5.
 // BM_ReadLibraryImages reads the same files with the image reader in process, which separates the
 // reader's cost from the rest of the scan (listing, entries).
+// BM_StartupWithLargeImage: the same start-up over a library of one 2000 x 2000 x 9 image that is never
+// opened, beside the empty library. Counters: time_ratio (goal at most 1.5) and extra_MB, the peak
+// resident memory above the empty start (goal at most 100).
 // Each run is a batch export of a name that is not in the library: the scan happens, nothing is
 // written. Runs use SDL's dummy video driver unless the environment chooses one.
 #include <benchmark/benchmark.h>
@@ -58,9 +61,27 @@ std::vector<ImageLayer> makeImage(std::mt19937& rng) {
     return layers;
 }
 
+// The largest image the benchmark keeps in its library: banded art over every layer.
+std::vector<ImageLayer> largeImage() {
+    std::vector<ImageLayer> image;
+    for (int l = 0; l < 9; ++l) {
+        ImageLayer grid(2000, 2000, blankImageCell());
+        for (int x = 0; x < 2000; ++x) {
+            for (int y = 0; y < 2000; ++y) {
+                if ((x / 7 + y / 5 + l) % 3 == 0) continue;
+                grid(x, y) = imageCell(176 + (x / 3 + y / 2) % 4, XColor(40 * ((x / 9) % 6), 30 * (y % 8), 200),
+                                       XColor(16 * ((y / 4) % 16), 0, (x * 7 + y) % 3 * 60));
+            }
+        }
+        image.push_back(std::move(grid));
+    }
+    return image;
+}
+
 struct Workspace {
     fs::path full;
     fs::path empty;
+    fs::path large;
     std::vector<std::string> files;
 
     Workspace() {
@@ -68,7 +89,8 @@ struct Workspace {
             fs::temp_directory_path() / ("velmora_bench_library_" + std::to_string(getpid()));
         full = root / "full";
         empty = root / "empty";
-        for (const fs::path& dir : {full, empty}) {
+        large = root / "large";
+        for (const fs::path& dir : {full, empty, large}) {
             fs::create_directories(dir / "images");
             for (const char* data : {"data", "vok"}) {
                 fs::copy(fs::path(VELMORA_SOURCE_DIR) / data, dir / data, fs::copy_options::recursive);
@@ -83,6 +105,7 @@ struct Workspace {
             writeVlFile(path.string(), makeImage(rng), "bench");
             files.push_back(path.string());
         }
+        writeVlFile((large / "images" / "large.vl").string(), largeImage(), "bench");
     }
     ~Workspace() {
         std::error_code ignored;
@@ -157,12 +180,42 @@ void BM_StartupWithLibrary(benchmark::State& state) {
     state.counters["ratio"] = (full - empty) / zlib;
 }
 
+void BM_StartupWithLargeImage(benchmark::State& state) {
+    Workspace& w = workspace();
+    const std::vector<std::string> args{"-export:__not_in_library__"};
+    auto run = [&](const fs::path& dir) {
+        std::vector<std::string> all{"-basedir:" + dir.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return benchrun::runExecutable(dir, all);
+    };
+    for (auto _ : state) {
+        if (!run(w.large).ok) state.SkipWithError("the executable failed");
+    }
+    double largeMs = 1e300;
+    double emptyMs = 1e300;
+    long largeKiB = 0;
+    long emptyKiB = 0;
+    for (int i = 0; i < 5; ++i) {
+        const benchrun::Run withImage = run(w.large);
+        const benchrun::Run without = run(w.empty);
+        largeMs = std::min(largeMs, withImage.ms);
+        emptyMs = std::min(emptyMs, without.ms);
+        largeKiB = std::max(largeKiB, withImage.peakKiB);
+        emptyKiB = std::max(emptyKiB, without.peakKiB);
+    }
+    state.counters["large_ms"] = largeMs;
+    state.counters["empty_ms"] = emptyMs;
+    state.counters["time_ratio"] = largeMs / emptyMs;
+    state.counters["extra_MB"] = static_cast<double>(largeKiB - emptyKiB) / 1024.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ZlibDecompressLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLibraryImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupEmptyLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithLargeImage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -290,6 +291,43 @@ TEST_F(Library, PanelFrameWithTitleAndButtonOpenings) {
     EXPECT_EQ(root().getGlyph(15, 0), 32);  // page up hidden at the top of the list
     // The current entry is drawn from column 1 of its row.
     EXPECT_EQ(root().getGlyph(2, 1), 'u');
+}
+
+// A large image is listed without its cells; opening, duplicating and exporting read them from the
+// file. One whose file broke after the scan is not opened and the edited image stays.
+bool sameLayers(const browsertest::Layers& a, const browsertest::Layers& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameCells);
+}
+
+TEST_F(Library, LargeImagesAreReadWhenOpened) {
+    const int side = 1300;  // more than the scan reads in full
+    const auto large = browsertest::makeImage(side, side, 70);
+    std::filesystem::create_directories("images");
+    ASSERT_TRUE(writeVlFile("images/large.vl", large, "test"));
+    ASSERT_TRUE(writeVlFile("images/broken.vl", large, "test"));
+    writeImage("images/small.vl", 66);
+    CImages& p = scan();
+    ASSERT_NE(indexOfName("large"), -1);
+    ASSERT_NE(indexOfName("broken"), -1);
+    EXPECT_TRUE(entry("large")->entry.parkedLayers.empty());
+    EXPECT_TRUE(entry("large")->entry.cellsOnDisk());
+    EXPECT_FALSE(entry("small")->entry.cellsOnDisk());
+
+    // Cut short after the scan: found when opened.
+    std::filesystem::resize_file("images/broken.vl", std::filesystem::file_size("images/broken.vl") / 2);
+    click(entry("small"));
+    ASSERT_EQ(currentName(), "small");
+    click(entry("broken"));
+    EXPECT_EQ(currentName(), "small");
+    EXPECT_EQ(browsertest::firstGlyph(art.layers), 66);
+    EXPECT_EQ(art.shown.back(), "Unable to read broken, see the log");
+
+    ASSERT_TRUE(p.files().duplicateImage(entry("large")));
+    EXPECT_FALSE(entry("large")->entry.cellsOnDisk());
+    EXPECT_TRUE(sameLayers(entry("large2")->entry.parkedLayers, large));
+    click(entry("large"));
+    EXPECT_EQ(currentName(), "large");
+    EXPECT_TRUE(sameLayers(art.layers, large));
 }
 
 }  // namespace
