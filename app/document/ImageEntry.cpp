@@ -49,21 +49,20 @@ void ImageEntry::warnOutOfRange() const {
 
 bool ImageEntry::init() {
     if (isFolder()) return true;
-    VlReadResult read;
-    if (!readVlFile(imagePath, settings_->glyphCount, read, "CPathButton::init()", kFullScanBytes)) return false;
-    if (read.deferred && read.version != kVlVersion) {
-        // Rare, and the rewrite below needs the cells: such a file is read in full now.
-        if (!readVlFile(imagePath, settings_->glyphCount, read, "CPathButton::init()")) return false;
-    }
-    parkedLayers = std::move(read.layers);
-    cellsOnDisk_ = read.deferred;
-    if (read.outOfRangeGlyphs) {
+    VlReadResult check;
+    if (!checkVlFile(imagePath, settings_->glyphCount, check, "CPathButton::init()", kFullScanBytes)) return false;
+    parkedLayers.clear();
+    cellsOnDisk_ = true;
+    if (check.outOfRangeGlyphs) {
         outOfRangeGlyphs = true;
         warnOutOfRange();
         return true;
     }
-    if (read.version != kVlVersion) {
-        VOK::log().notice("Updating old file (vlVerno " + std::to_string(read.version) + "): " + imagePath,
+    if (check.version != kVlVersion) {
+        // Rare, and the rewrite needs the cells: such a file is read now and its cells kept.
+        if (!loadParkedCells()) return false;
+        if (outOfRangeGlyphs) return true;
+        VOK::log().notice("Updating old file (vlVerno " + std::to_string(check.version) + "): " + imagePath,
                           "CPathButton::init()");
         if (!writeVlFile(imagePath, parkedLayers, "CPathButton::init()")) return false;
     }

@@ -4,9 +4,10 @@
 // this state in a document type lets CArt swap images with an entry while the document never includes
 // a browser header: the browser depends on the document, never the other way round.
 // While the image is edited, the parked lists are empty and CArt owns its layers and history.
-// A large image that was never opened keeps no cells: the scan reads and checks only its header and
-// the cells are read when they are first needed (loadParkedCells); smaller files are read in full at
-// the scan. Once opened, an image parks its cells in memory, with its history, so no edit is ever lost.
+// An image that was never opened keeps no cells: the scan checks its file (all of it, glyph range
+// included, unless it is large: then the header) and the cells are read when they are first needed
+// (loadParkedCells), with the scan's own refusals. Once opened, an image parks its cells in memory,
+// with its history, so no edit is ever lost.
 // Coordinates: parkedOffset in cells of the canvas view.
 // Errors: init() logs with context "CPathButton::init()" and returns false; see VlFormat.h.
 // Threading: main thread only.
@@ -30,8 +31,8 @@ public:
     // `withHistory` is false (the start-up entry, whose history the edited image already holds).
     ImageEntry(std::string path, const DocumentSettings& settings, bool withHistory = true);
 
-    // Reads the file into parkedLayers; a large one only as far as its header, leaving its cells on
-    // disk until loadParkedCells(). An old-version file is rewritten in the current form at once.
+    // Checks the file, leaving its cells on disk until loadParkedCells(); a large file only as far as
+    // its header. An old-version file is read and rewritten in the current form at once.
     bool init();
     // Reads the cells of a never-opened image from its file into parkedLayers; true at once when the
     // cells are already in memory. A file found damaged now is reported as the scan reports it.

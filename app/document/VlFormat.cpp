@@ -471,3 +471,32 @@ bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, c
     result = std::move(read);
     return true;
 }
+
+bool checkVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
+                 std::uint64_t fullCheckUpTo) {
+    VlInput in;
+    if (!openInput(in, path, context)) return false;
+    VlReadResult check;
+    VlShape shape;
+    const auto tooLarge = [&](const VlShape& first) {
+        check.deferred = vlRecordBytes(first.layerCount, first.width, first.height) > fullCheckUpTo;
+        return check.deferred;
+    };
+    const bool ok = parseVl(in, path, context, tooLarge, shape, [&](int, int width, int height) {
+        return streamLayer(in, static_cast<std::int64_t>(width) * height,
+                           [&](const std::uint8_t* records, std::size_t n) {
+                               for (std::size_t i = 0; i < n; ++i) {
+                                   if (glyphOutOfRange(getInt32(records + i * kVlCellBytes), glyphCount)) {
+                                       check.outOfRangeGlyphs = true;
+                                   }
+                               }
+                           });
+    });
+    if (!ok) return false;
+    check.version = shape.version;
+    check.layerCount = shape.layerCount;
+    check.width = shape.width;
+    check.height = shape.height;
+    result = std::move(check);
+    return true;
+}

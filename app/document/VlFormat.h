@@ -54,6 +54,12 @@ struct VlReadResult {
 bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
                 std::uint64_t cellsUpTo = UINT64_MAX);
 
+// Checks a file as readVlFile reads it, with the same refusals and ERROR texts and the glyph range,
+// but keeps no cell: `result.layers` stays empty. A stream larger than `fullCheckUpTo` bytes gets its
+// header and first layer size checked only, and the result is marked deferred.
+bool checkVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
+                 std::uint64_t fullCheckUpTo);
+
 // The bytes of the record stream of an image of this shape.
 constexpr std::uint64_t vlRecordBytes(int layerCount, int width, int height) {
     return kVlHeaderBytes +

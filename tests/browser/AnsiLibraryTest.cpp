@@ -32,6 +32,7 @@ TEST_F(AnsiLibrary, ImportsWritesTheTwinAndListsIt) {
     EXPECT_EQ(logo->imagePath(), "images/art/logo.vl");
     EXPECT_TRUE(fs::exists("images/art/logo.vl"));
     EXPECT_EQ(folder().read(folder() / "images/art/logo.ans"), source);  // the source is left as it was
+    ASSERT_TRUE(logo->entry.loadParkedCells());
     ASSERT_EQ(logo->entry.parkedLayers.size(), 1u);
     EXPECT_EQ(logo->entry.parkedLayers[0].width(), 80);
     EXPECT_EQ(logo->entry.parkedLayers[0].height(), 2);
@@ -49,6 +50,7 @@ TEST_F(AnsiLibrary, ATwinAlreadyThereIsNotImportedAgain) {
     writeImage("images/logo.vl", 66);
     folder().write("images/logo.ans", "new text");
     scan();
+    ASSERT_TRUE(entry("logo")->entry.loadParkedCells());
     EXPECT_EQ(browsertest::firstGlyph(entry("logo")->entry.parkedLayers), 66);
     EXPECT_FALSE(logged("Converting to .vl format: images/logo.ans"));
 }

@@ -39,6 +39,7 @@ TEST_F(Library, ListsFoldersAfterImagesWithDepthAndStartupEntry) {
     EXPECT_EQ(p.list().previousEntry, -1);
     EXPECT_EQ(p.imageCount(), 4);
     EXPECT_EQ(p.rootPath, "images");
+    ASSERT_TRUE(entry("c")->entry.loadParkedCells());
     EXPECT_EQ(browsertest::firstGlyph(entry("c")->entry.parkedLayers), 65);
 }
 
@@ -293,8 +294,8 @@ TEST_F(Library, PanelFrameWithTitleAndButtonOpenings) {
     EXPECT_EQ(root().getGlyph(2, 1), 'u');
 }
 
-// A large image is listed without its cells; opening, duplicating and exporting read them from the
-// file. One whose file broke after the scan is not opened and the edited image stays.
+// An image is listed without its cells; opening and duplicating read them from the file. One whose
+// file broke after the scan is not opened and the edited image stays.
 bool sameLayers(const browsertest::Layers& a, const browsertest::Layers& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameCells);
 }
@@ -311,7 +312,7 @@ TEST_F(Library, LargeImagesAreReadWhenOpened) {
     ASSERT_NE(indexOfName("broken"), -1);
     EXPECT_TRUE(entry("large")->entry.parkedLayers.empty());
     EXPECT_TRUE(entry("large")->entry.cellsOnDisk());
-    EXPECT_FALSE(entry("small")->entry.cellsOnDisk());
+    EXPECT_TRUE(entry("small")->entry.cellsOnDisk());
 
     // Cut short after the scan: found when opened.
     std::filesystem::resize_file("images/broken.vl", std::filesystem::file_size("images/broken.vl") / 2);

@@ -50,6 +50,7 @@ TEST_F(FileActions, DuplicatesTakeTheNextFreeNumber) {
     EXPECT_EQ(currentName(), "a8");
     for (const char* f : {"images/foo3.vl", "images/foo8.vl", "images/a8.vl"}) EXPECT_TRUE(onDisk(f)) << f;
     // The original stays parked unchanged.
+    ASSERT_TRUE(entry("foo")->entry.loadParkedCells());
     EXPECT_EQ(browsertest::firstGlyph(entry("foo")->entry.parkedLayers), 80);
 }
 

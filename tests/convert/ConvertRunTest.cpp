@@ -102,6 +102,7 @@ TEST_F(ConverterMatchesTheEditor, EveryOutputFormatIsByteForByteTheEditorsExport
         ImageEntry startup(dir / "unnamed.vl", documentSettings, false);
         ImageEntry entry(image, documentSettings);
         ASSERT_TRUE(entry.init());
+        ASSERT_TRUE(entry.loadParkedCells());
         art->swap(startup, entry);
         BrowserHost host;
         bindArt(host, [art] { return art; }, browserSettings, documentSettings, [&dir] { return dir / ""; });

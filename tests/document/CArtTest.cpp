@@ -262,6 +262,7 @@ TEST_F(CArtTest, ImageWithGlyphsBeyondTheFontIsNeverSavedOverItsFile) {
     ImageEntry startup(dir / "unnamed.vl", settings, false);
     ImageEntry wide(path, settings);
     ASSERT_TRUE(wide.init());
+    ASSERT_TRUE(wide.loadParkedCells());
     art->swap(startup, wide);
     draw(*art, 0, 0, 'x');
     EXPECT_FALSE(art->save(wide, false));

@@ -70,6 +70,7 @@ TEST_F(ImageEntryTest, ReadsIntoTheParkedLayers) {
     ASSERT_TRUE(writeVlFile((dir / "a.vl"), image, "Test::write()"));
     ImageEntry entry((dir / "a.vl"), settings);
     ASSERT_TRUE(entry.init());
+    ASSERT_TRUE(entry.loadParkedCells());
     EXPECT_TRUE(sameImage(entry.parkedLayers, image));
     EXPECT_FALSE(entry.outOfRangeGlyphs);
     EXPECT_FALSE(entry.hasUnsavedChanges(UndoHistory()));
@@ -136,6 +137,7 @@ TEST_F(ImageEntryTest, GlyphBeyondEveryFontLoadsAsSpaceWarnsOnceAndKeepsTheFile)
     ImageEntry entry(path, settings);
     ASSERT_TRUE(entry.init());
     EXPECT_TRUE(entry.outOfRangeGlyphs);
+    ASSERT_TRUE(entry.loadParkedCells());
     EXPECT_EQ(entry.parkedLayers[0](1, 1).glyph, 32);
     EXPECT_EQ(entry.parkedLayers[0](1, 1).fore, image[0](1, 1).fore);
     EXPECT_EQ(log.countAt(JLog::WARNING), 1);
@@ -156,6 +158,7 @@ TEST_F(ImageEntryTest, LargerFontsAdmitMoreGlyphs) {
     ImageEntry entry((dir / "a.vl"), settings);
     ASSERT_TRUE(entry.init());
     EXPECT_FALSE(entry.outOfRangeGlyphs);
+    ASSERT_TRUE(entry.loadParkedCells());
     EXPECT_EQ(entry.parkedLayers[0](0, 0).glyph, 300);
 }
 
