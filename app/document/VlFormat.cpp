@@ -450,18 +450,32 @@ bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& 
     return ok;
 }
 
-bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
-                std::uint64_t cellsUpTo) {
+namespace {
+
+// Reads the cells (keepCells) or only checks them; both apply every refusal and note the glyph range.
+// A stream larger than upTo bytes gets its header and first layer size checked only.
+bool readOrCheck(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
+                 std::uint64_t upTo, bool keepCells) {
     VlInput in;
     if (!openInput(in, path, context)) return false;
     VlReadResult read;
     VlShape shape;
     const auto tooLarge = [&](const VlShape& first) {
-        read.deferred = vlRecordBytes(first.layerCount, first.width, first.height) > cellsUpTo;
+        read.deferred = vlRecordBytes(first.layerCount, first.width, first.height) > upTo;
         return read.deferred;
     };
     const bool ok = parseVl(in, path, context, tooLarge, shape, [&](int, int width, int height) {
-        return readLayer(in, width, height, glyphCount, read.layers.emplace_back(), read.outOfRangeGlyphs);
+        if (keepCells) {
+            return readLayer(in, width, height, glyphCount, read.layers.emplace_back(), read.outOfRangeGlyphs);
+        }
+        return streamLayer(in, static_cast<std::int64_t>(width) * height,
+                           [&](const std::uint8_t* records, std::size_t n) {
+                               for (std::size_t i = 0; i < n; ++i) {
+                                   if (glyphOutOfRange(getInt32(records + i * kVlCellBytes), glyphCount)) {
+                                       read.outOfRangeGlyphs = true;
+                                   }
+                               }
+                           });
     });
     if (!ok) return false;
     read.version = shape.version;
@@ -472,31 +486,13 @@ bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, c
     return true;
 }
 
+}  // namespace
+
+bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context) {
+    return readOrCheck(path, glyphCount, result, context, UINT64_MAX, true);
+}
+
 bool checkVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
                  std::uint64_t fullCheckUpTo) {
-    VlInput in;
-    if (!openInput(in, path, context)) return false;
-    VlReadResult check;
-    VlShape shape;
-    const auto tooLarge = [&](const VlShape& first) {
-        check.deferred = vlRecordBytes(first.layerCount, first.width, first.height) > fullCheckUpTo;
-        return check.deferred;
-    };
-    const bool ok = parseVl(in, path, context, tooLarge, shape, [&](int, int width, int height) {
-        return streamLayer(in, static_cast<std::int64_t>(width) * height,
-                           [&](const std::uint8_t* records, std::size_t n) {
-                               for (std::size_t i = 0; i < n; ++i) {
-                                   if (glyphOutOfRange(getInt32(records + i * kVlCellBytes), glyphCount)) {
-                                       check.outOfRangeGlyphs = true;
-                                   }
-                               }
-                           });
-    });
-    if (!ok) return false;
-    check.version = shape.version;
-    check.layerCount = shape.layerCount;
-    check.width = shape.width;
-    check.height = shape.height;
-    result = std::move(check);
-    return true;
+    return readOrCheck(path, glyphCount, result, context, fullCheckUpTo, false);
 }

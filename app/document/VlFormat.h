@@ -38,21 +38,19 @@ bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& 
                  const std::string& context, std::string* failure = nullptr);
 
 struct VlReadResult {
-    std::vector<ImageLayer> layers;  // cells carry the art font slot; empty when deferred
+    std::vector<ImageLayer> layers;  // cells carry the art font slot; none from a check
     int version = kVlVersion;        // the stored value negated; every value is read with one layout
     bool outOfRangeGlyphs = false;   // some glyph lay outside 0..glyphCount-1 and was read as a space
-    bool deferred = false;           // the image was larger than asked for: only its header was read
+    bool deferred = false;           // a check of a large file: only its header was read
     int layerCount = 0;              // the shape, known even when deferred
     int width = 0;
     int height = 0;
 };
 
 // Reads a gzip-compressed or plain stream of records. Glyphs outside 0..glyphCount-1 become spaces;
-// every cell gets the art font slot. When the records would take more than `cellsUpTo` bytes, only the
-// header and the first layer's size are read and checked, and the result is marked deferred.
+// every cell gets the art font slot.
 // On failure `result` is left untouched.
-bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context,
-                std::uint64_t cellsUpTo = UINT64_MAX);
+bool readVlFile(const std::string& path, int glyphCount, VlReadResult& result, const std::string& context);
 
 // Checks a file as readVlFile reads it, with the same refusals and ERROR texts and the glyph range,
 // but keeps no cell: `result.layers` stays empty. A stream larger than `fullCheckUpTo` bytes gets its

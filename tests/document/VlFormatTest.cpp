@@ -205,6 +205,10 @@ TEST_P(VlMalformed, IsRefusedWithAnError) {
     const std::string error = log.lastAt(JLog::ERROR);
     EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
     EXPECT_NE(error.find(path + " | CPathButton::init()"), std::string::npos) << error;
+    // The scan's check refuses it with the same words.
+    VlReadResult checked;
+    EXPECT_FALSE(checkVlFile(path, 256, checked, "CPathButton::init()", UINT64_MAX));
+    EXPECT_EQ(log.lastAt(JLog::ERROR), error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,17 +305,20 @@ TEST_F(VlFormat, ReadsEveryKindOfStream) {
     }
 }
 
-// Asked for less than the image takes, the reader checks the header and the first layer's size only.
-TEST_F(VlFormat, DefersAnImageLargerThanAskedFor) {
-    const auto image = patternImage(30, 20, 2);
+// A check keeps no cells and finds a glyph beyond the font even in the last cell; a file larger than
+// it is asked to read in full gets its header and first layer size checked only.
+TEST_F(VlFormat, CheckReadsAllOrOnlyTheHeader) {
+    auto image = patternImage(30, 20, 2);
+    image[1](29, 19).glyph = 256;
     ASSERT_TRUE(writeVlFile((dir / "a.vl"), image, "Test::write()"));
     const std::uint64_t bytes = vlRecordBytes(2, 30, 20);
     ASSERT_EQ(bytes, encodeVl(image).size());
     for (const std::uint64_t limit : {bytes - 1, bytes}) {
         VlReadResult read;
-        ASSERT_TRUE(readVlFile((dir / "a.vl"), 256, read, "Test::read()", limit));
+        ASSERT_TRUE(checkVlFile((dir / "a.vl"), 256, read, "Test::read()", limit));
         EXPECT_EQ(read.deferred, limit < bytes);
-        EXPECT_EQ(read.layers.empty(), limit < bytes);
+        EXPECT_EQ(read.outOfRangeGlyphs, limit >= bytes);
+        EXPECT_TRUE(read.layers.empty());
         EXPECT_EQ(read.layerCount, 2);
         EXPECT_EQ(read.width, 30);
         EXPECT_EQ(read.height, 20);
