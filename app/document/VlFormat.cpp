@@ -295,7 +295,11 @@ bool refuse(const std::string& why, const std::string& path, const std::string& 
     return false;
 }
 
-bool glyphOutOfRange(std::int32_t glyph, int glyphCount) { return glyph < 0 || glyph >= glyphCount; }
+// A code no cell can hold counts as beyond the font whatever count the caller allows, so that it is
+// flagged (and the file not overwritten) rather than silently changed.
+bool glyphOutOfRange(std::int32_t glyph, int glyphCount) {
+    return glyph < 0 || glyph >= glyphCount || glyph >= XCell::Code::kCodes;
+}
 
 // Decodes n records into cells of the art slot. Never fails: a glyph beyond the font becomes a space
 // and is noted.
