@@ -1,12 +1,14 @@
 // XRenderer: turns console cells into pixels with the current font set.
 // Strategy: a cell is its back colour with the glyph's coverage mask tinted in its fore colour over it.
 // The renderer keeps prepared pixel blocks in the target's pixel format for the (glyph image, sub-cell,
-// fore, back) combinations in use (a bounded two-way table, least recently used block replaced), so
-// drawing a cell is a row-by-row copy into the locked surface; blank cells are a fill. Only cells that
-// changed since the last frame (glyph, image, colours, slot, or the part of a multi-cell glyph shown) are
-// drawn, and their rectangles collected for the window update. Ownership: owns its glyph blocks and the
-// previous frame's cells; borrows the fonts and the surfaces. Errors: none; cells whose glyph lies outside
-// its sheet are drawn as their back colour. Threading: main thread only.
+// fore, back, font slot) combinations in use, found through the cell's colour pair and then its glyph
+// (bounded; everything is dropped and refilled when a bound is reached), so drawing a cell is a
+// row-by-row copy into the locked surface, with copies of a fixed size for the usual cell widths; blank
+// cells are a fill. Only cells that changed since the last frame (glyph, image, colours, slot, or the
+// part of a multi-cell glyph shown) are drawn, and their rectangles collected for the window update.
+// Ownership: owns its glyph blocks and the previous frame's cells; borrows the fonts and the surfaces.
+// Errors: none; cells whose glyph lies outside its sheet are drawn as their back colour, cells not
+// wholly on the target are not drawn. Threading: main thread only.
 #pragma once
 
 #include <SDL.h>
@@ -33,8 +35,8 @@ public:
     // covers span x by span y base cells of its glyph.
     void render(const XConsole& console, SDL_Surface* target, XPoint origin);
     // Draws the root's cells that differ from the last call (all of them with forceAll), remembers
-    // them for the next call and appends the drawn rectangles (runs down a column, joined with the
-    // same run of the next column) to dirty.
+    // them for the next call and appends the drawn rectangles (runs along a row, joined with the same
+    // run of the rows below) to dirty.
     void renderChanged(const XRoot& root, SDL_Surface* target, XPoint origin, bool forceAll,
                        std::vector<SDL_Rect>& dirty);
     // The font set changed: every prepared block is dropped and the next frame is drawn in full.
@@ -59,4 +61,7 @@ private:
     XGrid<std::uint8_t> previousSub_;
     bool havePrevious_ = false;
     std::size_t lastDrawn_ = 0;
+    // renderChanged's rectangles (indices into dirty) that end at the row above and at this row.
+    std::vector<std::size_t> openRects_;
+    std::vector<std::size_t> nextRects_;
 };
