@@ -12,7 +12,10 @@
 
 namespace {
 
-constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
+constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;   // glyph-table entry not made yet
+constexpr std::uint32_t kOffSheet = 0xFFFFFFFEu;  // glyph-table entry of an image off its sheet
+constexpr std::uint32_t kScratch = 0xFFFFFFFDu;   // the block made in the scratch block
+constexpr int kPrefetchColumns = 8;
 constexpr std::uint64_t kNoKey = ~std::uint64_t{0};  // real keys leave the top byte clear
 constexpr std::size_t kCacheBytes = 8u << 20;        // prepared glyph pixels kept per target format
 constexpr std::size_t kMaxPairs = 2048;              // colour pairs (with font slot) with a glyph table
@@ -30,7 +33,7 @@ struct PairPlace {
 }  // namespace
 
 // What one render call needs of a font slot, looked up once per call instead of once per cell.
-struct SlotInfo {
+struct XRenderer::SlotInfo {
     const XFontData* data = nullptr;
     const std::uint8_t* coverage = nullptr;
     int sheetWidth = 0;
@@ -77,7 +80,7 @@ struct XRenderer::Cache {
 
     // The cell's pixels into out: the back colour, with the glyph's coverage at (sx, sy) of the slot's
     // sheet tinted in fore over it.
-    void tint(std::uint32_t* out, const SlotInfo& si, int sx, int sy, const XColor& fore,
+    void tint(std::uint32_t* out, const XRenderer::SlotInfo& si, int sx, int sy, const XColor& fore,
               const XColor& back) const {
         const std::uint32_t forePx = pack(fore);
         const std::uint32_t backPx = pack(back);
@@ -97,6 +100,16 @@ struct XRenderer::Cache {
                 }
             }
         }
+    }
+
+    // The pixels of a block number of cellBlock(), nullptr for kNoBlock.
+    const std::uint32_t* block(std::uint32_t n) const {
+        if (n == kNoBlock) return nullptr;
+        return n == kScratch ? scratch.data() : &pixels[std::size_t{n} * blockSize];
+    }
+    // Whether finding the next block may drop the blocks found so far.
+    bool mayClear(std::size_t tableSize) const {
+        return blocks == capacity || pairs == kMaxPairs || glyphs.size() + tableSize > kMaxTableEntries;
     }
 
     // Everything dropped; the vectors keep their memory for the refill.
@@ -180,41 +193,64 @@ void fillRowsNarrow(SDL_Surface* s, int px, int py, int cw, int ch, int bpp, std
     }
 }
 
+// A row's worth of blocks: (destination, block number) pairs, blocks of W x ch pixels in blocks.
+using CopyMany = void (*)(const std::pair<std::uint8_t*, std::size_t>* cells, std::size_t count,
+                          std::size_t pitch, const std::uint32_t* blocks, int cw, int ch);
+
+template <int W>
+void copyManyOf(const std::pair<std::uint8_t*, std::size_t>* cells, std::size_t count, std::size_t pitch,
+                const std::uint32_t* blocks, int cw, int ch) {
+    const std::size_t blockSize = static_cast<std::size_t>(W) * static_cast<std::size_t>(ch);
+    for (std::size_t k = 0; k < count; ++k) copyRowsOf<W>(cells[k].first, pitch, blocks + cells[k].second * blockSize, cw, ch);
+}
+
+void copyMany(const std::pair<std::uint8_t*, std::size_t>* cells, std::size_t count, std::size_t pitch,
+              const std::uint32_t* blocks, int cw, int ch) {
+    const std::size_t blockSize = static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch);
+    for (std::size_t k = 0; k < count; ++k) copyRows(cells[k].first, pitch, blocks + cells[k].second * blockSize, cw, ch);
+}
+
 struct RowOps {
     CopyRows copy;
     FillRows fill;
+    CopyMany copyMany;
 };
 
 RowOps rowOpsFor(int cw) {
     switch (cw) {
-    case 4: return {copyRowsOf<4>, fillRowsOf<4>};
-    case 5: return {copyRowsOf<5>, fillRowsOf<5>};
-    case 6: return {copyRowsOf<6>, fillRowsOf<6>};
-    case 7: return {copyRowsOf<7>, fillRowsOf<7>};
-    case 8: return {copyRowsOf<8>, fillRowsOf<8>};
-    case 9: return {copyRowsOf<9>, fillRowsOf<9>};
-    case 10: return {copyRowsOf<10>, fillRowsOf<10>};
-    case 11: return {copyRowsOf<11>, fillRowsOf<11>};
-    case 12: return {copyRowsOf<12>, fillRowsOf<12>};
-    case 14: return {copyRowsOf<14>, fillRowsOf<14>};
-    case 16: return {copyRowsOf<16>, fillRowsOf<16>};
-    case 20: return {copyRowsOf<20>, fillRowsOf<20>};
-    case 24: return {copyRowsOf<24>, fillRowsOf<24>};
-    case 32: return {copyRowsOf<32>, fillRowsOf<32>};
-    default: return {copyRows, fillRows};
+    case 4: return {copyRowsOf<4>, fillRowsOf<4>, copyManyOf<4>};
+    case 5: return {copyRowsOf<5>, fillRowsOf<5>, copyManyOf<5>};
+    case 6: return {copyRowsOf<6>, fillRowsOf<6>, copyManyOf<6>};
+    case 7: return {copyRowsOf<7>, fillRowsOf<7>, copyManyOf<7>};
+    case 8: return {copyRowsOf<8>, fillRowsOf<8>, copyManyOf<8>};
+    case 9: return {copyRowsOf<9>, fillRowsOf<9>, copyManyOf<9>};
+    case 10: return {copyRowsOf<10>, fillRowsOf<10>, copyManyOf<10>};
+    case 11: return {copyRowsOf<11>, fillRowsOf<11>, copyManyOf<11>};
+    case 12: return {copyRowsOf<12>, fillRowsOf<12>, copyManyOf<12>};
+    case 14: return {copyRowsOf<14>, fillRowsOf<14>, copyManyOf<14>};
+    case 16: return {copyRowsOf<16>, fillRowsOf<16>, copyManyOf<16>};
+    case 20: return {copyRowsOf<20>, fillRowsOf<20>, copyManyOf<20>};
+    case 24: return {copyRowsOf<24>, fillRowsOf<24>, copyManyOf<24>};
+    case 32: return {copyRowsOf<32>, fillRowsOf<32>, copyManyOf<32>};
+    default: return {copyRows, fillRows, copyMany};
     }
 }
 
 }  // namespace
 
 struct XRenderer::Target {
+    Target(SDL_Surface* s, Cache* c, bool single) : surface(s), cache(c), singleLayout(single) {}
+
     SDL_Surface* surface;
     Cache* cache;
     bool singleLayout;
     std::vector<SlotInfo> slots;
-    const std::vector<XGlyphLayout>* layouts = nullptr;
+    // Per layout, its glyph mapping (codes to images); none at all: every code is its own image.
+    std::vector<std::pair<const std::int32_t*, std::size_t>> maps;
+    bool noLayouts = true;
     RowOps ops{};
-    bool subCells = false;  // some slot's glyphs span several base cells
+    bool subCells = false;         // some slot's glyphs span several base cells
+    std::size_t maxTableSize = 0;  // the largest cached pair table of the slots
 };
 
 XRenderer::XRenderer() = default;
@@ -243,7 +279,9 @@ XRenderer::Cache& XRenderer::cacheFor(const SDL_PixelFormat* format, int cw, int
 
 void XRenderer::prepare(Target& t, const XFonts* fonts) {
     const auto& layouts = XGlyphLayout::layouts();
-    t.layouts = &layouts;
+    t.noLayouts = layouts.empty();
+    t.maps.clear();
+    for (const XGlyphLayout& l : layouts) t.maps.emplace_back(l.mapping.data(), l.mapping.size());
     t.ops = rowOpsFor(t.cache->cw);
     const std::size_t count = std::max<std::size_t>(layouts.size(), 1);
     t.slots.assign(count, SlotInfo{});
@@ -272,7 +310,69 @@ void XRenderer::prepare(Target& t, const XFonts* fonts) {
         si.keyed = si.data->bytesPerPixel == 3;
         si.key = si.data->keyColor;
         if (si.subs > 1) t.subCells = true;
+        if (si.tableSize <= kMaxPairEntries) t.maxTableSize = std::max(t.maxTableSize, si.tableSize);
     }
+}
+
+// The block a cell shows: kNoBlock when the cell is its back colour alone (blank, or a glyph not
+// found or not on its sheet), kScratch for a block made in the scratch block only, else the number of
+// its prepared block.
+// Inlined into the render loops: it is most of their work per cell.
+__attribute__((always_inline)) inline std::uint32_t XRenderer::cellBlock(Target& t, const XCell& cell,
+                                                                         int subCell) {
+    const std::size_t slot = t.singleLayout ? 0 : static_cast<std::size_t>(cell.fontSlot);
+    if (slot >= t.slots.size() || cell.glyph == 32 || cell.fore == cell.back) return kNoBlock;
+    const SlotInfo& si = t.slots[slot];
+    if (si.data == nullptr) return kNoBlock;
+    // The image through the cell's own slot, as XCell::glyphImage() finds it.
+    int image = t.noLayouts ? cell.glyph : 0;
+    if (cell.fontSlot < t.maps.size()) {
+        const auto& [map, size] = t.maps[cell.fontSlot];
+        if (cell.glyph >= 0 && static_cast<std::size_t>(cell.glyph) < size) image = map[cell.glyph];
+    }
+    if (image < 0 || image >= si.images) return kNoBlock;
+    const int sub = subCell >= 0 && subCell < si.subs ? subCell : 0;
+    XColor fore = cell.fore;
+    // On a colour-keyed sheet a glyph in the key colour would vanish; move it off the key by one step.
+    if (si.keyed && fore == si.key) fore.r = fore.r == 255 ? 254 : fore.r + 1;
+    if (si.tableSize > kMaxPairEntries) return makeBlock(t, si, image, sub, fore, cell.back, nullptr);
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(fore.r | fore.g << 8 | fore.b << 16) |
+        static_cast<std::uint64_t>(cell.back.r | cell.back.g << 8 | cell.back.b << 16) << 24 |
+        static_cast<std::uint64_t>(slot) << 48;
+    Cache& c = *t.cache;
+    const std::size_t index = static_cast<std::size_t>(image) * static_cast<std::size_t>(si.subs) +
+                              static_cast<std::size_t>(sub);
+    std::uint32_t& e = c.entry(key, index, si.tableSize);
+    if (e < kOffSheet) return e;
+    if (e == kOffSheet) return kNoBlock;
+    if (c.blocks == c.capacity) {
+        c.clear();
+        return makeBlock(t, si, image, sub, fore, cell.back, &c.entry(key, index, si.tableSize));
+    }
+    return makeBlock(t, si, image, sub, fore, cell.back, &e);
+}
+
+// The miss: the glyph's place on the sheet is worked out, and its block tinted into a new block
+// (recorded in entry) or, without an entry, into the scratch block.
+__attribute__((noinline)) std::uint32_t XRenderer::makeBlock(Target& t, const SlotInfo& si, int image,
+                                                              int sub, const XColor& fore,
+                                   const XColor& back, std::uint32_t* entry) {
+    Cache& c = *t.cache;
+    const int sx = (image % si.columns) * si.glyphWidth + (sub % si.spanX) * c.cw;
+    const int sy = (image / si.columns) * si.glyphHeight + (sub / si.spanX) * c.ch;
+    if (sx + c.cw > si.sheetWidth || sy + c.ch > si.sheetHeight) {
+        if (entry != nullptr) *entry = kOffSheet;
+        return kNoBlock;
+    }
+    if (entry == nullptr) {
+        c.tint(c.scratch.data(), si, sx, sy, fore, back);
+        return kScratch;
+    }
+    *entry = static_cast<std::uint32_t>(c.blocks++);
+    if (c.pixels.size() < c.blocks * c.blockSize) c.pixels.resize(c.blocks * c.blockSize);
+    c.tint(&c.pixels[std::size_t{*entry} * c.blockSize], si, sx, sy, fore, back);
+    return *entry;
 }
 
 void XRenderer::drawCell(Target& t, const XCell& cell, int subCell, int px, int py) {
@@ -280,48 +380,7 @@ void XRenderer::drawCell(Target& t, const XCell& cell, int subCell, int px, int 
     const int cw = c.cw;
     const int ch = c.ch;
     if (px < 0 || py < 0 || px + cw > t.surface->w || py + ch > t.surface->h) return;
-    const std::size_t slot = t.singleLayout ? 0 : static_cast<std::size_t>(cell.fontSlot);
-    const SlotInfo* si = slot < t.slots.size() && t.slots[slot].data != nullptr ? &t.slots[slot] : nullptr;
-    const std::uint32_t* block = nullptr;
-    if (si != nullptr && cell.glyph != 32 && cell.fore != cell.back) {
-        const int sub = subCell >= 0 && subCell < si->subs ? subCell : 0;
-        // The image through the cell's own slot, as XCell::glyphImage() finds it.
-        const std::vector<XGlyphLayout>& layouts = *t.layouts;
-        const int image = layouts.empty() ? cell.glyph
-                          : cell.fontSlot < layouts.size() ? layouts[cell.fontSlot].imageOf(cell.glyph)
-                                                           : 0;
-        const int sx = (image % si->columns) * si->glyphWidth + (sub % si->spanX) * cw;
-        const int sy = (image / si->columns) * si->glyphHeight + (sub / si->spanX) * ch;
-        if (image >= 0 && image < si->images && sx + cw <= si->sheetWidth && sy + ch <= si->sheetHeight) {
-            XColor fore = cell.fore;
-            // On a colour-keyed sheet a glyph in the key colour would vanish; move it off the key by one.
-            if (si->keyed && fore == si->key) fore.r = fore.r == 255 ? 254 : fore.r + 1;
-            const std::uint64_t key = static_cast<std::uint64_t>(fore.r | fore.g << 8 | fore.b << 16) |
-                                      static_cast<std::uint64_t>(cell.back.r | cell.back.g << 8 |
-                                                                 cell.back.b << 16) << 24 |
-                                      static_cast<std::uint64_t>(slot) << 48;
-            std::uint32_t* made = c.scratch.data();
-            if (si->tableSize <= kMaxPairEntries) {
-                const std::size_t index = static_cast<std::size_t>(image) * si->subs + sub;
-                std::uint32_t* e = &c.entry(key, index, si->tableSize);
-                if (*e != kNoBlock) {
-                    block = &c.pixels[std::size_t{*e} * c.blockSize];
-                } else {
-                    if (c.blocks == c.capacity) {
-                        c.clear();
-                        e = &c.entry(key, index, si->tableSize);
-                    }
-                    *e = static_cast<std::uint32_t>(c.blocks++);
-                    if (c.pixels.size() < c.blocks * c.blockSize) c.pixels.resize(c.blocks * c.blockSize);
-                    made = &c.pixels[std::size_t{*e} * c.blockSize];
-                }
-            }
-            if (block == nullptr) {
-                c.tint(made, *si, sx, sy, fore, cell.back);
-                block = made;
-            }
-        }
-    }
+    const std::uint32_t* block = c.block(cellBlock(t, cell, subCell));
     if (c.bpp == 4) {
         std::uint8_t* dst = XSurface::pixelAt(t.surface, px, py);
         const std::size_t pitch = static_cast<std::size_t>(t.surface->pitch);
@@ -342,7 +401,7 @@ void XRenderer::render(const XConsole& console, SDL_Surface* target, XPoint orig
     const int cw = fonts != nullptr ? fonts->glyphWidth() : 6;
     const int ch = fonts != nullptr ? fonts->glyphHeight() : 12;
     if (cw <= 0 || ch <= 0) return;
-    Target t{target, &cacheFor(target->format, cw, ch), XGlyphLayout::layouts().size() <= 1, {}};
+    Target t(target, &cacheFor(target->format, cw, ch), XGlyphLayout::layouts().size() <= 1);
     prepare(t, fonts);
     const XRoot* root = dynamic_cast<const XRoot*>(&console);
     const int spanX = console.spanX();
@@ -374,12 +433,15 @@ void XRenderer::renderChanged(const XRoot& root, SDL_Surface* target, XPoint ori
     if (cw <= 0 || ch <= 0) return;
     const int w = root.getWidth();
     const int h = root.getHeight();
-    if (!havePrevious_ || previous_.width() != w || previous_.height() != h) {
-        previous_.resize(w, h, XCell{});
-        previousSub_.resize(w, h, 0);
+    if (!havePrevious_ || previousW_ != w || previousH_ != h) {
+        const std::size_t count = static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0));
+        previous_.assign(count, XCell{});
+        previousSub_.assign(count, 0);
+        previousW_ = w;
+        previousH_ = h;
         forceAll = true;
     }
-    Target t{target, &cacheFor(target->format, cw, ch), XGlyphLayout::layouts().size() <= 1, {}};
+    Target t(target, &cacheFor(target->format, cw, ch), XGlyphLayout::layouts().size() <= 1);
     prepare(t, fonts);
     const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
     // Cells are walked row by row although they are stored column by column: the pixels are then
@@ -403,20 +465,53 @@ void XRenderer::renderChanged(const XRoot& root, SDL_Surface* target, XPoint ori
         }
     };
     const std::size_t hh = static_cast<std::size_t>(h);
+    // The columns wholly on the target: their cells go straight to the row copy.
+    const int fitFirst = origin.x >= 0 ? 0 : (-origin.x + cw - 1) / cw;
+    const int fitEnd = std::min(w, target->w - origin.x >= cw ? (target->w - origin.x) / cw : 0);
+    const bool direct = t.cache->bpp == 4;
+    const std::size_t pitch = static_cast<std::size_t>(target->pitch);
+    // A row is drawn in two passes: its cells' blocks are found first, then copied, so that the
+    // lookups run on tables the stream of pixels has not pushed out of the processor's caches. A
+    // lookup that may drop the cache copies what was found before it.
+    Cache& c = *t.cache;
+    std::vector<std::pair<std::uint8_t*, std::size_t>>& pending = pending_;
+    pending.clear();
+    const auto flush = [&] {
+        t.ops.copyMany(pending.data(), pending.size(), pitch, c.pixels.data(), cw, ch);
+        pending.clear();
+    };
     for (int y = 0; y < h; ++y) {
         int runStart = -1;
         openAt = 0;
         next.clear();
+        const int py = origin.y + y * ch;
+        const bool rowFits = direct && py >= 0 && py + ch <= target->h;
+        std::uint8_t* rowBase = rowFits ? XSurface::pixelAt(target, 0, py) : nullptr;
         for (int x = 0; x < w; ++x) {
             const std::size_t i = static_cast<std::size_t>(x) * hh + static_cast<std::size_t>(y);
+            // The walk crosses the column-major grid: the cell a few columns on is fetched early.
+            if (x + kPrefetchColumns < w) __builtin_prefetch(&root.cells.at(i + kPrefetchColumns * hh));
             const XCell& cell = root.cells.at(i);
             const std::uint8_t sub =
                 t.subCells ? static_cast<std::uint8_t>(root.cellOwners.at(i).subCell) : std::uint8_t{0};
-            const bool changed = forceAll || cell != previous_.at(i) || sub != previousSub_.at(i);
+            const std::size_t r = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+            const bool changed = forceAll || cell != previous_[r] || sub != previousSub_[r];
             if (changed) {
-                drawCell(t, cell, sub, origin.x + x * cw, origin.y + y * ch);
-                previous_.at(i) = cell;
-                previousSub_.at(i) = sub;
+                if (rowFits && x >= fitFirst && x < fitEnd) {
+                    std::uint8_t* dst = rowBase + static_cast<std::size_t>(origin.x + x * cw) * 4;
+                    if (!pending.empty() && c.mayClear(t.maxTableSize)) flush();
+                    const std::uint32_t block = cellBlock(t, cell, sub);
+                    if (block < kScratch)
+                        pending.emplace_back(dst, block);
+                    else if (block == kScratch)
+                        t.ops.copy(dst, pitch, c.scratch.data(), cw, ch);
+                    else
+                        t.ops.fill(dst, pitch, c.pack(cell.back), cw, ch);
+                } else {
+                    drawCell(t, cell, sub, origin.x + x * cw, py);
+                }
+                previous_[r] = cell;
+                previousSub_[r] = sub;
                 ++lastDrawn_;
                 if (runStart < 0) runStart = x;
             } else if (runStart >= 0) {
@@ -427,6 +522,7 @@ void XRenderer::renderChanged(const XRoot& root, SDL_Surface* target, XPoint ori
         if (runStart >= 0) closeRun(runStart, w, y);
         open.swap(next);
     }
+    flush();
     if (locked) SDL_UnlockSurface(target);
     havePrevious_ = true;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/XCell.h"
@@ -49,19 +50,28 @@ public:
 
 private:
     struct Cache;
+    struct SlotInfo;
     struct Target;
 
     static void prepare(Target& t, const XFonts* fonts);
     Cache& cacheFor(const SDL_PixelFormat* format, int cw, int ch);
     void drawCell(Target& t, const XCell& cell, int subCell, int px, int py);
+    static std::uint32_t cellBlock(Target& t, const XCell& cell, int subCell);
+    static std::uint32_t makeBlock(Target& t, const SlotInfo& si, int image, int sub, const XColor& fore,
+                                   const XColor& back, std::uint32_t* entry);
 
     const XFonts* fonts_ = nullptr;  // nullptr: the registry instance
     std::map<std::uint32_t, std::unique_ptr<Cache>> caches_;
-    XGrid<XCell> previous_;
-    XGrid<std::uint8_t> previousSub_;
+    // The previous frame's cells and sub-cells, row by row: the order they are compared and drawn in.
+    std::vector<XCell> previous_;
+    std::vector<std::uint8_t> previousSub_;
+    int previousW_ = 0;
+    int previousH_ = 0;
     bool havePrevious_ = false;
     std::size_t lastDrawn_ = 0;
     // renderChanged's rectangles (indices into dirty) that end at the row above and at this row.
     std::vector<std::size_t> openRects_;
     std::vector<std::size_t> nextRects_;
+    // A row's cells whose block is found and not yet copied: destination and block number.
+    std::vector<std::pair<std::uint8_t*, std::size_t>> pending_;
 };
