@@ -15,7 +15,11 @@ namespace {
 constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;   // glyph-table entry not made yet
 constexpr std::uint32_t kOffSheet = 0xFFFFFFFEu;  // glyph-table entry of an image off its sheet
 constexpr std::uint32_t kScratch = 0xFFFFFFFDu;   // the block made in the scratch block
-constexpr int kPrefetchColumns = 8;
+// renderChanged's plan of a cell: the block number or (with kPlanFill) the back pixel in the low 32
+// bits, and above them the number of the pass that planned it; older plans are ignored.
+constexpr std::uint64_t kPlanFill = std::uint64_t{1} << 32;
+constexpr int kPlanSerialShift = 34;
+constexpr std::uint64_t kPlanSerialMask = ~((std::uint64_t{1} << kPlanSerialShift) - 1);
 constexpr std::uint64_t kNoKey = ~std::uint64_t{0};  // real keys leave the top byte clear
 constexpr std::size_t kCacheBytes = 8u << 20;        // prepared glyph pixels kept per target format
 constexpr std::size_t kMaxPairs = 2048;              // colour pairs (with font slot) with a glyph table
@@ -193,46 +197,28 @@ void fillRowsNarrow(SDL_Surface* s, int px, int py, int cw, int ch, int bpp, std
     }
 }
 
-// A row's worth of blocks: (destination, block number) pairs, blocks of W x ch pixels in blocks.
-using CopyMany = void (*)(const std::pair<std::uint8_t*, std::size_t>* cells, std::size_t count,
-                          std::size_t pitch, const std::uint32_t* blocks, int cw, int ch);
-
-template <int W>
-void copyManyOf(const std::pair<std::uint8_t*, std::size_t>* cells, std::size_t count, std::size_t pitch,
-                const std::uint32_t* blocks, int cw, int ch) {
-    const std::size_t blockSize = static_cast<std::size_t>(W) * static_cast<std::size_t>(ch);
-    for (std::size_t k = 0; k < count; ++k) copyRowsOf<W>(cells[k].first, pitch, blocks + cells[k].second * blockSize, cw, ch);
-}
-
-void copyMany(const std::pair<std::uint8_t*, std::size_t>* cells, std::size_t count, std::size_t pitch,
-              const std::uint32_t* blocks, int cw, int ch) {
-    const std::size_t blockSize = static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch);
-    for (std::size_t k = 0; k < count; ++k) copyRows(cells[k].first, pitch, blocks + cells[k].second * blockSize, cw, ch);
-}
-
 struct RowOps {
     CopyRows copy;
     FillRows fill;
-    CopyMany copyMany;
 };
 
 RowOps rowOpsFor(int cw) {
     switch (cw) {
-    case 4: return {copyRowsOf<4>, fillRowsOf<4>, copyManyOf<4>};
-    case 5: return {copyRowsOf<5>, fillRowsOf<5>, copyManyOf<5>};
-    case 6: return {copyRowsOf<6>, fillRowsOf<6>, copyManyOf<6>};
-    case 7: return {copyRowsOf<7>, fillRowsOf<7>, copyManyOf<7>};
-    case 8: return {copyRowsOf<8>, fillRowsOf<8>, copyManyOf<8>};
-    case 9: return {copyRowsOf<9>, fillRowsOf<9>, copyManyOf<9>};
-    case 10: return {copyRowsOf<10>, fillRowsOf<10>, copyManyOf<10>};
-    case 11: return {copyRowsOf<11>, fillRowsOf<11>, copyManyOf<11>};
-    case 12: return {copyRowsOf<12>, fillRowsOf<12>, copyManyOf<12>};
-    case 14: return {copyRowsOf<14>, fillRowsOf<14>, copyManyOf<14>};
-    case 16: return {copyRowsOf<16>, fillRowsOf<16>, copyManyOf<16>};
-    case 20: return {copyRowsOf<20>, fillRowsOf<20>, copyManyOf<20>};
-    case 24: return {copyRowsOf<24>, fillRowsOf<24>, copyManyOf<24>};
-    case 32: return {copyRowsOf<32>, fillRowsOf<32>, copyManyOf<32>};
-    default: return {copyRows, fillRows, copyMany};
+    case 4: return {copyRowsOf<4>, fillRowsOf<4>};
+    case 5: return {copyRowsOf<5>, fillRowsOf<5>};
+    case 6: return {copyRowsOf<6>, fillRowsOf<6>};
+    case 7: return {copyRowsOf<7>, fillRowsOf<7>};
+    case 8: return {copyRowsOf<8>, fillRowsOf<8>};
+    case 9: return {copyRowsOf<9>, fillRowsOf<9>};
+    case 10: return {copyRowsOf<10>, fillRowsOf<10>};
+    case 11: return {copyRowsOf<11>, fillRowsOf<11>};
+    case 12: return {copyRowsOf<12>, fillRowsOf<12>};
+    case 14: return {copyRowsOf<14>, fillRowsOf<14>};
+    case 16: return {copyRowsOf<16>, fillRowsOf<16>};
+    case 20: return {copyRowsOf<20>, fillRowsOf<20>};
+    case 24: return {copyRowsOf<24>, fillRowsOf<24>};
+    case 32: return {copyRowsOf<32>, fillRowsOf<32>};
+    default: return {copyRows, fillRows};
     }
 }
 
@@ -433,96 +419,121 @@ void XRenderer::renderChanged(const XRoot& root, SDL_Surface* target, XPoint ori
     if (cw <= 0 || ch <= 0) return;
     const int w = root.getWidth();
     const int h = root.getHeight();
-    if (!havePrevious_ || previousW_ != w || previousH_ != h) {
-        const std::size_t count = static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0));
-        previous_.assign(count, XCell{});
-        previousSub_.assign(count, 0);
-        previousW_ = w;
-        previousH_ = h;
+    const std::size_t count = static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0));
+    if (!havePrevious_ || previous_.width() != w || previous_.height() != h) {
+        previous_.resize(w, h, XCell{});
+        previousSub_.resize(w, h, 0);
         forceAll = true;
     }
+    if (planned_.size() != count) {
+        planned_.assign(count, 0);
+        planSerial_ = 0;
+    }
+    // A new pass number for what is planned next; before the numbers run out the plan starts afresh.
+    const auto nextSerial = [&] {
+        if (planSerial_ >= kMaxPlanSerial) {
+            std::fill(planned_.begin(), planned_.end(), 0);
+            planSerial_ = 0;
+        }
+        return ++planSerial_ << kPlanSerialShift;
+    };
     Target t(target, &cacheFor(target->format, cw, ch), XGlyphLayout::layouts().size() <= 1);
     prepare(t, fonts);
-    const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
-    // Cells are walked row by row although they are stored column by column: the pixels are then
-    // written front to back, which a surface of tens of megabytes takes far faster than a walk down
-    // its columns (one page per pixel row). Drawn cells form runs along a row; a run continues the
-    // rectangle of the row above when that row had a run at the same place and width.
-    std::vector<std::size_t>& open = openRects_;  // rectangles ending at the row above, left to right
-    std::vector<std::size_t>& next = nextRects_;  // those ending at this row
-    open.clear();
-    std::size_t openAt = 0;
-    const auto closeRun = [&](int runStart, int end, int y) {
-        const int rx = origin.x + runStart * cw;
-        const int rw = (end - runStart) * cw;
-        while (openAt < open.size() && dirty[open[openAt]].x < rx) ++openAt;
-        if (openAt < open.size() && dirty[open[openAt]].x == rx && dirty[open[openAt]].w == rw) {
-            dirty[open[openAt]].h += ch;
-            next.push_back(open[openAt]);
-        } else {
-            dirty.push_back({rx, origin.y + y * ch, rw, ch});
-            next.push_back(dirty.size() - 1);
-        }
-    };
-    const std::size_t hh = static_cast<std::size_t>(h);
-    // The columns wholly on the target: their cells go straight to the row copy.
-    const int fitFirst = origin.x >= 0 ? 0 : (-origin.x + cw - 1) / cw;
-    const int fitEnd = std::min(w, target->w - origin.x >= cw ? (target->w - origin.x) / cw : 0);
-    const bool direct = t.cache->bpp == 4;
-    const std::size_t pitch = static_cast<std::size_t>(target->pitch);
-    // A row is drawn in two passes: its cells' blocks are found first, then copied, so that the
-    // lookups run on tables the stream of pixels has not pushed out of the processor's caches. A
-    // lookup that may drop the cache copies what was found before it.
     Cache& c = *t.cache;
-    std::vector<std::pair<std::uint8_t*, std::size_t>>& pending = pending_;
-    pending.clear();
-    const auto flush = [&] {
-        t.ops.copyMany(pending.data(), pending.size(), pitch, c.pixels.data(), cw, ch);
-        pending.clear();
+    const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+    const std::size_t firstRect = dirty.size();
+
+    // Two passes. The first walks the cells in the order they are stored (column by column), finds
+    // what each changed cell shows and notes it in a plan kept row by row; the second carries the
+    // plan out row by row, so that the surface is written front to back (a walk down its columns
+    // touches a new page with every pixel row) and the lookups of the first pass run on tables that
+    // the stream of pixels has not pushed out of the processor's caches. A lookup that may drop the
+    // cache first carries out what is planned.
+    const int fitFirstX = origin.x >= 0 ? 0 : (-origin.x + cw - 1) / cw;
+    const int fitEndX = std::min(w, target->w - origin.x >= cw ? (target->w - origin.x) / cw : 0);
+    const int fitFirstY = origin.y >= 0 ? 0 : (-origin.y + ch - 1) / ch;
+    const int fitEndY = std::min(h, target->h - origin.y >= ch ? (target->h - origin.y) / ch : 0);
+    const bool direct = c.bpp == 4;
+    const std::size_t pitch = static_cast<std::size_t>(target->pitch);
+    std::uint64_t serial = nextSerial();
+    int boxX0 = w, boxX1 = -1, boxY0 = h, boxY1 = -1;
+    const auto carryOut = [&] {
+        for (int y = boxY0; y <= boxY1; ++y) {
+            std::uint8_t* rowBase = XSurface::pixelAt(target, 0, origin.y + y * ch);
+            const std::uint64_t* plan = &planned_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
+            for (int x = boxX0; x <= boxX1; ++x) {
+                const std::uint64_t p = plan[x];
+                if ((p & kPlanSerialMask) != serial) continue;
+                std::uint8_t* dst = rowBase + static_cast<std::size_t>(origin.x + x * cw) * 4;
+                const std::uint32_t value = static_cast<std::uint32_t>(p);
+                if (p & kPlanFill)
+                    t.ops.fill(dst, pitch, value, cw, ch);
+                else
+                    t.ops.copy(dst, pitch, &c.pixels[std::size_t{value} * c.blockSize], cw, ch);
+            }
+        }
+        // What is carried out is not carried out again.
+        serial = nextSerial();
+        boxX0 = w, boxX1 = -1, boxY0 = h, boxY1 = -1;
     };
-    for (int y = 0; y < h; ++y) {
+
+    std::size_t i = 0;
+    for (int x = 0; x < w; ++x) {
         int runStart = -1;
-        openAt = 0;
-        next.clear();
-        const int py = origin.y + y * ch;
-        const bool rowFits = direct && py >= 0 && py + ch <= target->h;
-        std::uint8_t* rowBase = rowFits ? XSurface::pixelAt(target, 0, py) : nullptr;
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(x) * hh + static_cast<std::size_t>(y);
-            // The walk crosses the column-major grid: the cell a few columns on is fetched early.
-            if (x + kPrefetchColumns < w) __builtin_prefetch(&root.cells.at(i + kPrefetchColumns * hh));
+        const bool columnFits = direct && x >= fitFirstX && x < fitEndX;
+        for (int y = 0; y < h; ++y, ++i) {
             const XCell& cell = root.cells.at(i);
             const std::uint8_t sub =
                 t.subCells ? static_cast<std::uint8_t>(root.cellOwners.at(i).subCell) : std::uint8_t{0};
-            const std::size_t r = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-            const bool changed = forceAll || cell != previous_[r] || sub != previousSub_[r];
+            const bool changed = forceAll || cell != previous_.at(i) || sub != previousSub_.at(i);
             if (changed) {
-                if (rowFits && x >= fitFirst && x < fitEnd) {
-                    std::uint8_t* dst = rowBase + static_cast<std::size_t>(origin.x + x * cw) * 4;
-                    if (!pending.empty() && c.mayClear(t.maxTableSize)) flush();
+                if (columnFits && y >= fitFirstY && y < fitEndY) {
+                    if (boxX1 >= 0 && c.mayClear(t.maxTableSize)) carryOut();
                     const std::uint32_t block = cellBlock(t, cell, sub);
-                    if (block < kScratch)
-                        pending.emplace_back(dst, block);
-                    else if (block == kScratch)
-                        t.ops.copy(dst, pitch, c.scratch.data(), cw, ch);
-                    else
-                        t.ops.fill(dst, pitch, c.pack(cell.back), cw, ch);
+                    std::uint64_t& p = planned_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                                static_cast<std::size_t>(x)];
+                    if (block == kScratch) {
+                        t.ops.copy(XSurface::pixelAt(target, origin.x + x * cw, origin.y + y * ch), pitch,
+                                   c.scratch.data(), cw, ch);
+                    } else {
+                        p = serial | (block == kNoBlock ? kPlanFill | c.pack(cell.back) : block);
+                        boxX0 = std::min(boxX0, x);
+                        boxX1 = std::max(boxX1, x);
+                        boxY0 = std::min(boxY0, y);
+                        boxY1 = std::max(boxY1, y);
+                    }
                 } else {
-                    drawCell(t, cell, sub, origin.x + x * cw, py);
+                    drawCell(t, cell, sub, origin.x + x * cw, origin.y + y * ch);
                 }
-                previous_[r] = cell;
-                previousSub_[r] = sub;
+                previous_.at(i) = cell;
+                previousSub_.at(i) = sub;
                 ++lastDrawn_;
-                if (runStart < 0) runStart = x;
-            } else if (runStart >= 0) {
-                closeRun(runStart, x, y);
+                if (runStart < 0) runStart = y;
+            }
+            if ((!changed || y == h - 1) && runStart >= 0) {
+                const int end = changed ? y + 1 : y;
+                dirty.push_back({origin.x + x * cw, origin.y + runStart * ch, cw, (end - runStart) * ch});
                 runStart = -1;
             }
         }
-        if (runStart >= 0) closeRun(runStart, w, y);
-        open.swap(next);
     }
-    flush();
+    if (boxX1 >= 0) carryOut();
     if (locked) SDL_UnlockSurface(target);
     havePrevious_ = true;
+    // Neighbouring columns with the same run merge into one rectangle.
+    std::vector<SDL_Rect>& merged = mergedRects_;
+    merged.clear();
+    for (std::size_t k = firstRect; k < dirty.size(); ++k) {
+        const SDL_Rect& r = dirty[k];
+        if (!merged.empty()) {
+            SDL_Rect& m = merged.back();
+            if (m.y == r.y && m.h == r.h && m.x + m.w == r.x) {
+                m.w += r.w;
+                continue;
+            }
+        }
+        merged.push_back(r);
+    }
+    dirty.resize(firstRect);
+    dirty.insert(dirty.end(), merged.begin(), merged.end());
 }

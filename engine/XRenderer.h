@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/XCell.h"
@@ -36,8 +35,8 @@ public:
     // covers span x by span y base cells of its glyph.
     void render(const XConsole& console, SDL_Surface* target, XPoint origin);
     // Draws the root's cells that differ from the last call (all of them with forceAll), remembers
-    // them for the next call and appends the drawn rectangles (runs along a row, joined with the same
-    // run of the rows below) to dirty.
+    // them for the next call and appends the drawn rectangles (runs down a column, joined with the
+    // same run of the next column) to dirty.
     void renderChanged(const XRoot& root, SDL_Surface* target, XPoint origin, bool forceAll,
                        std::vector<SDL_Rect>& dirty);
     // The font set changed: every prepared block is dropped and the next frame is drawn in full.
@@ -62,16 +61,14 @@ private:
 
     const XFonts* fonts_ = nullptr;  // nullptr: the registry instance
     std::map<std::uint32_t, std::unique_ptr<Cache>> caches_;
-    // The previous frame's cells and sub-cells, row by row: the order they are compared and drawn in.
-    std::vector<XCell> previous_;
-    std::vector<std::uint8_t> previousSub_;
-    int previousW_ = 0;
-    int previousH_ = 0;
+    XGrid<XCell> previous_;
+    XGrid<std::uint8_t> previousSub_;
     bool havePrevious_ = false;
     std::size_t lastDrawn_ = 0;
-    // renderChanged's rectangles (indices into dirty) that end at the row above and at this row.
-    std::vector<std::size_t> openRects_;
-    std::vector<std::size_t> nextRects_;
-    // A row's cells whose block is found and not yet copied: destination and block number.
-    std::vector<std::pair<std::uint8_t*, std::size_t>> pending_;
+    // renderChanged's plan, one entry per root cell row by row (see XRenderer.cpp), and the number of
+    // its last pass; the plan is reset before the number outgrows its 30 bits.
+    static constexpr std::uint64_t kMaxPlanSerial = (std::uint64_t{1} << 30) - 1;
+    std::vector<std::uint64_t> planned_;
+    std::uint64_t planSerial_ = 0;
+    std::vector<SDL_Rect> mergedRects_;
 };
