@@ -197,28 +197,70 @@ void fillRowsNarrow(SDL_Surface* s, int px, int py, int cw, int ch, int bpp, std
     }
 }
 
+// One row of renderChanged's plan carried out: entries x0..x1 of plan that belong to pass serial,
+// each a block number or (with kPlanFill) a back pixel, drawn originX + x * cw pixels into the row.
+struct PlanRow {
+    const std::uint64_t* plan;
+    int x0, x1;
+    std::uint64_t serial;
+    std::uint8_t* rowBase;  // the row's first pixel
+    int originX;
+    std::size_t pitch;
+    const std::uint32_t* blocks;
+    int ch;
+};
+using CarryOut = void (*)(const PlanRow& row, int cw);
+
+template <int W>
+void carryOutOf(const PlanRow& row, int) {
+    const std::size_t blockSize = static_cast<std::size_t>(W) * static_cast<std::size_t>(row.ch);
+    for (int x = row.x0; x <= row.x1; ++x) {
+        const std::uint64_t p = row.plan[x];
+        if ((p & kPlanSerialMask) != row.serial) continue;
+        std::uint8_t* dst = row.rowBase + static_cast<std::size_t>(row.originX + x * W) * 4;
+        if (p & kPlanFill)
+            fillRowsOf<W>(dst, row.pitch, static_cast<std::uint32_t>(p), W, row.ch);
+        else
+            copyRowsOf<W>(dst, row.pitch, row.blocks + static_cast<std::uint32_t>(p) * blockSize, W, row.ch);
+    }
+}
+
+void carryOut(const PlanRow& row, int cw) {
+    const std::size_t blockSize = static_cast<std::size_t>(cw) * static_cast<std::size_t>(row.ch);
+    for (int x = row.x0; x <= row.x1; ++x) {
+        const std::uint64_t p = row.plan[x];
+        if ((p & kPlanSerialMask) != row.serial) continue;
+        std::uint8_t* dst = row.rowBase + static_cast<std::size_t>(row.originX + x * cw) * 4;
+        if (p & kPlanFill)
+            fillRows(dst, row.pitch, static_cast<std::uint32_t>(p), cw, row.ch);
+        else
+            copyRows(dst, row.pitch, row.blocks + static_cast<std::uint32_t>(p) * blockSize, cw, row.ch);
+    }
+}
+
 struct RowOps {
     CopyRows copy;
     FillRows fill;
+    CarryOut carryOut;
 };
 
 RowOps rowOpsFor(int cw) {
     switch (cw) {
-    case 4: return {copyRowsOf<4>, fillRowsOf<4>};
-    case 5: return {copyRowsOf<5>, fillRowsOf<5>};
-    case 6: return {copyRowsOf<6>, fillRowsOf<6>};
-    case 7: return {copyRowsOf<7>, fillRowsOf<7>};
-    case 8: return {copyRowsOf<8>, fillRowsOf<8>};
-    case 9: return {copyRowsOf<9>, fillRowsOf<9>};
-    case 10: return {copyRowsOf<10>, fillRowsOf<10>};
-    case 11: return {copyRowsOf<11>, fillRowsOf<11>};
-    case 12: return {copyRowsOf<12>, fillRowsOf<12>};
-    case 14: return {copyRowsOf<14>, fillRowsOf<14>};
-    case 16: return {copyRowsOf<16>, fillRowsOf<16>};
-    case 20: return {copyRowsOf<20>, fillRowsOf<20>};
-    case 24: return {copyRowsOf<24>, fillRowsOf<24>};
-    case 32: return {copyRowsOf<32>, fillRowsOf<32>};
-    default: return {copyRows, fillRows};
+    case 4: return {copyRowsOf<4>, fillRowsOf<4>, carryOutOf<4>};
+    case 5: return {copyRowsOf<5>, fillRowsOf<5>, carryOutOf<5>};
+    case 6: return {copyRowsOf<6>, fillRowsOf<6>, carryOutOf<6>};
+    case 7: return {copyRowsOf<7>, fillRowsOf<7>, carryOutOf<7>};
+    case 8: return {copyRowsOf<8>, fillRowsOf<8>, carryOutOf<8>};
+    case 9: return {copyRowsOf<9>, fillRowsOf<9>, carryOutOf<9>};
+    case 10: return {copyRowsOf<10>, fillRowsOf<10>, carryOutOf<10>};
+    case 11: return {copyRowsOf<11>, fillRowsOf<11>, carryOutOf<11>};
+    case 12: return {copyRowsOf<12>, fillRowsOf<12>, carryOutOf<12>};
+    case 14: return {copyRowsOf<14>, fillRowsOf<14>, carryOutOf<14>};
+    case 16: return {copyRowsOf<16>, fillRowsOf<16>, carryOutOf<16>};
+    case 20: return {copyRowsOf<20>, fillRowsOf<20>, carryOutOf<20>};
+    case 24: return {copyRowsOf<24>, fillRowsOf<24>, carryOutOf<24>};
+    case 32: return {copyRowsOf<32>, fillRowsOf<32>, carryOutOf<32>};
+    default: return {copyRows, fillRows, carryOut};
     }
 }
 
@@ -459,18 +501,16 @@ void XRenderer::renderChanged(const XRoot& root, SDL_Surface* target, XPoint ori
     int boxX0 = w, boxX1 = -1, boxY0 = h, boxY1 = -1;
     const auto carryOut = [&] {
         for (int y = boxY0; y <= boxY1; ++y) {
-            std::uint8_t* rowBase = XSurface::pixelAt(target, 0, origin.y + y * ch);
-            const std::uint64_t* plan = &planned_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
-            for (int x = boxX0; x <= boxX1; ++x) {
-                const std::uint64_t p = plan[x];
-                if ((p & kPlanSerialMask) != serial) continue;
-                std::uint8_t* dst = rowBase + static_cast<std::size_t>(origin.x + x * cw) * 4;
-                const std::uint32_t value = static_cast<std::uint32_t>(p);
-                if (p & kPlanFill)
-                    t.ops.fill(dst, pitch, value, cw, ch);
-                else
-                    t.ops.copy(dst, pitch, &c.pixels[std::size_t{value} * c.blockSize], cw, ch);
-            }
+            const PlanRow row{&planned_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)],
+                              boxX0,
+                              boxX1,
+                              serial,
+                              XSurface::pixelAt(target, 0, origin.y + y * ch),
+                              origin.x,
+                              pitch,
+                              c.pixels.data(),
+                              ch};
+            t.ops.carryOut(row, cw);
         }
         // What is carried out is not carried out again.
         serial = nextSerial();
