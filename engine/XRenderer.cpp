@@ -211,30 +211,27 @@ struct PlanRow {
 };
 using CarryOut = void (*)(const PlanRow& row, int cw);
 
+// W is the cell width when it is one of the usual ones, 0 for any other (then cw).
 template <int W>
-void carryOutOf(const PlanRow& row, int) {
-    const std::size_t blockSize = static_cast<std::size_t>(W) * static_cast<std::size_t>(row.ch);
+void carryOutOf(const PlanRow& row, int cw) {
+    const int width = W > 0 ? W : cw;
+    const std::size_t blockSize = static_cast<std::size_t>(width) * static_cast<std::size_t>(row.ch);
     for (int x = row.x0; x <= row.x1; ++x) {
         const std::uint64_t p = row.plan[x];
         if ((p & kPlanSerialMask) != row.serial) continue;
-        std::uint8_t* dst = row.rowBase + static_cast<std::size_t>(row.originX + x * W) * 4;
-        if (p & kPlanFill)
-            fillRowsOf<W>(dst, row.pitch, static_cast<std::uint32_t>(p), W, row.ch);
-        else
-            copyRowsOf<W>(dst, row.pitch, row.blocks + static_cast<std::uint32_t>(p) * blockSize, W, row.ch);
-    }
-}
-
-void carryOut(const PlanRow& row, int cw) {
-    const std::size_t blockSize = static_cast<std::size_t>(cw) * static_cast<std::size_t>(row.ch);
-    for (int x = row.x0; x <= row.x1; ++x) {
-        const std::uint64_t p = row.plan[x];
-        if ((p & kPlanSerialMask) != row.serial) continue;
-        std::uint8_t* dst = row.rowBase + static_cast<std::size_t>(row.originX + x * cw) * 4;
-        if (p & kPlanFill)
-            fillRows(dst, row.pitch, static_cast<std::uint32_t>(p), cw, row.ch);
-        else
-            copyRows(dst, row.pitch, row.blocks + static_cast<std::uint32_t>(p) * blockSize, cw, row.ch);
+        std::uint8_t* dst = row.rowBase + static_cast<std::size_t>(row.originX + x * width) * 4;
+        const std::uint32_t value = static_cast<std::uint32_t>(p);
+        if constexpr (W > 0) {
+            if (p & kPlanFill)
+                fillRowsOf<W>(dst, row.pitch, value, W, row.ch);
+            else
+                copyRowsOf<W>(dst, row.pitch, row.blocks + value * blockSize, W, row.ch);
+        } else {
+            if (p & kPlanFill)
+                fillRows(dst, row.pitch, value, cw, row.ch);
+            else
+                copyRows(dst, row.pitch, row.blocks + value * blockSize, cw, row.ch);
+        }
     }
 }
 
@@ -260,7 +257,7 @@ RowOps rowOpsFor(int cw) {
     case 20: return {copyRowsOf<20>, fillRowsOf<20>, carryOutOf<20>};
     case 24: return {copyRowsOf<24>, fillRowsOf<24>, carryOutOf<24>};
     case 32: return {copyRowsOf<32>, fillRowsOf<32>, carryOutOf<32>};
-    default: return {copyRows, fillRows, carryOut};
+    default: return {copyRows, fillRows, carryOutOf<0>};
     }
 }
 
