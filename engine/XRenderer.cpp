@@ -350,10 +350,11 @@ __attribute__((always_inline)) inline std::uint32_t XRenderer::cellBlock(Target&
     const SlotInfo& si = t.slots[slot];
     if (si.data == nullptr) return kNoBlock;
     // The image through the cell's own slot, as XCell::glyphImage() finds it.
-    int image = t.noLayouts ? cell.glyph : 0;
+    const std::int32_t glyph = cell.glyph;
+    int image = t.noLayouts ? glyph : 0;
     if (cell.fontSlot < t.maps.size()) {
         const auto& [map, size] = t.maps[cell.fontSlot];
-        if (cell.glyph >= 0 && static_cast<std::size_t>(cell.glyph) < size) image = map[cell.glyph];
+        if (glyph >= 0 && static_cast<std::size_t>(glyph) < size) image = map[glyph];
     }
     if (image < 0 || image >= si.images) return kNoBlock;
     const int sub = subCell >= 0 && subCell < si.subs ? subCell : 0;
