@@ -5,7 +5,9 @@
 // (bounded; everything is dropped and refilled when a bound is reached), so drawing a cell is a
 // row-by-row copy into the locked surface, with copies of a fixed size for the usual cell widths; blank
 // cells are a fill. Only cells that changed since the last frame (glyph, image, colours, slot, or the
-// part of a multi-cell glyph shown) are drawn, and their rectangles collected for the window update.
+// part of a multi-cell glyph shown) are drawn, and their rectangles collected for the window update;
+// a frame first plans what each changed cell shows, in the cells' stored order, then draws the plan
+// row by row, front to back through the surface.
 // Ownership: owns its glyph blocks and the previous frame's cells; borrows the fonts and the surfaces.
 // Errors: none; cells whose glyph lies outside its sheet are drawn as their back colour, cells not
 // wholly on the target are not drawn. Threading: main thread only.
