@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/XCell.h"
+
 class XFontData;
 class XFonts;
 
@@ -71,3 +73,5 @@ private:
 
     XFonts& fonts_;
 };
+// Every code a sheet can map fits the 16 bits a cell keeps of its glyph.
+static_assert(XFontSet::kMaxGlyphGrid * XFontSet::kMaxGlyphGrid < XCell::Code::kCodes);

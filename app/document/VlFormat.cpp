@@ -192,7 +192,9 @@ void decodeCells(const std::uint8_t* at, std::size_t n, int glyphCount, XCell* c
     for (std::size_t i = 0; i < n; ++i, at += kVlCellBytes) {
         XCell& cell = cells[i];
         std::int32_t glyph = getInt32(at);
-        if (glyph < 0 || glyph >= glyphCount) {
+        // A code no cell can hold counts as beyond the font whatever count the caller allows, so that
+        // it is flagged (and the file not overwritten) rather than silently changed.
+        if (glyph < 0 || glyph >= glyphCount || glyph >= XCell::Code::kCodes) {
             glyph = 32;
             outOfRange = true;
         }

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<ImageLayer> twoLayerExample() {
     std::vector<ImageLayer> layers(2, ImageLayer(3, 2, blankImageCell()));
-    layers[0](1, 0) = cellOf(0x41424344, {1, 2, 3}, {4, 5, 6});
+    layers[0](1, 0) = cellOf(0x0344, {1, 2, 3}, {4, 5, 6});  // the largest fonts hold 1024 glyphs
     layers[1](2, 1) = cellOf(65, {255, 255, 255}, {0, 0, 0});
     return layers;
 }
@@ -54,7 +54,7 @@ TEST_F(VlFormat, TwoLayerExampleIsByteExact) {
     const std::vector<std::uint8_t> start{0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0};
     EXPECT_TRUE(std::equal(start.begin(), start.end(), bytes.begin()));
     // Cell (1, 0) is record 1 * height + 0 = 2 of the first block.
-    const std::vector<std::uint8_t> third{0x44, 0x43, 0x42, 0x41, 1, 2, 3, 4, 5, 6};
+    const std::vector<std::uint8_t> third{0x44, 0x03, 0x00, 0x00, 1, 2, 3, 4, 5, 6};
     EXPECT_TRUE(std::equal(third.begin(), third.end(), bytes.begin() + 16 + 2 * 10));
     // Second block: its size, then cell (2, 1) as its last record.
     EXPECT_EQ(int32At(bytes, 8 + 68), 3);
@@ -137,7 +137,26 @@ TEST_F(VlFormat, GlyphsOutsideTheFontBecomeSpacesColoursKept) {
     EXPECT_EQ(read.layers[0](0, 1), cellOf(32, {9, 8, 7}, {6, 5, 4}));
     EXPECT_EQ(read.layers[1](0, 0).glyph, 32);
     EXPECT_EQ(read.layers[1](1, 1).glyph, 255);
-    EXPECT_EQ(read.layers[0](1, 0).glyph, 32);  // 0x41424344 is beyond 256 glyphs too
+    EXPECT_EQ(read.layers[0](1, 0).glyph, 32);  // 0x0344 is beyond 256 glyphs too
+}
+
+// The largest fonts' codes survive a cell; a code no cell holds is flagged even when the caller allows
+// any count, so the file is never overwritten with a changed glyph.
+TEST_F(VlFormat, GlyphsBeyondWhatACellHoldsAreFlaggedNotChanged) {
+    auto raw = encodeVl(twoLayerExample());
+    putInt32(raw, 16 + 2 * 10, 1023);
+    putInt32(raw, 16 + 3 * 10, 65534);
+    putInt32(raw, 16 + 4 * 10, 70000);
+    writeGz((dir / "wide.vl"), raw);
+    VlReadResult read;
+    ASSERT_TRUE(readVlFile((dir / "wide.vl"), INT_MAX, read, "Test::read()"));
+    EXPECT_TRUE(read.outOfRangeGlyphs);
+    EXPECT_EQ(read.layers[0](1, 0).glyph, 1023);
+    EXPECT_EQ(read.layers[0](1, 1).glyph, 65534);
+    EXPECT_EQ(read.layers[0](2, 0).glyph, 32);
+    ASSERT_TRUE(readVlFile((dir / "wide.vl"), 1024, read, "Test::read()"));
+    EXPECT_EQ(read.layers[0](1, 0).glyph, 1023);
+    EXPECT_EQ(read.layers[0](1, 1).glyph, 32);
 }
 
 TEST_F(VlFormat, MissingFileIsAnOpenError) {

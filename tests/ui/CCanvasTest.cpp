@@ -253,6 +253,45 @@ TEST_F(CanvasTest, PastePreviewStopsAtTheCopyLayerDepth) {
     EXPECT_NE(art().getCell(7, 5).glyph, 'a');  // below the depth: a paste would not write it
 }
 
+// The largest images are scrolled to their far corner: previews, strokes, a fill of every cell and
+// their undo all meet the cells there, with glyphs past one byte.
+TEST_F(CanvasTest, BigImageScrolledToItsCornerDrawsFillsAndUndoes) {
+    constexpr int kSide = 2000;
+    makeCanvas(kSide, kSide);
+    art().moveTo(kCanvas - kSide, kCanvas - kSide);
+    const XCell blank = art().layer(0)->getCell(0, 0);
+    tapKey(SDLK_r);  // mode_rect
+    canvas_->brush().glyph = 300;
+    pointAt({kSide - 9, kSide - 9});
+    button(true);
+    pointAt({kSide - 1, kSide - 1});
+    runFrames(1);
+    EXPECT_EQ(art().getCell(kSide - 1, kSide - 5).glyph, 300);  // the preview, composed
+    EXPECT_EQ(art().layer(0)->getCell(kSide - 1, kSide - 5), blank);
+    art().moveTo(kCanvas - kSide + 3, kCanvas - kSide + 3);  // scrolled during the drag
+    pointAt({kSide - 6, kSide - 6});
+    runFrames(1);
+    EXPECT_EQ(art().getCell(kSide - 6, kSide - 8).glyph, 300);
+    EXPECT_EQ(art().getCell(kSide - 4, kSide - 9).glyph, 32);  // the larger preview is gone
+    button(false);
+    EXPECT_EQ(art().layer(0)->getCell(kSide - 6, kSide - 9).glyph, 300);
+    EXPECT_EQ(art().layer(0)->getCell(kSide - 4, kSide - 9), blank);
+
+    tapKey(SDLK_i);  // mode_fill
+    canvas_->brush().glyph = 1023;
+    click({kSide - 4, kSide - 4});
+    EXPECT_EQ(art().layer(0)->getCell(0, 0).glyph, 1023);
+    EXPECT_EQ(art().layer(0)->getCell(kSide - 1, kSide - 1).glyph, 1023);
+    EXPECT_EQ(art().layer(0)->getCell(kSide - 6, kSide - 9).glyph, 300);  // the frame bounds the fill
+    EXPECT_EQ(art().layer(0)->getCell(kSide - 7, kSide - 7), blank);
+    tapKey(SDLK_z);
+    EXPECT_EQ(art().layer(0)->getCell(0, 0), blank);
+    EXPECT_EQ(art().layer(0)->getCell(kSide - 1, kSide - 1), blank);
+    tapKey(SDLK_z);
+    EXPECT_EQ(art().layer(0)->getCell(kSide - 6, kSide - 9), blank);
+    EXPECT_EQ(art().history().recordCount(), 2);
+}
+
 TEST_F(CanvasTest, CellPreviewFollowsThePointerWithoutTouchingTheLayer) {
     canvas_->brush().glyph = '#';
     pointAt({4, 2});
