@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -118,11 +119,19 @@ void XFontData::generateAutoscaled() {
         VOK::log().fatal("Unable to create scaled font sheet: " + std::string(SDL_GetError()),
                          "XFontData::generateAutoscaled()");
     }
-    // Pixel replication: every source pixel becomes an f x f block, no smoothing.
-    const int bpp = src->format->BytesPerPixel;
-    for (int y = 0; y < big->h; ++y) {
-        for (int x = 0; x < big->w; ++x)
-            std::memcpy(XSurface::pixelAt(big, x, y), XSurface::pixelAt(src, x / f, y / f), bpp);
+    // Pixel replication: every source pixel becomes an f x f block, no smoothing. Each source row is
+    // widened once and the widened row copied to the f - 1 rows below it.
+    const std::size_t bpp = src->format->BytesPerPixel;
+    const std::size_t rowBytes = static_cast<std::size_t>(big->w) * bpp;
+    for (int sy = 0; sy < src->h; ++sy) {
+        std::uint8_t* first = XSurface::pixelAt(big, 0, sy * f);
+        const std::uint8_t* from = XSurface::pixelAt(src, 0, sy);
+        for (int sx = 0; sx < src->w; ++sx) {
+            for (int k = 0; k < f; ++k)
+                std::memcpy(first + (static_cast<std::size_t>(sx) * f + k) * bpp, from, bpp);
+            from += bpp;
+        }
+        for (int k = 1; k < f; ++k) std::memcpy(XSurface::pixelAt(big, 0, sy * f + k), first, rowBytes);
     }
     prepare(big, autoscaleSource->columns, autoscaleSource->rows);
 }

@@ -1,9 +1,7 @@
-// The settings reader ("Velmora.cfg") on arbitrary text. What it read is saved and read again; from
-// then on the file must not change: a saved file reads back to the settings it was written from.
-// (The first save may still differ from the input: unknown keys are forgotten, and a quoted value
-// cannot end in a backslash, which the reader takes for an escaped quote. The path keys are left out
-// of the comparison: every read drops one trailing slash of a path, by design, so "a//" shortens with
-// each save, and a path of "/" alone becomes empty and is then lost.)
+// The settings reader ("Velmora.cfg") on arbitrary text. What it read is saved, and that file must
+// read back to the same settings: saving it again gives the same text. (Unknown keys are forgotten, so
+// the first save may differ from the input. The path keys are left out of the comparison: every read
+// drops one trailing slash of a path, by design, so "a//" shortens with each save.)
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -36,8 +34,7 @@ std::string savedAfterReading(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     underFuzzLog([&] {
-        const std::string once =
-            savedAfterReading(savedAfterReading(std::string(reinterpret_cast<const char*>(data), size)));
+        const std::string once = savedAfterReading(std::string(reinterpret_cast<const char*>(data), size));
         if (withoutPaths(savedAfterReading(once)) != withoutPaths(once)) __builtin_trap();
     });
     return 0;

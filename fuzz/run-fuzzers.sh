@@ -2,7 +2,8 @@
 # Runs every fuzz harness of a build folder, all at once: first over its seed corpus in fuzz/corpus
 # (each file once, so whatever crashed before fails again), then on new inputs for SECONDS seconds.
 # New inputs go to BUILD/fuzz-corpus/<harness>, crashing inputs to BUILD/fuzz-findings, each
-# harness's output to BUILD/fuzz-logs. Exits non-zero when any harness failed; prints the runs made.
+# harness's output to BUILD/fuzz-logs. Exits non-zero when any harness failed; prints the runs made
+# and their rate.
 # usage: fuzz/run-fuzzers.sh BUILD SECONDS [HARNESS...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -44,7 +45,8 @@ for i in "${!harnesses[@]}"; do
     name=${harnesses[$i]}
     if wait "${pids[$i]}"; then
         runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$name.log" | grep -o '[0-9]*$')
-        echo "fuzz $name: ${runs:-0} runs, no finding"
+        rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$build/fuzz-logs/$name.log" | grep -o '[0-9]*$')
+        echo "fuzz $name: ${runs:-0} runs (${rate:-0}/s), no finding"
     else
         failed=1
         echo "fuzz $name: FAILED (log $build/fuzz-logs/$name.log)"

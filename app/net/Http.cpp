@@ -106,24 +106,34 @@ std::string Http::exchange(const std::string& version) const {
 
     log.info("Waiting for ACK...");
     const std::string reply = receiveReply(connection, deadline, timeout);
-    const std::string text = reply.substr(0, reply.find('\0'));
-    log.info("Got " + std::to_string(reply.size()) + " bytes: " + text);
-    if (reply.size() < kMinReply) {
-        log.error("Too few bytes received", kContext);
-        return {};
-    }
-    if (reply.compare(0, 7, "HTTP/1.") != 0) {
-        log.error("Wrong HTTP version", kContext);
-        return {};
-    }
-    if (reply[8] != ' ' || reply[9] != '2') {
-        log.error("POST failed", kContext);
-        return {};
-    }
+    log.info("Got " + std::to_string(reply.size()) + " bytes: " + reply.substr(0, reply.find('\0')));
+    if (!replyAccepted(reply)) return {};
     log.info("POST succeeded");
     log.info("Closing socket...");
     connection.close();
+    return newsOfReply(reply);
+}
 
+bool Http::replyAccepted(const std::string& reply) {
+    JLog& log = VOK::log();
+    if (reply.size() < kMinReply) {
+        log.error("Too few bytes received", kContext);
+        return false;
+    }
+    if (reply.compare(0, 7, "HTTP/1.") != 0) {
+        log.error("Wrong HTTP version", kContext);
+        return false;
+    }
+    if (reply[8] != ' ' || reply[9] != '2') {
+        log.error("POST failed", kContext);
+        return false;
+    }
+    return true;
+}
+
+std::string Http::newsOfReply(const std::string& reply) {
+    JLog& log = VOK::log();
+    const std::string text = reply.substr(0, reply.find('\0'));
     const std::size_t start = text.find(Http::kReplySeparator);
     if (start == std::string::npos) {
         log.error("Invalid news format", kContext);

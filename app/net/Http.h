@@ -35,6 +35,13 @@ public:
     // text, with carriage returns removed and the closing "</END>" cut off. Empty on any failure.
     std::string newsCheck(const std::string& version) const;
 
+    // The two steps of reading a reply (at most kReplyLimit bytes as received), apart from the network
+    // so they can be checked on any bytes. Whether the status line is an HTTP/1.x success; a failure is
+    // an ERROR.
+    static bool replyAccepted(const std::string& reply);
+    // The news of an accepted reply as newsCheck() returns it; empty, with an ERROR, when it has none.
+    static std::string newsOfReply(const std::string& reply);
+
     std::string host;
     std::string path;
     int port;                                             // 1 to 65535

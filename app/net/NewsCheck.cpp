@@ -50,18 +50,7 @@ int checkNews(void* data) {
     {
         std::unique_ptr<NewsJob> job(static_cast<NewsJob*>(data));
         const std::string news = job->server.newsCheck(job->version);
-        if (!news.empty()) {
-            const std::size_t separator = news.find(':');
-            if (separator == std::string::npos) {
-                VOK::log().error("Invalid news format, missing separator", "checkNews()");
-            } else {
-                // The version text lies between the "version_" the news begins with and the colon.
-                const std::size_t begin = std::string_view(Http::kReplySeparator).size();
-                const std::string serverVersion =
-                    separator > begin ? news.substr(begin, separator - begin) : std::string();
-                if (isNewerVersion(serverVersion, job->version)) gNoticePending = true;
-            }
-        }
+        if (newsNamesNewerVersion(news, job->version)) gNoticePending = true;
     }
     Network::threadEnded();
     return 0;
@@ -81,6 +70,20 @@ bool isNewerVersion(const std::string& server, const std::string& own) {
         if (const int order = compareParts(a, b); order != 0) return order > 0;
     }
     return false;
+}
+
+bool newsNamesNewerVersion(const std::string& news, const std::string& ownVersion) {
+    if (news.empty()) return false;
+    const std::size_t separator = news.find(':');
+    if (separator == std::string::npos) {
+        VOK::log().error("Invalid news format, missing separator", "checkNews()");
+        return false;
+    }
+    // The version text lies between the "version_" the news begins with and the colon.
+    const std::size_t begin = std::string_view(Http::kReplySeparator).size();
+    const std::string serverVersion =
+        separator > begin ? news.substr(begin, separator - begin) : std::string();
+    return isNewerVersion(serverVersion, ownVersion);
 }
 
 bool startNewsCheck(const std::string& ownVersion) {

@@ -26,5 +26,9 @@ bool startNewsCheck(const Http& server, const std::string& ownVersion);
 // The notice, once, after a check has found a newer version; nothing otherwise.
 std::optional<std::string> takeNewsNotice();
 
+// Whether the news text a check returned ("version_", the server's version, ":", the news) names a
+// later version than ownVersion. Empty news names none; news without the colon is an ERROR.
+bool newsNamesNewerVersion(const std::string& news, const std::string& ownVersion);
+
 // Whether the dotted version text server names a later version than own.
 bool isNewerVersion(const std::string& server, const std::string& own);

@@ -112,7 +112,6 @@ constexpr int kUndoHistory = 17;
 constexpr int kBrowserScrollRate = 23;
 constexpr int kBrushColorBkg = 29;
 constexpr int kBaseImagePath = 40;
-constexpr int kIgnorePath = 42;
 
 const char* const kContext = "Config::init()";
 
@@ -140,24 +139,34 @@ bool writtenAsEmptyText(const std::string& line, const std::string& firstValue) 
     return at != std::string::npos && line.compare(at, firstValue.size() + 2, firstValue + "\"\"") == 0;
 }
 
+// A lone "/" is a folder too (the root); dropping its slash would leave an empty text, which the next
+// save writes as a path of its own meaning.
 void dropOneTrailingSlash(std::string& text) {
-    if (!text.empty() && text.back() == '/') text.pop_back();
+    if (text.size() > 1 && text.back() == '/') text.pop_back();
 }
 
-// Double quotes and line breaks inside a value are written as the escapes the reader turns back into
-// them, so every value survives a save and the next start.
+// A value in the form the line reader turns back into it, so every value survives a save and the next
+// start. Double quotes and line breaks become the reader's escapes. The reader has no escape for a
+// backslash, and one before the closing quote would escape that quote, so trailing backslashes follow
+// the closing quote instead, where they are plain characters of the same value. "//" and "/*" would start
+// a comment even inside quotes; an empty pair of quotes between their two characters keeps them apart
+// and vanishes in the split. Files written before read as they always did: nothing new is read.
 std::string quoted(const std::string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == '\\') --end;
     std::string out = "\"";
-    for (char c : text) {
+    for (std::size_t i = 0; i < end; ++i) {
+        const char c = text[i];
         if (c == '"') {
             out += "\\\"";
         } else if (c == '\n') {
             out += "\\n";
         } else {
             out += c;
+            if (c == '/' && i + 1 < end && (text[i + 1] == '/' || text[i + 1] == '*')) out += "\"\"";
         }
     }
-    return out + "\"";
+    return out + "\"" + text.substr(end);
 }
 
 }  // namespace
@@ -359,7 +368,8 @@ bool Config::clampCanvas(const ScreenSize& screen) {
         screen.cellHeight <= 0)
         return false;
     // Never below the reading minimums: the file must read back without a message.
-    const int width = std::max(kMinCanvasWidth, std::min(canvasWidth, screen.desktopWidth / screen.cellWidth));
+    const int width =
+        std::max(kMinCanvasWidth, std::min(canvasWidth, screen.desktopWidth / screen.cellWidth));
     const int height =
         std::max(kMinCanvasHeight, std::min(canvasHeight, screen.desktopHeight / screen.cellHeight));
     const bool lowered = width != canvasWidth || height != canvasHeight;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/XFonts.h"
@@ -340,3 +341,34 @@ INSTANTIATE_TEST_SUITE_P(Table, SheetPreparation,
                                            SheetCase{"OverrideKeyOtherThanTopLeft", XColor(0, 90, 0),
                                                      XColor(1, 2, 3), XColor(1, 2, 3), 3, 0, 255}),
                          caseName<SheetCase>);
+
+// A scaled sheet is its source with every pixel made an f x f block, at each factor and pixel size.
+TEST(ScaledSheets, EveryPixelBecomesABlock) {
+    for (const auto& [factor, keyed] : {std::pair{2, false}, std::pair{3, true}, std::pair{9, false}}) {
+        XFonts fonts;
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 6, 4, 24, SDL_PIXELFORMAT_RGB24);
+        ASSERT_NE(image, nullptr);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                Uint8* p = static_cast<Uint8*>(image->pixels) + y * image->pitch + x * 3;
+                const Uint8 level = static_cast<Uint8>((x + y) % 3 == 0 ? 0 : 40 * x + 10 * y);
+                p[0] = keyed && level == 0 ? 255 : level;
+                p[1] = keyed ? 0 : level;
+                p[2] = keyed && level == 0 ? 255 : level;
+            }
+        XFontData source(fonts);
+        source.layout = -1;
+        ASSERT_TRUE(source.prepare(image, 2, 2));
+        XFontData scaled(fonts);
+        scaled.setAutoscaled(-1, &source, factor);
+        scaled.generateAutoscaled();
+        ASSERT_EQ(scaled.sheetWidth(), 6 * factor);
+        ASSERT_EQ(scaled.sheetHeight(), 4 * factor);
+        EXPECT_EQ(scaled.bytesPerPixel, source.bytesPerPixel);
+        int wrong = 0;
+        for (int y = 0; y < scaled.sheetHeight(); ++y)
+            for (int x = 0; x < scaled.sheetWidth(); ++x)
+                wrong += scaled.coverageAt(x, y) != source.coverageAt(x / factor, y / factor);
+        EXPECT_EQ(wrong, 0) << "factor " << factor;
+    }
+}

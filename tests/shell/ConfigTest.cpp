@@ -419,6 +419,54 @@ TEST_F(ConfigFiles, SaveFromInitOrWithoutEngineKeepsTheCanvas) {
     EXPECT_EQ(TempFolder::read(folder_ / "Velmora.cfg").find("canvasWidth=200\n"), 0u);
 }
 
+// Text values the line syntax gives a meaning of its own (a backslash before the closing quote, comment
+// starts, a lone "/") come back from the file unchanged, save after save.
+TEST_F(ConfigFiles, AwkwardTextValuesSurviveSaveAndStart) {
+    startFileSystem();
+    struct Case {
+        const char* skin;
+        const char* basePath;
+    };
+    const Case cases[] = {
+        {"ends in a backslash\\", "/"},      {"two\\\\", "C:\\images\\"},     {"\\", "//server/share"},
+        {"a\\\"b\\", "/*not a comment*/ x"}, {"dark // blue", "images/ old"}, {"/*", "a/*b"},
+    };
+    for (const Case& c : cases) {
+        Config config;
+        config.startSkin = c.skin;
+        config.baseImagePath = c.basePath;
+        for (int start = 1; start <= 2; ++start) {
+            config.save(false);
+            const std::string file = TempFolder::read(folder_ / "Velmora.cfg");
+            config = Config();
+            config.init();
+            EXPECT_EQ(config.startSkin, c.skin) << file;
+            EXPECT_EQ(config.baseImagePath, c.basePath) << file;
+        }
+    }
+    for (std::size_t i = 0; i < log_->count(); ++i)
+        EXPECT_LT(log_->message(i).level, JLog::WARNING) << log_->message(i).text;
+}
+
+// The new writer uses nothing the reader did not know: lines of files written before read as before.
+TEST_F(ConfigFiles, EarlierFilesReadAsBefore) {
+    folder_.write("Velmora.cfg",
+                  "startSkin=\"Night \\\"Owl\\\"\"\n"
+                  "startFont=\"C:\\\\fonts\\\\x\"\n"
+                  "startPalette=\"two\\nlines\"\n"
+                  "baseImagePath=\"my images/\"\n"
+                  "ignorePath=\"old/\"\n"
+                  "ignorePath=\"/\"\n");
+    startFileSystem();
+    Config config;
+    config.init();
+    EXPECT_EQ(config.startSkin, "Night \"Owl\"");
+    EXPECT_EQ(config.startFont, "C:\\\\fonts\\\\x");
+    EXPECT_EQ(config.startPalette, "two\nlines");
+    EXPECT_EQ(config.baseImagePath, "my images");
+    EXPECT_EQ(config.ignorePath, (std::vector<std::string>{"old", "/"}));
+}
+
 TEST_F(ConfigFiles, UnwritableFileIsAnError) {
     folder_.mkdir("Velmora.cfg");
     Config config;
