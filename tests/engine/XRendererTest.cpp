@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/Console.h"
 #include "engine/PngWriter.h"
+#include "engine/XFonts.h"
 #include "engine/XRenderer.h"
+#include "engine/XRoot.h"
 #include "engine/XSurface.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PngImage.h"
@@ -213,3 +221,272 @@ TEST_F(WideRender, WideConsolePngCountsTheSpanAndRootShowsBothHalves) {
     }
     EXPECT_EQ(wrong, 0);
 }
+
+namespace {
+
+// The pixels every cell must come out as, worked out pixel by pixel from the sheets' coverage: the
+// back colour, the glyph's coverage blended from it towards fore, a fore in a keyed sheet's key moved
+// off it, and the back colour alone for blank cells and glyphs off their sheet. The renderer's blocks,
+// cache and row copies must give exactly these.
+class ReferencePixels {
+public:
+    ReferencePixels(const XFonts& fonts, int cw, int ch) : fonts_(fonts), cw_(cw), ch_(ch) {}
+
+    XColor at(const XCell& cell, int sub, int x, int y) const {
+        const auto& layouts = XGlyphLayout::layouts();
+        const int slot = layouts.size() <= 1 ? 0 : cell.fontSlot;
+        const XFontData* data = fonts_.currentSheet(slot);
+        if (cell.glyph == 32 || cell.fore == cell.back || data == nullptr || data->sheet == nullptr)
+            return cell.back;
+        const XGlyphLayout& layout = layouts[static_cast<std::size_t>(std::min<int>(slot, layouts.size() - 1))];
+        const int image = cell.glyphImage();
+        const int spanX = XGlyphLayout::spanX(layout.type);
+        if (sub < 0 || sub >= XGlyphLayout::subCells(layout.type)) sub = 0;
+        const int sx = (image % layout.columns) * data->glyphWidth + (sub % spanX) * cw_;
+        const int sy = (image / layout.columns) * data->glyphHeight + (sub / spanX) * ch_;
+        if (image < 0 || image >= layout.columns * layout.rows || sx + cw_ > data->sheetWidth() ||
+            sy + ch_ > data->sheetHeight())
+            return cell.back;
+        XColor fore = cell.fore;
+        if (data->bytesPerPixel == 3 && fore == data->keyColor) fore.r = fore.r == 255 ? 254 : fore.r + 1;
+        const int a = data->coverageAt(sx + x, sy + y);
+        const XColor& b = cell.back;
+        return XColor((b.r * (255 - a) + fore.r * a + 127) / 255, (b.g * (255 - a) + fore.g * a + 127) / 255,
+                      (b.b * (255 - a) + fore.b * a + 127) / 255);
+    }
+
+private:
+    const XFonts& fonts_;
+    int cw_;
+    int ch_;
+};
+
+constexpr int kCellW = 8;
+constexpr int kCellH = 12;
+const XColor kUntouched(1, 2, 3);  // the target's pixels before drawing
+
+// Two sheets made in memory for a set of 8 x 12 cells: slot 0 an alpha sheet with antialiased edges,
+// slot 1 a sheet on magenta paper (colour-keyed) with only 8 of its layout's 16 glyph rows; a third
+// layout, when asked for, has no sheet at all. Codes map to images one to one.
+struct MemorySheets {
+    XFonts fonts;
+
+    static int coverage(int image, int x, int y) {
+        if (image == 0) return 0;
+        const int v = (x * 5 + y * 3 + image * 7) % 11;
+        return v < 3 ? 255 : v == 3 ? 128 : v == 4 ? 40 : 0;
+    }
+
+    explicit MemorySheets(int layoutCount) {
+        std::vector<XGlyphLayout> layouts;
+        for (int i = 0; i < layoutCount; ++i) {
+            XGlyphLayout l(XGlyphLayout::_STANDARD, 16, 16);
+            l.resetMapping();
+            l.mapCodes(0, 255, 0, 0);
+            layouts.push_back(l);
+        }
+        XGlyphLayout::setLayouts(layouts);
+        SDL_Surface* alpha = SDL_CreateRGBSurfaceWithFormat(0, 16 * kCellW, 16 * kCellH, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < alpha->h; ++y)
+            for (int x = 0; x < alpha->w; ++x) {
+                std::uint8_t* p = XSurface::pixelAt(alpha, x, y);
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<std::uint8_t>(coverage(x / kCellW + (y / kCellH) * 16, x % kCellW, y % kCellH));
+            }
+        XFontData* a = fonts.addData();
+        a->name = "alpha";
+        a->layout = 0;
+        a->prepare(alpha, 16, 16);
+        auto set = std::make_unique<XFontSet>(fonts);
+        set->name = "memory";
+        set->glyphWidth = kCellW;
+        set->glyphHeight = kCellH;
+        set->sheets.push_back(a);
+        if (layoutCount > 1) {
+            SDL_Surface* keyed = SDL_CreateRGBSurfaceWithFormat(0, 16 * kCellW, 8 * kCellH, 24, SDL_PIXELFORMAT_RGB24);
+            for (int y = 0; y < keyed->h; ++y)
+                for (int x = 0; x < keyed->w; ++x) {
+                    std::uint8_t* p = XSurface::pixelAt(keyed, x, y);
+                    const bool ink = coverage(x / kCellW + (y / kCellH) * 16, x % kCellW, y % kCellH) != 0;
+                    p[0] = ink ? 20 : 255;
+                    p[1] = ink ? 200 : 0;
+                    p[2] = ink ? 20 : 255;
+                }
+            XFontData* k = fonts.addData();
+            k->name = "keyed";
+            k->layout = 1;
+            k->prepare(keyed, 16, 8);
+            set->sheets.push_back(k);
+        }
+        fonts.sets.push_back(std::move(set));
+        fonts.current = 0;
+    }
+    ~MemorySheets() { XGlyphLayout::setLayouts({}); }
+};
+
+struct FastPathCase {
+    const char* name;
+    int layouts;       // glyph layouts (and so sheets) in use
+    int cols, rows;    // console cells
+    int targetW, targetH;  // pixels
+    XPoint origin;
+    bool keyTransparent;
+    std::function<XCell(int x, int y)> cell;
+};
+
+void PrintTo(const FastPathCase& c, std::ostream* os) { *os << c.name; }
+
+XCell makeCell(int slot, int glyph, const XColor& fore, const XColor& back) {
+    XCell c;
+    c.setFontSlot(slot);
+    c.setGlyph(glyph);
+    c.fore = fore;
+    c.back = back;
+    return c;
+}
+
+XColor pixelOf(SDL_Surface* s, int x, int y) {
+    const std::uint8_t* p = XSurface::pixelAt(s, x, y);
+    Uint32 v = 0;
+    std::memcpy(&v, p, s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return XColor(r, g, b);
+}
+
+// Pixels of target that differ from the cells drawn at origin by the reference.
+int wrongPixels(SDL_Surface* target, const XGrid<XCell>& cells, XPoint origin, const ReferencePixels& ref) {
+    int wrong = 0;
+    for (int py = 0; py < target->h; ++py) {
+        for (int px = 0; px < target->w; ++px) {
+            const int lx = px - origin.x;
+            const int ly = py - origin.y;
+            const int cx = lx >= 0 ? lx / kCellW : -1;
+            const int cy = ly >= 0 ? ly / kCellH : -1;
+            // A cell is drawn only when it lies wholly on the target.
+            const bool drawn = cx >= 0 && cy >= 0 && cx < cells.width() && cy < cells.height() &&
+                               origin.x + cx * kCellW >= 0 && origin.y + cy * kCellH >= 0 &&
+                               origin.x + (cx + 1) * kCellW <= target->w &&
+                               origin.y + (cy + 1) * kCellH <= target->h;
+            const XColor want = drawn ? ref.at(cells(cx, cy), 0, lx % kCellW, ly % kCellH) : kUntouched;
+            if (!(pixelOf(target, px, py) == want)) ++wrong;
+        }
+    }
+    return wrong;
+}
+
+void clearTo(SDL_Surface* s, const XColor& c) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b));
+}
+
+class RenderFastPath : public ::testing::TestWithParam<FastPathCase> {};
+
+}  // namespace
+
+// Each case is drawn three ways, each twice (the second time from prepared blocks): a console onto a
+// 32-bit target, the composed root onto it in full and then with a few cells changed, and the console
+// onto a 24-bit export surface.
+TEST_P(RenderFastPath, DrawsTheReferencePixels) {
+    const FastPathCase& c = GetParam();
+    MemorySheets sheets(c.layouts);
+    const ReferencePixels ref(sheets.fonts, kCellW, kCellH);
+    XRenderer renderer;
+    renderer.setFonts(&sheets.fonts);
+
+    Console console(nullptr, c.cols, c.rows, 0, 0);
+    for (int x = 0; x < c.cols; ++x)
+        for (int y = 0; y < c.rows; ++y) console.putCell(x, y, c.cell(x, y));
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, c.targetW, c.targetH, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(target, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        clearTo(target, kUntouched);
+        renderer.render(console, target, c.origin);
+        EXPECT_EQ(wrongPixels(target, console.cells, c.origin, ref), 0) << "console, pass " << pass;
+    }
+
+    // The root under the console: blank where a transparent cell lets it show (unless the console
+    // shows the key colour as it is).
+    XRoot root(c.cols, c.rows);
+    auto* onRoot = new Console(&root, c.cols, c.rows, 0, 0);
+    onRoot->keyTransparent = c.keyTransparent;
+    for (int x = 0; x < c.cols; ++x)
+        for (int y = 0; y < c.rows; ++y) onRoot->putCell(x, y, c.cell(x, y));
+    root.compose();
+    std::vector<SDL_Rect> dirty;
+    clearTo(target, kUntouched);
+    renderer.renderChanged(root, target, c.origin, true, dirty);
+    EXPECT_EQ(wrongPixels(target, root.cells, c.origin, ref), 0) << "root, full";
+    bool keyShown = false;
+    for (int x = 0; x < c.cols; ++x)
+        for (int y = 0; y < c.rows; ++y) keyShown = keyShown || root.cells(x, y).back == colorKey;
+    EXPECT_EQ(keyShown, !c.keyTransparent && c.name == std::string("TransparentBack"));
+    for (int k = 0; k < 3; ++k) {
+        const int x = (k * 7) % c.cols;
+        const int y = (k * 5) % c.rows;
+        onRoot->putCell(x, y, makeCell(c.layouts - 1, 65 + k, XColor(9, 99, 199), XColor(k * 40, 0, 60)));
+    }
+    root.compose();
+    dirty.clear();
+    renderer.renderChanged(root, target, c.origin, false, dirty);
+    EXPECT_LE(renderer.lastDrawn(), 3u);
+    EXPECT_EQ(wrongPixels(target, root.cells, c.origin, ref), 0) << "root, changed cells";
+    SDL_FreeSurface(target);
+
+    XSurface narrow;
+    ASSERT_TRUE(narrow.create(c.targetW, c.targetH, false));
+    for (int pass = 0; pass < 2; ++pass) {
+        clearTo(narrow.get(), kUntouched);
+        renderer.render(console, narrow.get(), c.origin);
+        EXPECT_EQ(wrongPixels(narrow.get(), console.cells, c.origin, ref), 0) << "24-bit, pass " << pass;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderFastPath,
+    ::testing::Values(
+        // Varied glyphs with antialiased edges in varied opaque colours, and blank cells among them.
+        FastPathCase{"Opaque", 1, 20, 6, 20 * kCellW, 6 * kCellH, {0, 0}, true,
+                     [](int x, int y) {
+                         return makeCell(0, (x * 7 + y * 13) % 40 == 0 ? 32 : 1 + (x * 7 + y * 13) % 255,
+                                         XColor(255, 40 * (x % 6), 30 * y), XColor(10 * (y % 4), 0, 20 * (x % 3)));
+                     }},
+        // Backs in the key colour, fores in the keyed sheet's key and fores equal to the back.
+        FastPathCase{"TransparentBack", 2, 12, 5, 12 * kCellW, 5 * kCellH, {0, 0}, false,
+                     [](int x, int y) {
+                         const XColor fore = (x + y) % 3 == 0 ? colorKey : XColor(200, 200, 0);
+                         const XColor back = x % 2 == 0 ? colorKey : (y == 4 ? fore : XColor(0, 0, 90));
+                         return makeCell(y % 2, 1 + x * 9 + y, fore, back);
+                     }},
+        FastPathCase{"TransparentBackComposedAway", 2, 12, 5, 12 * kCellW, 5 * kCellH, {0, 0}, true,
+                     [](int x, int y) {
+                         return makeCell(y % 2, 1 + x * 9 + y, XColor(200, 200, 0),
+                                         x % 2 == 0 ? colorKey : XColor(0, 0, 90));
+                     }},
+        // Slot 1's sheet has glyph rows 0-7 only (images 128 and up are empty), codes past the
+        // mapping draw image 0, and slot 2 has no sheet.
+        FastPathCase{"PartialGlyphSetsAndSlots", 3, 16, 6, 16 * kCellW, 6 * kCellH, {0, 0}, true,
+                     [](int x, int y) {
+                         const int glyph = y == 5 ? 300 + x : 100 + x * 5 + y * 3;
+                         return makeCell((x + y) % 3, glyph, XColor(250, 250, 250), XColor(0, 60, 0));
+                     }},
+        // One layout: cells of slot 1 draw with it, their glyph found through a slot it does not have.
+        FastPathCase{"OneLayoutForEverySlot", 1, 10, 3, 10 * kCellW, 3 * kCellH, {0, 0}, true,
+                     [](int x, int y) { return makeCell(x % 2, 20 + x + y, colorWhite, XColor(40, 0, 0)); }},
+        // The console hangs over every edge: only cells wholly on the target are drawn.
+        FastPathCase{"CellsAtTheSurfaceEdge", 2, 12, 6, 10 * kCellW - 3, 5 * kCellH - 5, {-5, -7}, true,
+                     [](int x, int y) {
+                         return makeCell(x % 2, 1 + x + y * 12, XColor(255, 128, 0), XColor(0, 0, 40 * (y % 3)));
+                     }},
+        // More glyph and colour combinations than the prepared blocks hold (8 MiB of them), and more
+        // colour pairs than are kept: the cache is dropped and refilled while one frame is drawn.
+        FastPathCase{"MoreBlocksThanTheCacheHolds", 1, 200, 120, 200 * kCellW, 120 * kCellH, {0, 0}, true,
+                     [](int x, int y) {
+                         const int n = x + y * 200;
+                         return makeCell(0, 1 + n % 255, XColor(255, n / 255, 0), XColor(0, 0, 50));
+                     }},
+        FastPathCase{"MoreColourPairsThanTheCacheHolds", 1, 80, 40, 80 * kCellW, 40 * kCellH, {0, 0}, true,
+                     [](int x, int y) {
+                         const int n = x + y * 80;
+                         return makeCell(0, 1 + n % 200, XColor(n % 256, n / 256, 7), XColor(0, 0, 0));
+                     }}),
+    [](const ::testing::TestParamInfo<FastPathCase>& param) { return std::string(param.param.name); });
