@@ -161,6 +161,10 @@ public:
     // that show colours as values (palettes, colour pickers, brush colours) turn it off, so that the
     // key colour itself is shown as the colour it is.
     bool keyTransparent = true;
+    // Descendants are composed only inside this console's rectangle. A view that shows a larger
+    // console through itself (the canvas and its image) sets it, so that whatever part of the child
+    // lies outside the view never covers the consoles beside it, whatever their z-levels.
+    bool clipsSubconsoles = false;
 
 protected:
     // For the root, which is its own root and never registers in a level.

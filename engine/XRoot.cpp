@@ -58,10 +58,18 @@ void XRoot::composeConsole(XConsole* c) {
     const int sx = c->spanX();
     const int sy = c->spanY();
     const XRect r = c->getScreenRect();
-    const int x0 = std::max(0, r.x);
-    const int y0 = std::max(0, r.y);
-    const int x1 = std::min(getWidth(), r.x + r.width);
-    const int y1 = std::min(getHeight(), r.y + r.height);
+    int x0 = std::max(0, r.x);
+    int y0 = std::max(0, r.y);
+    int x1 = std::min(getWidth(), r.x + r.width);
+    int y1 = std::min(getHeight(), r.y + r.height);
+    for (const XConsole* a = c->parent; a != nullptr; a = a->parent) {
+        if (!a->clipsSubconsoles) continue;
+        const XRect clip = a->getScreenRect();
+        x0 = std::max(x0, clip.x);
+        y0 = std::max(y0, clip.y);
+        x1 = std::min(x1, clip.x + clip.width);
+        y1 = std::min(y1, clip.y + clip.height);
+    }
     if (x0 >= x1 || y0 >= y1) return;
     for (int rx = x0; rx < x1; ++rx) {
         const int lx = rx - r.x;

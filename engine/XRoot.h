@@ -32,7 +32,8 @@ public:
     void resize(int width, int height) override;
 
     // Lays every visible console over the root's cells: higher levels on top of lower ones, later
-    // consoles of a level on top of earlier ones, with transparency and the consoles' alphas.
+    // consoles of a level on top of earlier ones, with transparency and the consoles' alphas. A console
+    // below an ancestor that clips its subconsoles is laid only inside that ancestor's rectangle.
     void compose();
     // The console the pointer's base cell hovers, or nullptr.
     XConsole* findHoverTarget(const XPoint& p);

@@ -93,6 +93,9 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
         };
     }
     if (!services_.skinColor) services_.skinColor = CTextButton::skinColor;
+    // The image is usually larger than the view and scrolled past its edges; the panels beside the
+    // view lie in lower z-levels, so only the clip keeps the image's outer cells off them.
+    clipsSubconsoles = true;
     art_ = new CArt(this, documentSettings, now);
     art_->setComposedByView(true);  // composeArt() composes the visible part, the only part shown
     textInput_ = new CTextInput(

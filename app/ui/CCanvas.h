@@ -2,7 +2,8 @@
 // movable offset. It handles navigation, the space-bar drag mode, routes mouse presses, releases and
 // cancels on the image to the paint tools (every fixed step also the drag step), and composes the
 // image's visible part each frame: grid under or over, layers with the tool preview on the active one,
-// explicit transparency, the drag marker and the usage highlight.
+// explicit transparency, the drag marker and the usage highlight. Nothing of the image or its overlays
+// is ever shown outside the canvas: the canvas clips its subconsoles.
 // Commands are told apart by the program's command identifiers (Cmd).
 // Owns CArt and the Text tool's entry field (subconsoles) and the paint tools; everything of the program it
 // needs — skin colours, message line, mouse cursor, pointer position and settings — is handed in by the

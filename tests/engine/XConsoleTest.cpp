@@ -210,6 +210,30 @@ TEST_F(ConsoleTree, LaterConsoleOfALevelIsOnTopAndHigherLevelsBeatTreeOrder) {
     EXPECT_EQ(rowText(root, 0).substr(0, 5), "hbbb.") << "level 2 on top, its transparent cells show through";
 }
 
+// A view that clips its subconsoles shows a wider child only inside itself: the child's cells left and
+// right of the view, and its overlay in a high level, leave the lower-level panels beside the view and
+// the root's earlier cells alone.
+TEST_F(ConsoleTree, ClippingViewKeepsItsSubtreeInsideItsRectangle) {
+    auto* panel = new Console(&root, 3, 2, 0, 0);
+    panel->print(0, 0, "ppp");
+    panel->print(0, 1, "ppp");
+    auto* view = new Console(&root, 4, 2, 3, 0, 0, false, 1);
+    view->clipsSubconsoles = true;
+    auto* image = new Console(view, 9, 3, -2, 0);  // screen columns 1-9, one row below the view
+    for (int y = 0; y < 3; ++y) image->print(0, y, "iiiiiiiii");
+    auto* overlay = new Console(image, 6, 1, 0, 1, 0, false, 20);  // screen columns 1-6
+    overlay->print(0, 0, "oooooo");
+    root.compose();
+    EXPECT_EQ(rowText(root, 0).substr(0, 10), "pppiiii...");
+    EXPECT_EQ(rowText(root, 1).substr(0, 10), "pppoooo...");
+    EXPECT_EQ(root.getGlyph(1, 2), 32) << "below the view";
+    EXPECT_EQ(root.cellOwners(1, 0).owner, panel);
+
+    view->clipsSubconsoles = false;  // the plain rule: higher levels cover whatever lies below
+    root.compose();
+    EXPECT_EQ(rowText(root, 0).substr(0, 10), "piiiiiiiii");
+}
+
 TEST_F(ConsoleTree, HiddenParentHidesItsSubtreeFromCompositionInputAndHover) {
     auto* parent = new Probe(&root, 10, 5, 0, 0);
     auto* child = new Probe(parent, 2, 2, 1, 1);

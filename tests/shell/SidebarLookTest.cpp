@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/browser/CImages.h"
 #include "app/shell/CProgram.h"
@@ -119,6 +121,69 @@ TEST_P(SidebarInSkin, StatesAreDrawnInSkinColours) {
     colors.setColorAt({0, 11}, colorKey);
     runFrames(1);
     EXPECT_EQ(shown(colors.localToScreen({0, 11})).back, colorKey);
+}
+
+XColor screenPixel(const SDL_Surface* s, int x, int y) {
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    Uint8 r, g, b;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], s->format, &r, &g, &b);
+    return XColor(r, g, b);
+}
+
+bool insideCanvas(const XConsole* owner, const XConsole* canvas) {
+    for (const XConsole* c = owner; c != nullptr; c = c->getParent())
+        if (c == canvas) return true;
+    return false;
+}
+
+// An image scrolled so that its cells lie where the sidebar is — a 2000 x 2000 image centred, a small
+// one pushed left and up as far as it goes — stays inside the canvas: no sidebar cell of the window is
+// the image's, and the palette shows its colours on the window surface.
+TEST_P(SidebarInSkin, ImageScrolledUnderTheSidebarStaysInTheCanvas) {
+    ASSERT_TRUE(CSkinList::instance().setCurrent(GetParam()));
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<std::pair<SDL_Keycode, Uint16>> keys;
+    };
+    std::vector<std::pair<SDL_Keycode, Uint16>> pushLeftAndUp(40, {SDLK_KP_6, KMOD_NONE});
+    pushLeftAndUp.insert(pushLeftAndUp.end(), 3, {SDLK_KP_2, KMOD_NONE});
+    const Case cases[] = {{"centred 2000 x 2000", 2000, 2000, {{SDLK_RETURN, KMOD_CTRL}}},
+                          {"30 x 20 pushed left and up", 30, 20, pushLeftAndUp}};
+    CArt& art = *vp_->library()->art();
+    const XConsole* canvas = vp_->canvas();
+    CColors& colors = vp_->paint()->palette().colors();
+    const XColor imageBack(201, 13, 77);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        art.resizeImage(c.width, c.height);
+        XConsole& layer = *art.layer(0);
+        layer.fillBack(imageBack);
+        for (int x = 0; x < c.width; ++x)
+            for (int y = 0; y < c.height; ++y) layer.setGlyph(x, y, 'X');
+        for (const auto& [key, mods] : c.keys) tapKey(key, mods);
+        runFrames(1);
+        ASSERT_LT(art.getPosition().x, 0) << "the image reaches under the sidebar";
+
+        for (int y = 0; y < root().getHeight(); ++y) {
+            for (int x = 0; x < CProgram::kSidebarWidth; ++x) {
+                const XCellOwner& owner = root().cellOwners(x, y);
+                ASSERT_FALSE(owner.pass == root().composePass && insideCanvas(owner.owner, canvas))
+                    << "sidebar cell " << x << "," << y << " shows the image";
+            }
+        }
+        // A palette entry away from the brush marks, as the window surface shows it.
+        const XPoint entry{colors.getWidth() - 1, colors.getHeight() - 1};
+        ASSERT_NE(entry, colors.foreSelection);
+        ASSERT_NE(entry, colors.backSelection);
+        const XPoint cell = colors.localToScreen(entry);
+        EXPECT_EQ(screenPixel(engine().screen(), cell.x * engine().glyphWidth() + 1,
+                              cell.y * engine().glyphHeight() + 1),
+                  colors.colorAt(entry));
+        // The image itself still fills the canvas.
+        const XPoint inCanvas = canvas->localToScreen({0, 5});
+        EXPECT_EQ(root().getCell(inCanvas.x, inCanvas.y).back, imageBack);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedSkins, SidebarInSkin, ::testing::Values(0, 1, 2, 3),
