@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr char kCrLf[] = "\r\n";
-
 const CddaColor* findColor(const CddaColorTable& table, const XColor& color) {
     for (const CddaColor& entry : table) {
         if (entry.color == color) return &entry;
