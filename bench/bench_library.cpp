@@ -8,9 +8,11 @@
 // BM_StartupWithLargeImage: the same start-up over a library of one 2000 x 2000 x 9 image that is never
 // opened, beside the empty library. Counters: time_ratio (goal at most 1.5) and extra_MB, the peak
 // resident memory above the empty start (goal at most 100).
+// BM_ExportAll: -exportAll of the 500 images on every core against one core (see there).
 // Each run is a batch export of a name that is not in the library: the scan happens, nothing is
 // written. Runs use SDL's dummy video driver unless the environment chooses one.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -18,8 +20,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +214,63 @@ void BM_StartupWithLargeImage(benchmark::State& state) {
     state.counters["extra_MB"] = static_cast<double>(largeKiB - emptyKiB) / 1024.0;
 }
 
+// Every PNG under dir, by path, with its bytes.
+std::map<std::string, std::string> pngsUnder(const fs::path& dir) {
+    std::map<std::string, std::string> pngs;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() != ".png") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        pngs[entry.path().string()] = bytes.str();
+    }
+    return pngs;
+}
+
+// -exportAll of the 500 images with every core against the same export held to one core (the
+// process's CPU affinity, which the program takes as its number of workers), in the same run. Counters:
+// all_ms, one_ms, ratio = all_ms / one_ms, limit = 2 / cores (cores counted up to 16), and identical = 1
+// when both runs wrote the same PNG files byte for byte.
+void BM_ExportAll(benchmark::State& state) {
+    Workspace& w = workspace();
+    const fs::path images = w.full / "images";
+    auto exportAll = [&] { return benchrun::runExecutable(w.full, {"-basedir:" + w.full.string(), "-exportAll"}); };
+    for (auto _ : state) {
+        if (!exportAll().ok) state.SkipWithError("the executable failed");
+    }
+    cpu_set_t every;
+    CPU_ZERO(&every);
+    sched_getaffinity(0, sizeof every, &every);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &every)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    double oneMs = 1e300;
+    double allMs = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        sched_setaffinity(0, sizeof one, &one);  // the child inherits it
+        const benchrun::Run single = exportAll();
+        sched_setaffinity(0, sizeof every, &every);
+        if (!single.ok) state.SkipWithError("the one-core export failed");
+        oneMs = std::min(oneMs, single.ms);
+    }
+    const auto oneCorePngs = pngsUnder(images);
+    for (const auto& [path, bytes] : oneCorePngs) fs::remove(path);
+    for (int i = 0; i < 3; ++i) allMs = std::min(allMs, exportAll().ms);
+    const auto allCorePngs = pngsUnder(images);
+    const int cores = std::min(CPU_COUNT(&every), 16);
+    state.counters["all_ms"] = allMs;
+    state.counters["one_ms"] = oneMs;
+    state.counters["ratio"] = allMs / oneMs;
+    state.counters["limit"] = 2.0 / cores;
+    state.counters["pngs"] = static_cast<double>(allCorePngs.size());
+    state.counters["identical"] = !allCorePngs.empty() && allCorePngs == oneCorePngs ? 1 : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ZlibDecompressLibrary)->Unit(benchmark::kMillisecond);
@@ -216,6 +278,7 @@ BENCHMARK(BM_ReadLibraryImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupEmptyLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithLargeImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -1,6 +1,7 @@
 #include "app/shell/BatchActions.h"
 
 #include <SDL.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,11 +68,22 @@ int findCliImage(const CImages& images, const std::string& path) {
     return -1;
 }
 
+// The cores this process may run on: a run limited with taskset or a container's CPU set gets as many
+// workers as it has cores, not as many as the machine has.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 // Each image is opened and composed in turn on this thread, as the editor would; rendering and writing
 // its PNG, most of the work, go to worker threads, a few images in flight per thread. The files are the
 // same as one thread writes, and the log lists the images in order.
 void exportAllImages(CImages& images) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    const unsigned threads = std::clamp(usableCores(), 1u, 16u);
     std::deque<std::future<void>> inFlight;
     for (int i = 1; i < images.entryCount(); ++i) {
         if (images.entryAt(i)->isFolder()) continue;
