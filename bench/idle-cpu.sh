@@ -10,12 +10,16 @@ work=$(mktemp -d)
 trap 'kill "${app:-0}" "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$root/data" "$root/vok" "$work/"
 mkdir -p "$work/images"
-Xvfb :97 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number to a descriptor: no clash with another server.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-sleep 1
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -n 1 "$work/display")
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 measure() {
-    (cd "$work" && DISPLAY=:97 exec "$exe" "-basedir:$work/" "$@" >/dev/null 2>&1) &
+    (cd "$work" && DISPLAY=$display exec "$exe" "-basedir:$work/" "$@" >/dev/null 2>&1) &
     app=$!
     sleep 5
     local t0 t1
