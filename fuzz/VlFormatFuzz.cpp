@@ -1,5 +1,7 @@
-// The .vl reader on arbitrary bytes, gzip-compressed or plain. The bytes go into an in-memory file
-// that the reader opens by its /proc path, so the real file-reading path (zlib's gz interface) runs.
+// The .vl reader and the library's check on arbitrary bytes, gzip-compressed or plain. The bytes go into
+// an in-memory file that both open by its /proc path, so the real file-reading path runs. The full check
+// must agree with the read (same verdict, shape and glyph-range flag); the header-only check of a large
+// file may accept what the read refuses, never the other way round.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,7 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     underFuzzLog([&] {
         VlReadResult result;
-        if (readVlFile(path, 256, result, "Fuzz::read()")) {
+        const bool read = readVlFile(path, 256, result, "Fuzz::read()");
+        VlReadResult checked;
+        const bool check = checkVlFile(path, 256, checked, "Fuzz::check()", UINT64_MAX);
+        if (check != read || !checked.layers.empty()) __builtin_trap();
+        if (read && !result.layers.empty() && (checked.outOfRangeGlyphs != result.outOfRangeGlyphs ||
+                     checked.layerCount != static_cast<int>(result.layers.size()) ||
+                     checked.width != result.layers[0].width() || checked.height != result.layers[0].height()))
+            __builtin_trap();
+        VlReadResult headerOnly;
+        if (read && !checkVlFile(path, 256, headerOnly, "Fuzz::check()", 0)) __builtin_trap();
+        if (read) {
             // A read image is whole: every layer of the first one's size, within the largest image.
             for (const ImageLayer& layer : result.layers) {
                 if (layer.width() != result.layers[0].width() ||
