@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure --timeout 300 -j $(JOBS)
 
-.PHONY: all deps configure build run test asan test-asan bench fuzz fuzz-build soak install clean
+.PHONY: all deps configure build run test asan test-asan test-clang bench fuzz fuzz-build soak install clean
 
 all: build
 
@@ -40,6 +40,19 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest $(CTEST_FLAGS)
 
+# The second compiler: the whole tree (tests and benchmarks included) with Debian's clang 14, every
+# warning an error, then the suites but the long ones (the random-input soak and the real-window runs,
+# which the gcc builds cover).
+CLANG_BUILD ?= build-clang
+CLANG_SKIP ?= ^(RandomInputSoak|RealWindow)
+
+$(CLANG_BUILD)/CMakeCache.txt: | deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
+
+test-clang: deps $(CLANG_BUILD)/CMakeCache.txt
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest $(CTEST_FLAGS) -E '$(CLANG_SKIP)'
+
 # libFuzzer harnesses (fuzz/), built with clang in their own folder; `make fuzz` runs every one over its
 # seed corpus and then on new inputs for FUZZ_SECONDS seconds each, all at once.
 FUZZ_BUILD ?= build-fuzz
@@ -74,4 +87,4 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
