@@ -15,6 +15,7 @@ public:
     // One argument through the rules.
     void parseArgument(const std::string& argument);
 
+    bool version = false;       // "--version": print the version and the folders in use, then exit
     bool showFatal = false;     // "-showFatal": the fatal box shows the fatal log line
     bool kestrine = false;      // "-kestrine": the alternate art glyph layout (32 by 10)
     bool uniqueGlyphs = false;  // "-uniqueGlyphs": option of the PNG conversion

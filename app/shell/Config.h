@@ -47,10 +47,14 @@ public:
     // Exact, case-sensitive; -1 when the name is no key.
     static int findKey(const std::string& name);
 
-    // Sets every default, then reads "Velmora.cfg" through the virtual file system. True when the file
-    // could not be opened and a default file was written instead.
+    // "Velmora.cfg" in the user's configuration folder of the file layout (the working folder when
+    // portable).
+    static std::string filePath();
+    // Sets every default, then reads "Velmora.cfg": through the virtual file system when portable, from
+    // filePath() when installed. True when the file could not be opened and a default file was written
+    // instead.
     bool init();
-    // Writes "Velmora.cfg" in the working folder. Unless fromInit, canvasWidth and canvasHeight are first
+    // Writes filePath(). Unless fromInit, canvasWidth and canvasHeight are first
     // limited to what fits on the desktop with the current font (when the engine reports a screen size).
     void save(bool fromInit);
     // The one desktop limit of the canvas size, shared by reading and saving: at most as many cells as

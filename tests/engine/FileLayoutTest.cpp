@@ -1,0 +1,142 @@
+// The choice between the portable and the installed layout, and the folders of the installed one.
+#include "engine/FileLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    bool startHoldsData;
+    const char* programFolder;
+    bool installed;
+    // Expected folders when installed, with "~" for HOME.
+    const char* config;
+    const char* data;
+    const char* state;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+const std::map<std::string, std::string> kHome{{"HOME", "/home/ann"}};
+
+class FileLayoutChoice : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(FileLayoutChoice, FollowsStartFolderProgramFolderAndSwitches) {
+    const LayoutCase& c = GetParam();
+    const TempFolder start;
+    if (c.startHoldsData) start.mkdir("data");
+    const EnvLookup env = [&c](const char* name) -> const char* {
+        auto it = c.env.find(name);
+        return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    const FileLayout layout = chooseFileLayout(c.args, env, start.path().string(), c.programFolder);
+    EXPECT_EQ(layout.installed(), c.installed);
+    EXPECT_EQ(layout.startFolder, start.path().string() + "/");
+    const std::string program = std::string(c.programFolder) + (std::string(c.programFolder).ends_with("/") ? "" : "/");
+    const bool baseDirGiven = !c.args.empty() && c.args[0].starts_with("-basedir:");
+    EXPECT_EQ(layout.shippedDir, baseDirGiven ? c.args[0].substr(9) + "/" : program);
+    if (!c.installed) {
+        EXPECT_EQ(layout.configDir, "");
+        EXPECT_EQ(layout.dataDir, "");
+        EXPECT_EQ(layout.stateDir, "");
+        return;
+    }
+    EXPECT_EQ(layout.configDir, c.config);
+    EXPECT_EQ(layout.dataDir, c.data);
+    EXPECT_EQ(layout.stateDir, c.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileLayoutChoice,
+    ::testing::Values(
+        LayoutCase{"InstalledDefaultsUnderHome", {}, kHome, false, "/usr/lib/velmora", true,
+                   "/home/ann/.config/velmora/", "/home/ann/.local/share/velmora/",
+                   "/home/ann/.local/state/velmora/"},
+        LayoutCase{"InstalledUnderAnyPrefix", {"-open:x"}, kHome, false, "/opt/v/lib/velmora/", true,
+                   "/home/ann/.config/velmora/", "/home/ann/.local/share/velmora/",
+                   "/home/ann/.local/state/velmora/"},
+        LayoutCase{"XdgVariablesWin",
+                   {},
+                   {{"HOME", "/home/ann"},
+                    {"XDG_CONFIG_HOME", "/cfg"},
+                    {"XDG_DATA_HOME", "/d/share/"},
+                    {"XDG_STATE_HOME", "/st"}},
+                   false,
+                   "/usr/lib/velmora",
+                   true,
+                   "/cfg/velmora/",
+                   "/d/share/velmora/",
+                   "/st/velmora/"},
+        LayoutCase{"RelativeXdgVariablesIgnored",
+                   {},
+                   {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}, {"XDG_STATE_HOME", ""}},
+                   false,
+                   "/usr/lib/velmora",
+                   true,
+                   "/home/ann/.config/velmora/",
+                   "/home/ann/.local/share/velmora/",
+                   "/home/ann/.local/state/velmora/"},
+        LayoutCase{"StartFolderWithDataIsPortable", {}, kHome, true, "/usr/lib/velmora", false, "", "", ""},
+        LayoutCase{"BuildFolderIsPortable", {}, kHome, false, "/src/velmora/build", false, "", "", ""},
+        LayoutCase{"BaseDirIsPortable", {"-basedir:/x"}, kHome, false, "/usr/lib/velmora", false, "", "", ""},
+        LayoutCase{"CustomPathIsPortable", {"-customFilePath:/x"}, kHome, false, "/usr/lib/velmora", false, "", "",
+                   ""},
+        LayoutCase{"NonportableKeepsItsOwnFolder", {"-nonportable"}, kHome, false, "/usr/lib/velmora", false, "",
+                   "", ""},
+        LayoutCase{"NoHomeIsPortable", {}, {}, false, "/usr/lib/velmora", false, "", "", ""},
+        LayoutCase{"RelativeHomeIsPortable", {}, {{"HOME", "home"}}, false, "/usr/lib/velmora", false, "", "", ""}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// Applying the installed layout makes its folders and enters the data folder; userFolder() then names
+// them. The portable layout changes nothing and names the working folder ("").
+TEST(FileLayoutApply, InstalledMakesAndEntersItsFoldersPortableTouchesNothing) {
+    const TempFolder dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    FileLayout installed;
+    installed.kind = FileLayout::Kind::Installed;
+    installed.configDir = dir / "c/velmora/";
+    installed.dataDir = dir / "d/velmora/";
+    installed.stateDir = dir / "s/velmora/";
+    std::string failure;
+    ASSERT_TRUE(applyFileLayout(installed, {"data/palettes"}, failure)) << failure;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "c/velmora"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "s/velmora"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "d/velmora/data/palettes"));
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir / "d/velmora"));
+    EXPECT_EQ(userFolder(UserFolder::Config), dir / "c/velmora/");
+    EXPECT_EQ(userFolder(UserFolder::State), dir / "s/velmora/");
+    EXPECT_EQ(userFolder(UserFolder::Data), dir / "d/velmora/");
+    std::filesystem::current_path(before);
+
+    ASSERT_TRUE(applyFileLayout(FileLayout{}, {"data/palettes"}, failure));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    EXPECT_EQ(userFolder(UserFolder::Config), "");
+    EXPECT_EQ(userFolder(UserFolder::State), "");
+}
+
+TEST(FileLayoutApply, AFolderThatCannotBeMadeIsNamed) {
+    const TempFolder dir;
+    dir.write("file", "x");
+    FileLayout installed;
+    installed.kind = FileLayout::Kind::Installed;
+    installed.configDir = dir / "file/velmora/";
+    installed.dataDir = dir / "d/";
+    installed.stateDir = dir / "s/";
+    std::string failure;
+    EXPECT_FALSE(applyFileLayout(installed, {}, failure));
+    EXPECT_NE(failure.find(dir / "file/velmora/"), std::string::npos) << failure;
+    EXPECT_FALSE(currentFileLayout().installed());
+}
+
+}  // namespace
