@@ -77,7 +77,8 @@ soak: deps $(ASAN_BUILD)/CMakeCache.txt
 	cd $(ASAN_BUILD) && VELMORA_SOAK_EVENTS=$(SOAK_EVENTS) VELMORA_SOAK_SEED=$(SOAK_SEED) ASAN_OPTIONS=detect_leaks=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ./tests/soak_tests
 # The editor with its data under $(PREFIX)/lib/velmora, bin/velmora linking to it, the converter in
-# $(PREFIX)/bin and its manual page; DESTDIR stages the tree for a package.
+# $(PREFIX)/bin, and under $(PREFIX)/share the menu entry, icons, metadata, file types, manual pages,
+# bash completion and documentation; DESTDIR stages the tree for a package.
 PREFIX ?= /usr/local
 
 install: build

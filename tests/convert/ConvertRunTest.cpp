@@ -375,7 +375,7 @@ TEST_F(ConverterRun, InstalledUnderAPrefixBothProgramsFindTheData) {
     ASSERT_EQ(install.exitCode, 0) << install.output;
     EXPECT_TRUE(fs::is_regular_file(prefix + "/lib/velmora/data/fonts/_config.zt"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/lib/velmora/vok/icon.png"));
-    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man1/velmora-convert.1"));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man1/velmora-convert.1.gz"));
     EXPECT_EQ(fs::read_symlink(prefix + "/bin/velmora"), fs::path("../lib/velmora/velmora"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/bin/velmora"));  // the link leads to the editor
 
