@@ -86,7 +86,8 @@ FileLayout chooseFileLayout(int argc, const char* const* argv) {
     return chooseFileLayout(args, env, start.string(), program.string());
 }
 
-bool applyFileLayout(const FileLayout& layout, const std::vector<std::string>& subfolders, std::string& failure) {
+bool applyFileLayout(const FileLayout& layout, const std::vector<std::string>& subfolders,
+                     std::string& failure) {
     if (layout.installed()) {
         std::vector<std::string> folders{layout.configDir, layout.stateDir, layout.dataDir};
         for (const std::string& sub : subfolders) folders.push_back(layout.dataDir + sub);

@@ -26,7 +26,7 @@ struct FileLayout {
     std::string configDir;    // Velmora.cfg; ends in "/"; "" = the working folder
     std::string stateDir;     // run.log, crash.log and other state; ends in "/"; "" = the working folder
     std::string dataDir;      // per-user data, the working folder once applied; ends in "/"; "" = unchanged
-    std::string shippedDir;   // folder holding the shipped data/ and vok/ (program or "-basedir:"), ends in "/"
+    std::string shippedDir;   // shipped data/ and vok/: program or "-basedir:" folder; ends in "/"
 
     bool installed() const { return kind == Kind::Installed; }
 };
@@ -48,7 +48,8 @@ FileLayout chooseFileLayout(int argc, const char* const* argv);
 
 // Makes the installed layout's folders (with "subfolders" below the data folder) and enters the data
 // folder; a portable layout only records its start folder. Either way the layout becomes current.
-bool applyFileLayout(const FileLayout& layout, const std::vector<std::string>& subfolders, std::string& failure);
+bool applyFileLayout(const FileLayout& layout, const std::vector<std::string>& subfolders,
+                     std::string& failure);
 
 // The layout applied last; portable with empty folders before any.
 const FileLayout& currentFileLayout();

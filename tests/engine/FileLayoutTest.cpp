@@ -1,6 +1,4 @@
 // The choice between the portable and the installed layout, and the folders of the installed one.
-#include "engine/FileLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileLayout.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -43,7 +42,8 @@ TEST_P(FileLayoutChoice, FollowsStartFolderProgramFolderAndSwitches) {
     const FileLayout layout = chooseFileLayout(c.args, env, start.path().string(), c.programFolder);
     EXPECT_EQ(layout.installed(), c.installed);
     EXPECT_EQ(layout.startFolder, start.path().string() + "/");
-    const std::string program = std::string(c.programFolder) + (std::string(c.programFolder).ends_with("/") ? "" : "/");
+    const std::string program =
+        std::string(c.programFolder) + (std::string(c.programFolder).ends_with("/") ? "" : "/");
     const bool baseDirGiven = !c.args.empty() && c.args[0].starts_with("-basedir:");
     EXPECT_EQ(layout.shippedDir, baseDirGiven ? c.args[0].substr(9) + "/" : program);
     if (!c.installed) {
@@ -60,11 +60,23 @@ TEST_P(FileLayoutChoice, FollowsStartFolderProgramFolderAndSwitches) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FileLayoutChoice,
     ::testing::Values(
-        LayoutCase{"InstalledDefaultsUnderHome", {}, kHome, false, "/usr/lib/velmora", true,
-                   "/home/ann/.config/velmora/", "/home/ann/.local/share/velmora/",
+        LayoutCase{"InstalledDefaultsUnderHome",
+                   {},
+                   kHome,
+                   false,
+                   "/usr/lib/velmora",
+                   true,
+                   "/home/ann/.config/velmora/",
+                   "/home/ann/.local/share/velmora/",
                    "/home/ann/.local/state/velmora/"},
-        LayoutCase{"InstalledUnderAnyPrefix", {"-open:x"}, kHome, false, "/opt/v/lib/velmora/", true,
-                   "/home/ann/.config/velmora/", "/home/ann/.local/share/velmora/",
+        LayoutCase{"InstalledUnderAnyPrefix",
+                   {"-open:x"},
+                   kHome,
+                   false,
+                   "/opt/v/lib/velmora/",
+                   true,
+                   "/home/ann/.config/velmora/",
+                   "/home/ann/.local/share/velmora/",
                    "/home/ann/.local/state/velmora/"},
         LayoutCase{"XdgVariablesWin",
                    {},
@@ -90,24 +102,44 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"StartFolderWithDataIsPortable", {}, kHome, true, "/usr/lib/velmora", false, "", "", ""},
         LayoutCase{"BuildFolderIsPortable", {}, kHome, false, "/src/velmora/build", false, "", "", ""},
         LayoutCase{"BaseDirIsPortable", {"-basedir:/x"}, kHome, false, "/usr/lib/velmora", false, "", "", ""},
-        LayoutCase{"CustomPathIsPortable", {"-customFilePath:/x"}, kHome, false, "/usr/lib/velmora", false, "", "",
+        LayoutCase{"CustomPathIsPortable",
+                   {"-customFilePath:/x"},
+                   kHome,
+                   false,
+                   "/usr/lib/velmora",
+                   false,
+                   "",
+                   "",
                    ""},
-        LayoutCase{"NonportableKeepsItsOwnFolder", {"-nonportable"}, kHome, false, "/usr/lib/velmora", false, "",
-                   "", ""},
+        LayoutCase{"NonportableKeepsItsOwnFolder",
+                   {"-nonportable"},
+                   kHome,
+                   false,
+                   "/usr/lib/velmora",
+                   false,
+                   "",
+                   "",
+                   ""},
         LayoutCase{"NoHomeIsPortable", {}, {}, false, "/usr/lib/velmora", false, "", "", ""},
-        LayoutCase{"RelativeHomeIsPortable", {}, {{"HOME", "home"}}, false, "/usr/lib/velmora", false, "", "", ""}),
+        LayoutCase{
+            "RelativeHomeIsPortable", {}, {{"HOME", "home"}}, false, "/usr/lib/velmora", false, "", "", ""}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+FileLayout installedLayout(const std::string& config, const std::string& data, const std::string& state) {
+    FileLayout layout;
+    layout.kind = FileLayout::Kind::Installed;
+    layout.configDir = config;
+    layout.dataDir = data;
+    layout.stateDir = state;
+    return layout;
+}
 
 // Applying the installed layout makes its folders and enters the data folder; userFolder() then names
 // them. The portable layout changes nothing and names the working folder ("").
 TEST(FileLayoutApply, InstalledMakesAndEntersItsFoldersPortableTouchesNothing) {
     const TempFolder dir;
     const std::filesystem::path before = std::filesystem::current_path();
-    FileLayout installed;
-    installed.kind = FileLayout::Kind::Installed;
-    installed.configDir = dir / "c/velmora/";
-    installed.dataDir = dir / "d/velmora/";
-    installed.stateDir = dir / "s/velmora/";
+    const FileLayout installed = installedLayout(dir / "c/velmora/", dir / "d/velmora/", dir / "s/velmora/");
     std::string failure;
     ASSERT_TRUE(applyFileLayout(installed, {"data/palettes"}, failure)) << failure;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "c/velmora"));
@@ -128,11 +160,7 @@ TEST(FileLayoutApply, InstalledMakesAndEntersItsFoldersPortableTouchesNothing) {
 TEST(FileLayoutApply, AFolderThatCannotBeMadeIsNamed) {
     const TempFolder dir;
     dir.write("file", "x");
-    FileLayout installed;
-    installed.kind = FileLayout::Kind::Installed;
-    installed.configDir = dir / "file/velmora/";
-    installed.dataDir = dir / "d/";
-    installed.stateDir = dir / "s/";
+    const FileLayout installed = installedLayout(dir / "file/velmora/", dir / "d/", dir / "s/");
     std::string failure;
     EXPECT_FALSE(applyFileLayout(installed, {}, failure));
     EXPECT_NE(failure.find(dir / "file/velmora/"), std::string::npos) << failure;

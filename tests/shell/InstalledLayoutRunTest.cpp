@@ -32,9 +32,9 @@ class InstalledLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         installRoot_ = new TempFolder;
-        const ProcessResult install = runProcess(
-            CMAKE_COMMAND, {"--install", VELMORA_BUILD_DIR, "--prefix", *installRoot_ / "prefix"},
-            installRoot_->path().string(), 120);
+        const ProcessResult install =
+            runProcess(CMAKE_COMMAND, {"--install", VELMORA_BUILD_DIR, "--prefix", *installRoot_ / "prefix"},
+                       installRoot_->path().string(), 120);
         installOutput_ = new std::string(install.output);
         installed_ = install.exitCode == 0;
     }
@@ -51,16 +51,23 @@ protected:
     static fs::path prefix() { return installRoot_->path() / "prefix"; }
     fs::path home() const { return dir_.path() / "home"; }
     std::string config() const { return TempFolder::read((home() / ".config/velmora/Velmora.cfg").string()); }
-    std::string runLog() const { return TempFolder::read((home() / ".local/state/velmora/run.log").string()); }
+    std::string runLog() const {
+        return TempFolder::read((home() / ".local/state/velmora/run.log").string());
+    }
     fs::path userData() const { return home() / ".local/share/velmora"; }
 
     // The program, started in `folder` with nothing of the test's environment but a fresh HOME.
-    ProcessResult run(const std::string& program, const std::vector<std::string>& args, const fs::path& folder) {
+    ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                      const fs::path& folder) {
         fs::create_directories(home());
         fs::create_directories(folder);
-        std::vector<std::string> all{"-i", "HOME=" + home().string(), "PATH=/usr/bin:/bin",
-                                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                     "VELMORA_NEWS_SERVER=127.0.0.1:9", program};
+        std::vector<std::string> all{"-i",
+                                     "HOME=" + home().string(),
+                                     "PATH=/usr/bin:/bin",
+                                     "SDL_VIDEODRIVER=dummy",
+                                     "SDL_AUDIODRIVER=dummy",
+                                     "VELMORA_NEWS_SERVER=127.0.0.1:9",
+                                     program};
         all.insert(all.end(), args.begin(), args.end());
         return runProcess("/usr/bin/env", all, folder.string(), 60);
     }
@@ -102,7 +109,8 @@ TEST_F(InstalledLayout, SecondStartReadsTheSavedSettingsAndTheUsersPalette) {
     ASSERT_EQ(runInstalled({"-create:first"}).exitCode, 0) << runLog();
     std::string settings = config();
     settings = std::regex_replace(settings, std::regex("canvasGridGlyph=[0-9]+"), "canvasGridGlyph=35");
-    settings = std::regex_replace(settings, std::regex("startPalette=\"?[A-Za-z_]+\"?"), "startPalette=\"Mine\"");
+    settings =
+        std::regex_replace(settings, std::regex("startPalette=\"?[A-Za-z_]+\"?"), "startPalette=\"Mine\"");
     std::ofstream(home() / ".config/velmora/Velmora.cfg", std::ios::binary) << settings;
     fs::copy_file(prefix() / "lib/velmora/data/palettes/Default.txt", userData() / "data/palettes/Mine.txt");
 
@@ -122,8 +130,10 @@ TEST_F(InstalledLayout, VersionNamesTheLayoutAndItsFolders) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("Velmora " VELMORA_VERSION "\n"), 0u) << r.output;
     EXPECT_NE(r.output.find("Layout:       installed\n"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find((home() / ".config/velmora/Velmora.cfg").string()), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find((home() / ".local/state/velmora/run.log").string()), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find((home() / ".config/velmora/Velmora.cfg").string()), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find((home() / ".local/state/velmora/run.log").string()), std::string::npos)
+        << r.output;
     EXPECT_NE(r.output.find((userData() / "images").string()), std::string::npos) << r.output;
     EXPECT_NE(r.output.find((prefix() / "lib/velmora/data").string()), std::string::npos) << r.output;
     // Asking writes nothing, not even the folders.
