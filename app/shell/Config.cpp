@@ -95,7 +95,9 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"txtOutputUTF8", &Config::txtOutputUTF8, ""},
     {"ansOutputNoCursorShift", &Config::ansOutputNoCursorShift, ""},
     {"noSaveForOutOfBoundsGlyphs", &Config::noSaveForOutOfBoundsGlyphs, ""},
-    {"baseImagePath", &Config::baseImagePath, ""},
+    {"baseImagePath", &Config::baseImagePath,
+     "The folder of the image library, relative to the working folder. Used from the next reload of the "
+     "library; a folder that does not exist falls back to images."},
     {"exportsToBase", &Config::exportsToBase, ""},
     {"ignorePath", &Config::ignorePath, ""},
 };

@@ -21,7 +21,7 @@
 class Config {
 public:
     static constexpr int kKeyCount = 43;
-    static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
+    static constexpr int kMenuKeyCount = 26;  // keys 0-25 (and baseImagePath) have help texts and menu rows
     static constexpr const char* kFileName = "Velmora.cfg";
 
     enum class KeyType { Int, Unsigned, Bool, Color, String, StringList };
@@ -42,7 +42,7 @@ public:
     // Key table lookups, in file order.
     static const char* keyName(int key);
     static KeyType keyType(int key);
-    // Help text of the options menu; empty for keys 26-42.
+    // Help text of the options menu; empty for keys 26-42 but baseImagePath.
     static const char* helpText(int key);
     // Exact, case-sensitive; -1 when the name is no key.
     static int findKey(const std::string& name);

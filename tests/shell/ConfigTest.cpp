@@ -331,7 +331,8 @@ TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_STREQ(Config::helpText(43), "");
     for (int key = 0; key < Config::kKeyCount; ++key) {
         EXPECT_EQ(Config::findKey(Config::keyName(key)), key);
-        EXPECT_EQ(key < Config::kMenuKeyCount, Config::helpText(key)[0] != '\0') << key;
+        const bool inMenu = key < Config::kMenuKeyCount || key == Config::findKey("baseImagePath");
+        EXPECT_EQ(inMenu, Config::helpText(key)[0] != '\0') << key;
     }
     Config config;
     EXPECT_EQ(config.intField(0), &config.canvasWidth);

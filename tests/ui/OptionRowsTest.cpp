@@ -1,7 +1,9 @@
 // The options menu's layout table and the limits a typed number goes through before it is stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "app/ui/OptionRows.h"
 #include "tests/support/CaseName.h"
@@ -11,15 +13,25 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-TEST(OptionRows, TenSectionsHoldTheFirst26KeysOnceEachInOrder) {
+TEST(OptionRows, TenSectionsHoldTheFirst26KeysOnceEachInOrderAndTheImageFolderAfterTheBrowserRate) {
     const auto sections = OptionRows::sections();
     ASSERT_EQ(sections.size(), 10u);
     int expected = 0;
+    std::vector<int> keys;
     for (const OptionRows::Section& section : sections) {
-        for (const OptionRows::Row& row : section.rows) EXPECT_EQ(row.key, expected++) << section.title;
+        for (const OptionRows::Row& row : section.rows) {
+            keys.push_back(row.key);
+            if (row.key == OptionRows::kImageFolder) {
+                EXPECT_STREQ(section.title, "Browser");
+                EXPECT_EQ(row.widget, OptionRows::Widget::Path);
+                continue;
+            }
+            EXPECT_EQ(row.key, expected++) << section.title;
+        }
     }
     EXPECT_EQ(expected, 26);
-    const int labelRows[] = {2, 3, 0, 0, 0, 4, 7, 4, 1, 2};
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), OptionRows::kImageFolder), 1);
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 7, 4, 2, 2};
     for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
 }
 
