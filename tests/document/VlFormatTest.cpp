@@ -349,6 +349,8 @@ struct LayerCountCase {
     int layers;
 };
 
+void PrintTo(const LayerCountCase& c, std::ostream* os) { *os << c.name; }
+
 class VlLayerCount : public VlFormat, public ::testing::WithParamInterface<LayerCountCase> {};
 
 // The smallest and the largest layer count an image can have are written, read and checked back.

@@ -268,12 +268,14 @@ INSTANTIATE_TEST_SUITE_P(Table, AtomicFileUmask,
                                            UmaskCase{"Group", 002, 0664}, UmaskCase{"None", 0, 0666}),
                          caseName<UmaskCase>);
 
-// A folder is never replaced by a file: the writer refuses at open, before anything is written, and
-// says why; the folder and what it holds stay as they were.
+// A folder, named directly or through a link, is never replaced by a file: the writer refuses at open,
+// before anything is written, and says why; the folder and what it holds stay as they were.
 TEST_F(AtomicFileTest, FolderAsTargetIsRefused) {
     const std::string folder = dir.mkdir("images");
     dir.write("images/kept.vl", "art");
-    for (const std::string& path : {folder, folder + "/"}) {
+    const std::string link = dir / "to-images";
+    ASSERT_EQ(::symlink("images", link.c_str()), 0);
+    for (const std::string& path : {folder, folder + "/", link}) {
         AtomicFile file(path);
         EXPECT_FALSE(file.open()) << path;
         EXPECT_NE(file.failure().find("is a folder"), std::string::npos) << file.failure();
@@ -285,7 +287,8 @@ TEST_F(AtomicFileTest, FolderAsTargetIsRefused) {
     }
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(TempFolder::read(folder + "/kept.vl"), "art");
-    EXPECT_EQ(names(), Lines{"images"});
+    EXPECT_EQ(names(), (Lines{"images", "to-images"}));
+    EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(calls.events.empty()) << calls.events.front();
 }
 

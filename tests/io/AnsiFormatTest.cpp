@@ -169,6 +169,8 @@ struct FontEdgeCase {
     bool kept;  // else a space, and the image flagged
 };
 
+void PrintTo(const FontEdgeCase& c, std::ostream* os) { *os << c.name; }
+
 class AnsiImportFontEdge : public ::testing::TestWithParam<FontEdgeCase> {};
 
 // The last glyph of the font is kept as it is; the byte one past it is the first one the font lacks.
