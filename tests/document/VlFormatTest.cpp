@@ -46,6 +46,22 @@ void writeGz(const std::string& path, const std::vector<std::uint8_t>& raw) {
 
 class VlFormat : public ::testing::Test {
 protected:
+    // Refused by the reader with an ERROR that names `why` and the file, the result left untouched, and
+    // by the scan's check with the same words.
+    void expectRefused(const std::string& path, const std::string& why) {
+        VlReadResult read;
+        read.version = 42;
+        EXPECT_FALSE(readVlFile(path, 256, read, "CPathButton::init()"));
+        EXPECT_EQ(read.version, 42);
+        EXPECT_TRUE(read.layers.empty());
+        const std::string error = log.lastAt(JLog::ERROR);
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_NE(error.find(path + " | CPathButton::init()"), std::string::npos) << error;
+        VlReadResult checked;
+        EXPECT_FALSE(checkVlFile(path, 256, checked, "CPathButton::init()", UINT64_MAX));
+        EXPECT_EQ(log.lastAt(JLog::ERROR), error);
+    }
+
     TempFolder dir;
     CapturedLog log;
 };
@@ -216,18 +232,7 @@ TEST_P(VlMalformed, IsRefusedWithAnError) {
     GetParam().forge(raw);
     const std::string path = (dir / "bad.vl");
     writeGz(path, raw);
-    VlReadResult read;
-    read.version = 42;
-    EXPECT_FALSE(readVlFile(path, 256, read, "CPathButton::init()"));
-    EXPECT_EQ(read.version, 42);
-    EXPECT_TRUE(read.layers.empty());
-    const std::string error = log.lastAt(JLog::ERROR);
-    EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
-    EXPECT_NE(error.find(path + " | CPathButton::init()"), std::string::npos) << error;
-    // The scan's check refuses it with the same words.
-    VlReadResult checked;
-    EXPECT_FALSE(checkVlFile(path, 256, checked, "CPathButton::init()", UINT64_MAX));
-    EXPECT_EQ(log.lastAt(JLog::ERROR), error);
+    expectRefused(path, GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -405,15 +410,7 @@ TEST_P(VlDamageAfterTheLastLayer, IsRefused) {
     const std::string path = dir / "tail.vl";
     const auto bytes = GetParam().file(encodeVl(twoLayerExample()));
     writeBytes(path, bytes, bytes.size());
-    VlReadResult read;
-    EXPECT_FALSE(readVlFile(path, 256, read, "CPathButton::init()"));
-    EXPECT_TRUE(read.layers.empty());
-    const std::string error = log.lastAt(JLog::ERROR);
-    EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
-    EXPECT_NE(error.find(path + " | CPathButton::init()"), std::string::npos) << error;
-    VlReadResult checked;
-    EXPECT_FALSE(checkVlFile(path, 256, checked, "CPathButton::init()", UINT64_MAX));
-    EXPECT_EQ(log.lastAt(JLog::ERROR), error);
+    expectRefused(path, GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -87,28 +87,20 @@ ssize_t __wrap_write(int fd, const void* data, size_t size) {
     return __real_write(fd, data, size);
 }
 
-int __wrap_fsync(int fd) {
+// fsync and fdatasync are one step: flushing the data alone serves the writer as well.
+static int flushStep(int fd, int (*real)(int)) {
     const std::string name = nameOf(fd);
-    if (name.empty()) return __real_fsync(fd);
+    if (name.empty()) return real(fd);
     record("fsync " + name);
     if (failHere(Step::Flush, name)) {
         errno = calls.error;
         return -1;
     }
-    return __real_fsync(fd);
+    return real(fd);
 }
 
-// Flushing the data alone is as good as a full fsync for the writer's purpose.
-int __wrap_fdatasync(int fd) {
-    const std::string name = nameOf(fd);
-    if (name.empty()) return __real_fdatasync(fd);
-    record("fsync " + name);
-    if (failHere(Step::Flush, name)) {
-        errno = calls.error;
-        return -1;
-    }
-    return __real_fdatasync(fd);
-}
+int __wrap_fsync(int fd) { return flushStep(fd, __real_fsync); }
+int __wrap_fdatasync(int fd) { return flushStep(fd, __real_fdatasync); }
 
 // A failing close still releases the descriptor (as on Linux, where the error is a late write error
 // of a network or quota-limited file system): the file is closed and the error reported.
