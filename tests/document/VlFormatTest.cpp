@@ -380,7 +380,9 @@ std::vector<std::uint8_t> gzipped(const std::vector<std::uint8_t>& raw) {
     std::vector<std::uint8_t> packed;
     EXPECT_TRUE(writeGzipParallel(
         raw.size(),
-        [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) { std::memcpy(out, raw.data() + offset, n); },
+        [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+            if (n > 0) std::memcpy(out, raw.data() + offset, n);
+        },
         [&](const std::uint8_t* data, std::size_t n) {
             packed.insert(packed.end(), data, data + n);
             return true;
