@@ -59,9 +59,8 @@ ParsedServerOptions parseServerOptions(const std::vector<std::string>& arguments
         } else if (a == "--port") {
             if (!value(v) || !parseInt(v, 0, 65535, o.port)) return fail("--port takes a number from 0 to 65535");
         } else if (a == "--autosave") {
-            if (!value(v) || !parseInt(v, 0, 86400, o.autosaveSeconds) ||
-                (o.autosaveSeconds != 0 && o.autosaveSeconds < 10)) {
-                return fail("--autosave takes 0 or seconds from 10 to 86400");
+            if (!value(v) || !parseInt(v, 0, 86400, o.autosaveSeconds)) {
+                return fail("--autosave takes seconds from 0 to 86400");
             }
         } else if (a == "--bind") {
             if (!value(o.bind) || o.bind.empty()) return fail("--bind takes an address");
@@ -96,7 +95,7 @@ std::string serverUsage() {
            "  --path P             URL path of the document (default /)\n"
            "  --password P         password every client must give\n"
            "  --password-file F    the password from the first line of F (not shown to other users)\n"
-           "  --autosave SECONDS   save every SECONDS (10..86400) with a dated copy; 0: on exit only\n"
+           "  --autosave SECONDS   save every SECONDS (1..86400) with a dated copy; 0: on exit only\n"
            "  --log FILE           the server's log (default velmora-server.log)\n"
            "  --help, --version\n"
            "\n"

@@ -18,7 +18,7 @@ struct ServerOptions {
     std::string path = "/";            // URL path of the document, compared without letter case
     std::string password;              // empty: no password
     std::string passwordFile;          // read at start when given
-    int autosaveSeconds = 0;           // 0: save only on exit; else 10..86400
+    int autosaveSeconds = 0;           // 0: save only on exit; else 1..86400
     std::string logFile = "velmora-server.log";
     bool help = false;
     bool version = false;
