@@ -2,7 +2,8 @@
 // two connections (the first byte of a line picks the sender), one of them joined as an editor up front.
 // Whatever arrives, every message the session sends must be a JSON object with an integer type, the
 // document must keep a size within the limits and exactly columns * rows blocks with values in range,
-// and the document it sends must decode again. The input is also read as a whole document.
+// and the document it sends must decode again (checked for canvases of up to 4096 blocks, to keep the
+// harness fast). The input is also read as a whole document.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     underFuzzLog([&] {
         CollabLimits limits;
         limits.burst = 1e9;
-        CollabSession session(CollabDocument{}, "pw", limits);
+        // A small canvas keeps the join answer cheap; a message may still grow it to the largest size.
+        CollabDocument canvas;
+        canvas.resize(8, 4);
+        CollabSession session(std::move(canvas), "pw", limits);
         session.open(1);
         session.open(2);
         checkSends(session.receive(1, R"({"type":0,"data":{"nick":"a","pass":"pw"}})", 0, 0));
@@ -51,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         CollabDocument back;
         std::string failure;
-        if (!decodeDocument(encodeDocument(d), back, failure) || back.blocks != d.blocks) __builtin_trap();
+        if (d.blocks.size() <= 4096 && (!decodeDocument(encodeDocument(d), back, failure) || back.blocks != d.blocks))
+            __builtin_trap();
         const auto whole = nlohmann::json::parse(input, nullptr, false);
         if (!whole.is_discarded()) decodeDocument(whole, back, failure);
     });

@@ -1,9 +1,13 @@
 #include "app/server/ServerDocument.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/convert/Converter.h"
 #include "app/document/VlFormat.h"
+#include "app/io/AnsiFormat.h"
+#include "app/io/Sauce.h"
 #include "engine/JLog.h"
 
 namespace {
@@ -19,6 +23,31 @@ bool refuse(std::string& failure, const std::string& why) {
     failure = why;
     if (JLog::instance() != nullptr) JLog::instance()->error(why, kContext);
     return false;
+}
+
+// The metadata record of an imported source travels with the shared document: title, author, group,
+// date, comments, iCE colours and font name.
+void readRecord(const std::string& file, CollabDocument& document) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size < kSauceRecordSize || size > kMaxAnsiBytes) return;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto sauce = parseSauce(bytes);
+    if (!sauce) return;
+    const SauceRecord& r = sauce->record;
+    document.title = r.title;
+    document.author = r.author;
+    document.group = r.group;
+    if (!r.date.empty()) document.date = r.date;
+    document.comments.clear();
+    for (const std::string& line : r.comments) {
+        if (!document.comments.empty()) document.comments += "\n";
+        document.comments += line;
+    }
+    document.iceColors = r.iceColors();
+    document.use9pxFont = r.letterSpacing() == SauceLetterSpacing::NinePixels;
+    if (!r.fontName.empty()) document.fontName = r.fontName;
 }
 
 }  // namespace
@@ -40,6 +69,7 @@ bool ServerDocument::load(const std::string& file, CollabDocument& document, std
     LoadedImage image;
     if (!loadInput(file, settings, image, failure)) return refuse(failure, file + ": " + failure);
     document = documentOfImage(flattenLayers(image.layers, image.name), file);
+    readRecord(file, document);
     return true;
 }
 

@@ -90,6 +90,8 @@ async def scenario(url, folder):
     check(doc["columns"] == 80 and doc["rows"] == 2, f"document {doc['columns']}x{doc['rows']}")
     check(doc["compressed_data"]["code"][:2] == [[65, 0], [66, 0]], f"cells {doc['compressed_data']['code'][:3]}")
     check(all(len(c) == 3 and max(c.values()) <= 63 for c in doc["palette"]), "palette not in six bits")
+    record = (doc["title"], doc["author"], doc["group"], doc.get("date"), doc["ice_colors"], doc["font_name"])
+    check(record == ("Logo", "Ann", "Blk", "20240101", True, "IBM VGA"), f"record {record}")
 
     bob, answer = await join(url, "bob", "pw")
     bob_id = answer["data"]["id"]
@@ -157,8 +159,12 @@ async def wrong_path(port):
 def main():
     server = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
+        art = b"AB\r\nCD\r\n"
+        sauce = (b"SAUCE00" + b"Logo".ljust(35) + b"Ann".ljust(20) + b"Blk".ljust(20) + b"20240101" +
+                 struct.pack("<IBBHHHHBB", len(art), 1, 1, 80, 2, 0, 0, 0, 1) + b"IBM VGA".ljust(22, b"\0"))
+        source = art + b"\x1a" + sauce
         with open(os.path.join(folder, "art.ans"), "wb") as f:
-            f.write(b"AB\r\nCD\r\n")
+            f.write(source)
         process = subprocess.Popen([server, "art.ans", "--port", "0", "--password", "pw", "--autosave", "1"],
                                    cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         try:
@@ -173,7 +179,7 @@ def main():
             _, _, cells = read_vl(os.path.join(folder, "art.vl"))
             check(cells[(10, 1)][0] == 75, "the edit before SIGTERM was not saved")
             with open(os.path.join(folder, "art.ans"), "rb") as f:
-                check(f.read() == b"AB\r\nCD\r\n", "the source was changed")
+                check(f.read() == source, "the source was changed")
             log = open(os.path.join(folder, "velmora-server.log")).read()
             for text in ("joined as user", "left", "Refused", "wrong password"):
                 check(text in log, f"the log does not say {text!r}")
