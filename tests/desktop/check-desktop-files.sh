@@ -32,7 +32,7 @@ for type in application/x-velmora-image text/x-ansi; do
     grep -q "MimeType=.*$type;" "$desktop" || fail "the menu entry does not open $type"
 done
 
-for page in velmora velmora-convert; do
+for page in velmora velmora-convert velmora-server; do
     file="$prefix/share/man/man1/$page.1.gz"
     [ -f "$file" ] || fail "no manual page $page(1)"
     zcat "$file" | head -1 | grep -q "\"Velmora $version\"" || fail "$page(1) does not name version $version"
