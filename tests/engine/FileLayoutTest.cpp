@@ -19,7 +19,7 @@ struct LayoutCase {
     bool startHoldsData;
     const char* programFolder;
     bool installed;
-    // Expected folders when installed, with "~" for HOME.
+    // Expected folders when installed.
     const char* config;
     const char* data;
     const char* state;
@@ -28,6 +28,25 @@ struct LayoutCase {
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 const std::map<std::string, std::string> kHome{{"HOME", "/home/ann"}};
+
+LayoutCase portable(const char* name, std::vector<std::string> args, std::map<std::string, std::string> env,
+                    bool startHoldsData, const char* programFolder) {
+    return {name, std::move(args), std::move(env), startHoldsData, programFolder, false, "", "", ""};
+}
+
+// Installed, in the default folders below HOME /home/ann.
+LayoutCase underHome(const char* name, std::vector<std::string> args, std::map<std::string, std::string> env,
+                     const char* programFolder) {
+    return {name,
+            std::move(args),
+            std::move(env),
+            false,
+            programFolder,
+            true,
+            "/home/ann/.config/velmora/",
+            "/home/ann/.local/share/velmora/",
+            "/home/ann/.local/state/velmora/"};
+}
 
 class FileLayoutChoice : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -60,24 +79,8 @@ TEST_P(FileLayoutChoice, FollowsStartFolderProgramFolderAndSwitches) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FileLayoutChoice,
     ::testing::Values(
-        LayoutCase{"InstalledDefaultsUnderHome",
-                   {},
-                   kHome,
-                   false,
-                   "/usr/lib/velmora",
-                   true,
-                   "/home/ann/.config/velmora/",
-                   "/home/ann/.local/share/velmora/",
-                   "/home/ann/.local/state/velmora/"},
-        LayoutCase{"InstalledUnderAnyPrefix",
-                   {"-open:x"},
-                   kHome,
-                   false,
-                   "/opt/v/lib/velmora/",
-                   true,
-                   "/home/ann/.config/velmora/",
-                   "/home/ann/.local/share/velmora/",
-                   "/home/ann/.local/state/velmora/"},
+        underHome("InstalledDefaultsUnderHome", {}, kHome, "/usr/lib/velmora"),
+        underHome("InstalledUnderAnyPrefix", {"-open:x"}, kHome, "/opt/v/lib/velmora/"),
         LayoutCase{"XdgVariablesWin",
                    {},
                    {{"HOME", "/home/ann"},
@@ -90,39 +93,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "/cfg/velmora/",
                    "/d/share/velmora/",
                    "/st/velmora/"},
-        LayoutCase{"RelativeXdgVariablesIgnored",
-                   {},
-                   {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}, {"XDG_STATE_HOME", ""}},
-                   false,
-                   "/usr/lib/velmora",
-                   true,
-                   "/home/ann/.config/velmora/",
-                   "/home/ann/.local/share/velmora/",
-                   "/home/ann/.local/state/velmora/"},
-        LayoutCase{"StartFolderWithDataIsPortable", {}, kHome, true, "/usr/lib/velmora", false, "", "", ""},
-        LayoutCase{"BuildFolderIsPortable", {}, kHome, false, "/src/velmora/build", false, "", "", ""},
-        LayoutCase{"BaseDirIsPortable", {"-basedir:/x"}, kHome, false, "/usr/lib/velmora", false, "", "", ""},
-        LayoutCase{"CustomPathIsPortable",
-                   {"-customFilePath:/x"},
-                   kHome,
-                   false,
-                   "/usr/lib/velmora",
-                   false,
-                   "",
-                   "",
-                   ""},
-        LayoutCase{"NonportableKeepsItsOwnFolder",
-                   {"-nonportable"},
-                   kHome,
-                   false,
-                   "/usr/lib/velmora",
-                   false,
-                   "",
-                   "",
-                   ""},
-        LayoutCase{"NoHomeIsPortable", {}, {}, false, "/usr/lib/velmora", false, "", "", ""},
-        LayoutCase{
-            "RelativeHomeIsPortable", {}, {{"HOME", "home"}}, false, "/usr/lib/velmora", false, "", "", ""}),
+        underHome("RelativeXdgVariablesIgnored", {},
+                  {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}, {"XDG_STATE_HOME", ""}},
+                  "/usr/lib/velmora"),
+        portable("StartFolderWithDataIsPortable", {}, kHome, true, "/usr/lib/velmora"),
+        portable("BuildFolderIsPortable", {}, kHome, false, "/src/velmora/build"),
+        portable("BaseDirIsPortable", {"-basedir:/x"}, kHome, false, "/usr/lib/velmora"),
+        portable("CustomPathIsPortable", {"-customFilePath:/x"}, kHome, false, "/usr/lib/velmora"),
+        portable("NonportableKeepsItsOwnFolder", {"-nonportable"}, kHome, false, "/usr/lib/velmora"),
+        portable("NoHomeIsPortable", {}, {}, false, "/usr/lib/velmora"),
+        portable("RelativeHomeIsPortable", {}, {{"HOME", "home"}}, false, "/usr/lib/velmora")),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 FileLayout installedLayout(const std::string& config, const std::string& data, const std::string& state) {
