@@ -1,7 +1,8 @@
 // CInfo: the Info panel of the sidebar: the size of the edited image (or of the box being dragged
 // with Rect, Oval or Copy), the image cell under the mouse, and the fore and back colour values of
 // what the mouse points at (palette entry, brush colour button or image cell) in RGB or HSV. Its
-// bottom row holds the "O" (options menu) and "?" (help overlay) buttons.
+// bottom row shows the draw modes ("Half" for half-block drawing, "Sym:LR", "Sym:TB" or "Sym:Both") and
+// holds the "O" (options menu) and "?" (help overlay) buttons.
 // Ownership: a child of the paint container; owns its two buttons; borrows the canvas, the palette
 // colours and the apply panel, which the paint container owns or outlive it.
 // Coordinates: panel cells; 18 x 5 at (0, 54) of the sidebar.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/ui/CActionButton.h"
+#include "app/ui/DrawModes.h"
 #include "engine/Console.h"
 #include "engine/XColor.h"
 
@@ -60,6 +62,8 @@ public:
     Pair shownColors() const;
     // The three values of a colour as the current mode shows them (R G B, or H S*100 V*100).
     std::string valueText(const XColor& color, int channel) const;
+    // The bottom line's symmetry text; empty when symmetry is off.
+    static std::string modesText(Symmetry s);
 
 private:
     CCanvas& canvas_;

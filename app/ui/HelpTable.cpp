@@ -23,6 +23,8 @@ constexpr HelpRow kRows[] = {
     {"Ctrl-c", "Copy"},
     {"Ctrl-x", "Cut"},
     {"[2x] Ctrl-v", "Paste [Flip]"},
+    {"h", "Half-block Mode"},
+    {"m", "Symmetry: LR/TB/Both/Off"},
     {"", ""},
     {"Apply", ""},
     {"g (G)", "Toggle (Solo) Glyph"},

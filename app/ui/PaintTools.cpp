@@ -5,13 +5,26 @@
 
 #include "app/ui/ToolShapes.h"
 
-namespace {
-
-BrushTarget activeTarget(CArt& image) {
-    return {image.activeLayerConsole()->cells, &image.history(), image.activeLayer};
+bool PaintTools::addressesHalfCells() const {
+    if (!modes_.halfBlocks) return false;
+    const int tool = selection_.tool();
+    return tool == ToolSelection::CELL || tool == ToolSelection::LINE || tool == ToolSelection::RECT ||
+           tool == ToolSelection::OVAL || tool == ToolSelection::FILL;
 }
 
-}  // namespace
+BrushTarget PaintTools::targetOn(ImageLayer& grid, UndoHistory* history, int layer) const {
+    BrushTarget t{grid, history, layer};
+    t.modes = modes_;
+    t.modes.halfBlocks = addressesHalfCells();
+    // Copy and Paste move whole blocks of cells and are never mirrored.
+    const int tool = selection_.tool();
+    if (tool == ToolSelection::COPY || tool == ToolSelection::PASTE) t.modes.symmetry = Symmetry::Off;
+    return t;
+}
+
+BrushTarget PaintTools::activeTarget(CArt& image) const {
+    return targetOn(image.activeLayerConsole()->cells, &image.history(), image.activeLayer);
+}
 
 void PaintTools::selectTool(CArt& image, int tool, const PaintSettings& settings) {
     if (selection_.select(tool) && tool == ToolSelection::PASTE) {
@@ -53,7 +66,7 @@ bool PaintTools::press(CArt& image, const Brush& brush, XPoint cell) {
             break;
         case ToolSelection::FILL:
             if (!target.contains(cell)) break;
-            image.fillOrigin = target.grid(cell.x, cell.y);
+            image.fillOrigin = target.grid(cell.x, target.modes.halfBlocks ? cell.y / 2 : cell.y);
             if (fill_.fill(brush, target, cell, selection_.option(ToolSelection::FILL) == 1))
                 closeAction(image);
             break;
@@ -181,7 +194,7 @@ PreviewExtras PaintTools::preview(ImageLayer& preview, const CArt& image, const 
                                   const std::string& entryText, int textCursor, std::uint32_t clock) {
     PreviewExtras extras;
     const int tool = selection_.tool();
-    BrushTarget target{preview};
+    BrushTarget target = targetOn(preview, nullptr, 0);
     const XPoint s = image.lastDragCell;
     if (tool == ToolSelection::TEXT) {
         if (!image.isDragging()) return extras;
