@@ -80,7 +80,9 @@ const char* const kDefaultFile =
     "baseImagePath=\"images\"\n"
     "exportsToBase=1\n"
     "ignorePath=\"pathnamehere1\"\n"
-    "ignorePath=\"pathnamehere2\"\n";
+    "ignorePath=\"pathnamehere2\"\n"
+    "halfBlockMode=0\n"
+    "symmetryMode=0\n";
 
 TEST(ConfigWrite, DefaultFileListsEveryKeyInOrder) { EXPECT_EQ(written(Config()), kDefaultFile); }
 
