@@ -49,7 +49,8 @@ std::string CInfo::sizeText() const {
     const int tool = canvas_.tools().selection().tool();
     const bool boxTool = tool == ToolSelection::RECT || tool == ToolSelection::OVAL || tool == ToolSelection::COPY;
     if (boxTool && art.isDragging()) {
-        if (const auto mouse = canvas_.imageCellUnderPointer()) {
+        // The drag started where the tool points, so a half-block box is measured in half cells.
+        if (const auto mouse = canvas_.toolPointUnderPointer()) {
             const XPoint start = art.lastDragCell;
             return std::to_string(std::abs(mouse->x - start.x) + 1) + "x" +
                    std::to_string(std::abs(mouse->y - start.y) + 1);

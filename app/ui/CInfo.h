@@ -51,7 +51,8 @@ public:
     void draw() override;
 
     bool rgbMode() const { return rgb_; }
-    // Row 1's left text: the image size, or the dragged box while Rect, Oval or Copy is dragged.
+    // Row 1's left text: the image size, or the dragged box while Rect, Oval or Copy is dragged (in
+    // half cells for a half-block Rect or Oval).
     std::string sizeText() const;
     // Row 1's right text: "x,y" of the image cell under the mouse, or "-,-".
     std::string cellText() const;

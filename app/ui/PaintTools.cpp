@@ -241,7 +241,7 @@ PreviewExtras PaintTools::preview(ImageLayer& preview, const CArt& image, const 
                 extras.label = dimensionText(s, m);
                 extras.labelX = dimensionLabelX(copy, std::min(s.x, m.x), m,
                                                 static_cast<int>(extras.label->size()), image.getWidth());
-                extras.labelY = m.y;
+                extras.labelY = target.modes.halfBlocks ? m.y / 2 : m.y;  // the label sits on cells
             }
             break;
         }
