@@ -628,6 +628,8 @@ void CCanvas::composeArt() {
             if (depthPreview && entry > 0 && entry < art.copyLayerDepth && !art.isLayerLocked(i) &&
                 entry < static_cast<int>(art.copyBuffer.size())) {
                 BrushTarget target{art.cells};
+                target.modes.symmetry = tools_.modes().symmetry;
+                target.modes.mirrors = tools_.modes().mirrors;
                 CopyBuffer::pasteEntry(*art.copyBuffer[entry], target, *mouse, brush_);
             }
         }

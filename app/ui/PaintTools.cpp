@@ -16,9 +16,8 @@ BrushTarget PaintTools::targetOn(ImageLayer& grid, UndoHistory* history, int lay
     BrushTarget t{grid, history, layer};
     t.modes = modes_;
     t.modes.halfBlocks = addressesHalfCells();
-    // Copy and Paste move whole blocks of cells and are never mirrored.
-    const int tool = selection_.tool();
-    if (tool == ToolSelection::COPY || tool == ToolSelection::PASTE) t.modes.symmetry = Symmetry::Off;
+    // A Copy selects and a Cut clears exactly the box dragged; neither is mirrored.
+    if (selection_.tool() == ToolSelection::COPY) t.modes.symmetry = Symmetry::Off;
     return t;
 }
 
@@ -77,7 +76,7 @@ bool PaintTools::press(CArt& image, const Brush& brush, XPoint cell) {
             host_.setCursorVisible(false);
             break;
         case ToolSelection::PASTE:
-            CopyBuffer::paste(image, cell, brush);
+            CopyBuffer::paste(image, cell, brush, target.modes);
             break;
         default:  // Line, Rect, Oval, Copy: the shape is made on release
             host_.captureInput();

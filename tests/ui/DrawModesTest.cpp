@@ -304,6 +304,21 @@ TEST_F(DrawModesCanvas, TextWritesMirroredTextReversedWithMirroredGlyphs) {
     EXPECT_EQ(art().history().recordCount(), 1);
 }
 
+TEST_F(DrawModesCanvas, PasteIsStampedMirroredWithMirrorGlyphsAndCopyIsNot) {
+    makeCanvas(6, 2);
+    art().layer(0)->cells(0, 0) = imageCell('(', colorWhite, colorBlack);
+    art().layer(0)->cells(1, 0) = imageCell('/', colorWhite, colorBlack);
+    tapKey(SDLK_m);
+    tapKey(SDLK_c, KMOD_CTRL);
+    drag({0, 0}, {1, 0});
+    EXPECT_EQ(glyphs(), (Rows{"(/....", "......"}));  // the copy selects the box alone
+    tapKey(SDLK_v, KMOD_CTRL);
+    click({0, 1});
+    EXPECT_EQ(glyphs(), (Rows{"(/....", "(/..\\)"}));
+    tapKey(SDLK_z);
+    EXPECT_EQ(glyphs(), (Rows{"(/....", "......"}));
+}
+
 TEST_F(DrawModesCanvas, FillWithSymmetryFillsTheRegionAndItsMirror) {
     makeCanvas(6, 2);
     ImageLayer& g = art().layer(0)->cells;
