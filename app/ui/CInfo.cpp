@@ -92,10 +92,14 @@ CInfo::Pair CInfo::shownColors() const {
 
 std::string CInfo::modesText(Symmetry s) {
     switch (s) {
-        case Symmetry::LeftRight: return "Sym:LR";
-        case Symmetry::TopBottom: return "Sym:TB";
-        case Symmetry::Both: return "Sym:Both";
-        default: return "";
+        case Symmetry::LeftRight:
+            return "Sym:LR";
+        case Symmetry::TopBottom:
+            return "Sym:TB";
+        case Symmetry::Both:
+            return "Sym:Both";
+        default:
+            return "";
     }
 }
 

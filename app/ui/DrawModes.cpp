@@ -1,15 +1,17 @@
 #include "app/ui/DrawModes.h"
 
-#include <algorithm>
-
 #include "engine/XFontSet.h"
 
 const char* symmetryName(Symmetry s) {
     switch (s) {
-        case Symmetry::LeftRight: return "Left-right";
-        case Symmetry::TopBottom: return "Top-bottom";
-        case Symmetry::Both: return "Both";
-        default: return "Off";
+        case Symmetry::LeftRight:
+            return "Left-right";
+        case Symmetry::TopBottom:
+            return "Top-bottom";
+        case Symmetry::Both:
+            return "Both";
+        default:
+            return "Off";
     }
 }
 

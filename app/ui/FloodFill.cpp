@@ -20,7 +20,8 @@ bool FloodFill::fillRegion(const Brush& brush, BrushTarget& target, XPoint f, bo
     const XCell origin = half ? XCell() : target.grid(f.x, f.y);
     if (half ? brush.fore == originHalf : sameOnAppliedChannels(brush, brush.cell(), origin)) return false;
     const auto same = [&](XPoint c) {
-        return half ? target.halfAt(c) == originHalf : sameOnAppliedChannels(brush, target.grid(c.x, c.y), origin);
+        return half ? target.halfAt(c) == originHalf
+                    : sameOnAppliedChannels(brush, target.grid(c.x, c.y), origin);
     };
     stampFor(target.width(), target.height());
     const std::int32_t stamp = stamp_;

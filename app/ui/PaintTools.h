@@ -43,8 +43,8 @@ struct PaintSettings {
     BoundSetting<bool> showRectDimensions = true;  // the RDim toggle
     BoundSetting<bool> halfBlockMode = false;      // pixel tools draw half cells (the "Half" toggle)
     BoundSetting<int> symmetryMode = 0;            // Symmetry: 0 off, 1 left-right, 2 top-bottom, 3 both
-    CopyBuffer::Mirrors mirrors;               // glyph mirrors for flipped pastes
-    XColor defaultImageBackground = colorKey;  // what Cut leaves on layer 1
+    CopyBuffer::Mirrors mirrors;                   // glyph mirrors for flipped pastes
+    XColor defaultImageBackground = colorKey;      // what Cut leaves on layer 1
 };
 
 // What a preview shows besides the preview layer's cells.

@@ -34,11 +34,16 @@ char colorLetter(const XColor& c) {
 // Glyph rows with the half blocks spelled '^' (upper), '_' (lower) and '#' (full).
 char glyphLetter(int g) {
     switch (g) {
-        case 223: return '^';
-        case 220: return '_';
-        case 219: return '#';
-        case 32: return '.';
-        default: return g > 32 && g < 127 ? static_cast<char>(g) : '?';
+        case 223:
+            return '^';
+        case 220:
+            return '_';
+        case 219:
+            return '#';
+        case 32:
+            return '.';
+        default:
+            return g > 32 && g < 127 ? static_cast<char>(g) : '?';
     }
 }
 
@@ -70,7 +75,8 @@ protected:
     Rows halves(int layer = 0) {
         const ImageLayer& g = art().layer(layer)->cells;
         const HalfBlockGlyphs glyphs;
-        Rows out(static_cast<std::size_t>(2 * g.height()), std::string(static_cast<std::size_t>(g.width()), ' '));
+        Rows out(static_cast<std::size_t>(2 * g.height()),
+                 std::string(static_cast<std::size_t>(g.width()), ' '));
         for (int x = 0; x < g.width(); ++x) {
             for (int y = 0; y < 2 * g.height(); ++y)
                 out[y][x] = colorLetter(halfColor(g(x, y / 2), y % 2 == 1, glyphs));
@@ -132,6 +138,7 @@ TEST_P(HalfBlockTools, DrawHalfCellPixelsKeepingTheOtherHalfAsOneUndoStep) {
     EXPECT_EQ(glyphs(), kSceneGlyphs);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, HalfBlockTools,
     ::testing::Values(
@@ -165,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         HalfCase{"FillMatchingTheBrushDoesNothing", {SDLK_i}, colorBlack, {0, 0}, {0, 0}, kSceneHalves,
                  kSceneGlyphs, false}),
     caseName<HalfCase>);
+// clang-format on
 
 TEST_F(DrawModesCanvas, OvalInHalfBlocksIsTheOvalOfTheHalfCellGrid) {
     makeCanvas(6, 4);
@@ -198,8 +206,9 @@ TEST_F(DrawModesCanvas, PickTakesTheColourOfTheHalfUnderThePointer) {
         XPoint half;
         XColor fore;
     };
-    for (const Pick& p : {Pick{{0, 4}, kGreen}, Pick{{0, 5}, kBlue}, Pick{{1, 4}, kBlue}, Pick{{1, 5}, kGreen},
-                          Pick{{3, 4}, kBlue}, Pick{{0, 3}, colorKey}, Pick{{2, 5}, kGreen}}) {
+    for (const Pick& p :
+         {Pick{{0, 4}, kGreen}, Pick{{0, 5}, kBlue}, Pick{{1, 4}, kBlue}, Pick{{1, 5}, kGreen},
+          Pick{{3, 4}, kBlue}, Pick{{0, 3}, colorKey}, Pick{{2, 5}, kGreen}}) {
         halfClick(p.half, SDL_BUTTON_RIGHT);
         EXPECT_EQ(canvas_->brush().fore, p.fore) << p.half.x << "," << p.half.y;
     }
@@ -259,6 +268,7 @@ TEST_P(SymmetryTools, DrawMirroredWithMirrorGlyphsAsOneUndoStep) {
     EXPECT_EQ(glyphs(), Rows(static_cast<std::size_t>(c.height), std::string(c.width, '.')));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SymmetryTools,
     ::testing::Values(
@@ -280,6 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"**..**", "**..**", "**..**", "**..**"}, 16},
         SymmetryCase{"OffAgainAfterBoth", 5, 3, 4, {}, '/', {1, 0}, {1, 0}, {"./...", ".....", "....."}, 1}),
     caseName<SymmetryCase>);
+// clang-format on
 
 TEST_F(DrawModesCanvas, MCyclesTheModesOnTheMessageLine) {
     std::vector<std::string> shown;
@@ -287,8 +298,8 @@ TEST_F(DrawModesCanvas, MCyclesTheModesOnTheMessageLine) {
         tapKey(SDLK_m);
         shown.push_back(messages_.back());
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Symmetry: Left-right", "Symmetry: Top-bottom", "Symmetry: Both",
-                                               "Symmetry: Off"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Symmetry: Left-right", "Symmetry: Top-bottom",
+                                               "Symmetry: Both", "Symmetry: Off"}));
 }
 
 TEST_F(DrawModesCanvas, TextWritesMirroredTextReversedWithMirroredGlyphs) {
