@@ -396,9 +396,7 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
             showMessage(paint.halfBlockMode ? "Half-block mode on" : "Half-block mode off");
             return true;
         case Cmd::cycle_symmetry:
-            paint.symmetryMode = (symmetryFrom(paint.symmetryMode) == Symmetry::Both)
-                                     ? 0
-                                     : static_cast<int>(symmetryFrom(paint.symmetryMode)) + 1;
+            paint.symmetryMode = (static_cast<int>(symmetryFrom(paint.symmetryMode)) + 1) % kSymmetryCount;
             showMessage(std::string("Symmetry: ") + symmetryName(symmetryFrom(paint.symmetryMode)));
             return true;
         case Cmd::tog_rectdim:
