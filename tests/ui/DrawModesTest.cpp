@@ -3,6 +3,7 @@
 // layer back as golden rows of half-cell colours and of glyphs.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "app/ui/DrawModes.h"
 #include "app/ui/ToolShapes.h"
 #include "tests/support/CaseName.h"
+#include "engine/XFontSet.h"
+#include "engine/XFonts.h"
 #include "tests/ui/CanvasFixture.h"
 
 namespace {
@@ -108,6 +111,20 @@ protected:
 
 const Rows kSceneHalves{"kkkk", "kkkk", "....", "....", "GBGB", "BGGB"};
 const Rows kSceneGlyphs{"....", "....", "^_#A"};
+
+// A font set that is not in code page order names its half blocks through its code point table; what
+// the table leaves out keeps the code page number.
+TEST(HalfBlockGlyphs, ComeFromTheCodePointTableOrTheCodePage) {
+    EXPECT_EQ(halfBlockGlyphs(nullptr).upper, 223);
+    XFonts fonts;
+    XFontSet set(fonts);
+    std::istringstream table("1 9600\n2 9604\n");
+    set.readUtf8Table(table, "test_utf8.txt");
+    const HalfBlockGlyphs g = halfBlockGlyphs(&set);
+    EXPECT_EQ(g.upper, 1);
+    EXPECT_EQ(g.lower, 2);
+    EXPECT_EQ(g.full, 219);
+}
 
 struct HalfCase {
     const char* name;
