@@ -90,19 +90,6 @@ CInfo::Pair CInfo::shownColors() const {
     return pair;
 }
 
-std::string CInfo::modesText(Symmetry s) {
-    switch (s) {
-        case Symmetry::LeftRight:
-            return "Sym:LR";
-        case Symmetry::TopBottom:
-            return "Sym:TB";
-        case Symmetry::Both:
-            return "Sym:Both";
-        default:
-            return "";
-    }
-}
-
 std::string CInfo::valueText(const XColor& color, int channel) const {
     if (rgb_) {
         const int v = channel == 0 ? color.r : channel == 1 ? color.g : color.b;
@@ -141,6 +128,6 @@ void CInfo::draw() {
     // The draw modes stand on the bottom line, left of the two buttons.
     const PaintSettings& paint = canvas_.settings().paint;
     if (paint.halfBlockMode) print(1, 4, "Half");
-    if (const Symmetry s = symmetryFrom(paint.symmetryMode); s != Symmetry::Off) print(6, 4, modesText(s));
+    if (const Symmetry s = symmetryFrom(paint.symmetryMode); s != Symmetry::Off) print(6, 4, std::string("Sym:") + symmetryBrief(s));
     Console::draw();
 }

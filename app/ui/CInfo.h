@@ -63,8 +63,6 @@ public:
     Pair shownColors() const;
     // The three values of a colour as the current mode shows them (R G B, or H S*100 V*100).
     std::string valueText(const XColor& color, int channel) const;
-    // The bottom line's symmetry text; empty when symmetry is off.
-    static std::string modesText(Symmetry s);
 
 private:
     CCanvas& canvas_;

@@ -2,17 +2,22 @@
 
 #include "engine/XFontSet.h"
 
+namespace {
+
+struct SymmetryNames {
+    const char* name;   // message line
+    const char* brief;  // Info panel
+};
+constexpr SymmetryNames kSymmetryNames[kSymmetryCount] = {
+    {"Off", ""}, {"Left-right", "LR"}, {"Top-bottom", "TB"}, {"Both", "Both"}};
+
+}  // namespace
+
 const char* symmetryName(Symmetry s) {
-    switch (s) {
-        case Symmetry::LeftRight:
-            return "Left-right";
-        case Symmetry::TopBottom:
-            return "Top-bottom";
-        case Symmetry::Both:
-            return "Both";
-        default:
-            return "Off";
-    }
+    return kSymmetryNames[static_cast<int>(symmetryFrom(static_cast<int>(s)))].name;
+}
+const char* symmetryBrief(Symmetry s) {
+    return kSymmetryNames[static_cast<int>(symmetryFrom(static_cast<int>(s)))].brief;
 }
 
 Symmetry symmetryFrom(int value) {

@@ -21,8 +21,9 @@ class XFontSet;
 
 enum class Symmetry : int { Off = 0, LeftRight = 1, TopBottom = 2, Both = 3 };
 inline constexpr int kSymmetryCount = 4;
-// "Off", "Left-right", "Top-bottom", "Both".
+// "Off", "Left-right", "Top-bottom", "Both"; and the brief forms "", "LR", "TB", "Both".
 const char* symmetryName(Symmetry s);
+const char* symmetryBrief(Symmetry s);
 // A stored number as a mode; out-of-range numbers are Off.
 Symmetry symmetryFrom(int value);
 
