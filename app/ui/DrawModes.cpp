@@ -81,8 +81,8 @@ void setHalf(XCell& cell, bool lowerHalf, const XColor& color, const HalfBlockGl
     cell.back = other;
 }
 
-std::vector<MirroredPoint> mirroredPoints(XPoint p, int width, int height, Symmetry s) {
-    std::vector<MirroredPoint> out;
+MirroredPoints mirroredPoints(XPoint p, int width, int height, Symmetry s) {
+    MirroredPoints out;
     const bool h = s == Symmetry::LeftRight || s == Symmetry::Both;
     const bool v = s == Symmetry::TopBottom || s == Symmetry::Both;
     const XPoint m{width - 1 - p.x, height - 1 - p.y};
@@ -91,7 +91,7 @@ std::vector<MirroredPoint> mirroredPoints(XPoint p, int width, int height, Symme
         for (const MirroredPoint& o : out) {
             if (o.at == at) return;
         }
-        out.push_back({at, mh, mv});
+        out.points[static_cast<std::size_t>(out.count++)] = {at, mh, mv};
     };
     if (h) add({m.x, p.y}, true, false);
     if (v) add({p.x, m.y}, false, true);

@@ -10,8 +10,8 @@
 // Errors: none. Threading: main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "engine/XCell.h"
 #include "engine/XColor.h"
@@ -66,6 +66,13 @@ struct MirroredPoint {
     bool horizontal = false;  // glyph mirrored left-right
     bool vertical = false;    // glyph mirrored top-bottom
 };
-std::vector<MirroredPoint> mirroredPoints(XPoint p, int width, int height, Symmetry s);
+// At most three, kept in place: every write of a stroke asks for them.
+struct MirroredPoints {
+    std::array<MirroredPoint, 3> points{};
+    int count = 0;
+    const MirroredPoint* begin() const { return points.data(); }
+    const MirroredPoint* end() const { return points.data() + count; }
+};
+MirroredPoints mirroredPoints(XPoint p, int width, int height, Symmetry s);
 // The glyph as drawn mirrored with the font set's pairs; a glyph without a pair, or no font set, stays.
 std::int32_t mirroredGlyph(std::int32_t glyph, const MirroredPoint& m, const XFontSet* font);
