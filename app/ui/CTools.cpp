@@ -1,5 +1,7 @@
 #include "app/ui/CTools.h"
 
+#include "app/ui/CMessage.h"
+
 namespace {
 constexpr int kButtonWidth = 7;
 constexpr int kShiftGlyphs[4] = {80, 72, 83, 86};  // P H S V
@@ -15,6 +17,7 @@ CTools::CTools(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame)
     halfBlock = new CPanelButton(this, {1, 3}, kButtonWidth, "Half", true, 32, lmbId, [this] {
         bool& on = canvas_.settings().paint.halfBlockMode.ref();
         on = !on;
+        CMessage::post(on ? "Half-block mode on" : "Half-block mode off");
     });
     shift = new CPanelButton(this, {1, 4}, kButtonWidth, "Shft", false, 32, lmbId,
                              [&art] { art.colorShiftMode = (art.colorShiftMode + 1) % 4; });

@@ -142,6 +142,7 @@ TEST_F(SidebarTest, TheDrawModesShowOnTheToolsAndInfoPanelsAndLiveInTheConfigura
     click(*paint.tools(), {2, 3});  // "Half"
     EXPECT_TRUE(config.halfBlockMode);
     EXPECT_TRUE(paint.tools()->halfBlock->isOn());
+    EXPECT_EQ(vp_->message()->text(), "Half-block mode on");
     EXPECT_EQ(windowText(1, 59, 4), "Half");
     tapKey(SDLK_h);
     EXPECT_FALSE(config.halfBlockMode);
