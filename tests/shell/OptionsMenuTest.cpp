@@ -256,10 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"GridOverlay", 3, 23, "Grid Overlay"}, LayoutCase{"GridOverlayValue", 23, 23, "Yes"},
         LayoutCase{"Editing", 2, 25, "Editing"}, LayoutCase{"ShiftS", 3, 28, "               - S"},
         LayoutCase{"UndoHistory", 3, 32, "Undo History"}, LayoutCase{"UndoValue", 23, 32, "10000"},
-        LayoutCase{"Behavior", 2, 35, "Behavior"}, LayoutCase{"ConfirmUnsaved", 3, 40, "Confirm Unsaved"},
-        LayoutCase{"Browser", 2, 42, "Browser"}, LayoutCase{"ImageFolder", 3, 45, "Image Folder"},
-        LayoutCase{"ImageFolderValue", 23, 45, "images"}, LayoutCase{"Program", 2, 47, "Program"},
-        LayoutCase{"FpsCap", 3, 50, "FPS Cap"}, LayoutCase{"FpsValue", 23, 50, "30"},
+        LayoutCase{"Behavior", 2, 37, "Behavior"}, LayoutCase{"ConfirmUnsaved", 3, 42, "Confirm Unsaved"},
+        LayoutCase{"Browser", 2, 44, "Browser"}, LayoutCase{"ImageFolder", 3, 47, "Image Folder"},
+        LayoutCase{"ImageFolderValue", 23, 47, "images"}, LayoutCase{"Program", 2, 49, "Program"},
+        LayoutCase{"FpsCap", 3, 52, "FPS Cap"}, LayoutCase{"FpsValue", 23, 52, "30"},
         // The brackets: corner, side and bottom line of the View section.
         LayoutCase{"Brackets", 1, 1, "\xDA"}, LayoutCase{"Side", 1, 2, "\xB3"},
         LayoutCase{"Bottom", 1, 4, "\xC0\xC4Height\xC4"}),
@@ -333,16 +333,17 @@ TEST_F(OptionsMenuTest, TypedValuesTakeEffectAtOnce) {
 TEST_F(OptionsMenuTest, TheImageFolderRowStoresATypedFolderThatTheNextReloadScans) {
     std::filesystem::create_directories(folder().path() / "art" / "old");
     openMenu();
+    const int y = rowOf<CButtonOptionText>(OptionRows::kImageFolder).getOffset().y;
     click(rowOf<CButtonOptionText>(OptionRows::kImageFolder));
     EXPECT_EQ(rowOf<CButtonOptionText>(OptionRows::kImageFolder).text, "images");
     for (int i = 0; i < 6; ++i) tapKey(SDLK_BACKSPACE);
     type("art/");
-    EXPECT_EQ(windowText(kMenuX + 23, 45, 4), "art/");
+    EXPECT_EQ(windowText(kMenuX + 23, y, 4), "art/");
     tapKey(SDLK_RETURN);
     runFrames(1);
     EXPECT_EQ(Config::instance().baseImagePath, "art");
     EXPECT_EQ(rowOf<CButtonOptionText>(OptionRows::kImageFolder).valueText, "art");
-    EXPECT_EQ(windowText(kMenuX + 23, 45, 6), "art   ");
+    EXPECT_EQ(windowText(kMenuX + 23, y, 6), "art   ");
     EXPECT_EQ(vp_->library()->images().rootPath, "images") << "the library changed before a reload";
     EXPECT_EQ(stateDepth(), 1u);
     tapKey(SDLK_F3);
@@ -356,14 +357,15 @@ TEST_F(OptionsMenuTest, TheImageFolderRowStoresATypedFolderThatTheNextReloadScan
 // folder as it was.
 TEST_F(OptionsMenuTest, ALongFolderShowsItsEndWhileTypedAndEscapeKeepsTheFolder) {
     openMenu();
+    const int y = rowOf<CButtonOptionText>(OptionRows::kImageFolder).getOffset().y;
     click(rowOf<CButtonOptionText>(OptionRows::kImageFolder));
     type("/a/very/long/folder/name");
     EXPECT_EQ(rowOf<CButtonOptionText>(OptionRows::kImageFolder).text, "images/a/very/long/folder/name");
-    EXPECT_EQ(windowText(kMenuX + 23, 45, 16), "long/folder/name");
+    EXPECT_EQ(windowText(kMenuX + 23, y, 16), "long/folder/name");
     tapKey(SDLK_ESCAPE);
     runFrames(1);
     EXPECT_EQ(Config::instance().baseImagePath, "images");
-    EXPECT_EQ(windowText(kMenuX + 23, 45, 6), "images");
+    EXPECT_EQ(windowText(kMenuX + 23, y, 6), "images");
 }
 
 TEST_F(OptionsMenuTest, EscapeRightClickAndF3DuringAnEntryKeepTheMenuAndEscapeKeepsTheValue) {
@@ -413,7 +415,7 @@ TEST_F(OptionsMenuTest, HoveringARowShowsItsHelpAndLeavingEmptiesTheBox) {
     EXPECT_EQ(windowText(kMenuX + 2, 54, 25), help.substr(0, 25));
     pointAt({kMenuX + 10, 51});  // no widget there
     runFrames(1);
-    EXPECT_EQ(menu()->hoveredKey, 43);
+    EXPECT_EQ(menu()->hoveredKey, OptionRows::kNoKey);
     EXPECT_EQ(windowText(kMenuX + 2, 54, 25), std::string(25, ' '));
     // The hovered widget stands on the hover background.
     pointAt(rowOf<CButtonOptionText>(0).localToScreen({0, 0}));
