@@ -58,7 +58,7 @@ TEST_F(ProgramControls, ConfirmationButtonsWorkWithTheMouse) {
     EXPECT_FALSE(exitCode().has_value());
 
     std::optional<int> leftWith;
-    vp_->program()->setExit([](int) {}, [&leftWith](int code) { leftWith = code; });
+    vp_->program()->setExit([&leftWith](int code) { leftWith = code; });
     pushQuit();
     runFrames(1);
     ASSERT_TRUE(vp_->program()->confirmOpen());
