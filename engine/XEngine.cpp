@@ -511,6 +511,13 @@ void XEngine::dispatch(const SDL_Event& e) {
             if (cursor_ != nullptr) cursor_->handleEvent(e);
             if (eventHandler_) eventHandler_(e);
             break;
+        case SDL_DROPFILE:
+            if (e.drop.file != nullptr) {
+                const std::string path = e.drop.file;
+                SDL_free(e.drop.file);  // the event's text is the receiver's to free (SDL_strdup)
+                if (drop_) drop_(path);
+            }
+            break;
         case SDL_QUIT:
             if (quit_ && quit_()) break;
             exit_(0);

@@ -108,6 +108,8 @@ public:
     void setFontSetChangedHook(std::function<void(bool)> hook) { fontSetChanged_ = std::move(hook); }
     void setFocusHook(std::function<void(int kind, bool gained)> hook) { focus_ = std::move(hook); }
     void setQuitHook(std::function<bool()> hook) { quit_ = std::move(hook); }
+    // A file dropped on the window, by its path; without a hook drops are ignored.
+    void setDropHook(std::function<void(const std::string& path)> hook) { drop_ = std::move(hook); }
     void setEventHandler(std::function<void(const SDL_Event&)> handler) {
         eventHandler_ = std::move(handler);
     }
@@ -190,6 +192,7 @@ private:
     std::function<void(SDL_Surface*)> beforeRender_;
     std::function<void(SDL_Surface*, std::vector<SDL_Rect>&)> afterRender_;
     std::function<void()> afterFrame_;
+    std::function<void(const std::string&)> drop_;
     std::function<std::uint32_t()> clock_;
     std::function<void(std::uint32_t)> sleep_;
     std::uint32_t lastEventTicks_ = 0;  // SDL ticks of the last event read; drives the idle wait

@@ -77,6 +77,7 @@ public:
 
     BrowserHost& host() const { return *host_; }
     BrowserSettings& settings() const { return *settings_; }
+    const DocumentSettings& documentSettings() const { return *documentSettings_; }
     CImageLongname* hoverLongName() const { return hoverLongName_; }
     CImageLongname* currentLongName() const { return currentLongName_; }
     CPageButton* pageUpButton() const { return pageUp_; }

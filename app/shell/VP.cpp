@@ -4,6 +4,7 @@
 
 #include "app/browser/ArtHost.h"
 #include "app/browser/CImages.h"
+#include "app/browser/LibraryImport.h"
 #include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
 #include "app/net/NewsCheck.h"
@@ -61,6 +62,8 @@ VP::~VP() {
         engine->setQuitHook({});
         engine->setFocusHook({});
         engine->setAfterFrameHook({});
+        engine->setDropHook({});
+        engine->setEventHandler({});
     }
     CTextButton::setSkinSource({});
     // The menu borrows the binding: it goes with the program console's children first.
@@ -182,6 +185,7 @@ bool VP::initialize() {
             menu->fontEntry->valueText = set->name;
     });
     engine.setQuitHook([this] { return quitRequested(); });
+    engine.setDropHook([this](const std::string& path) { openFile(path); });
     engine.setFocusHook([this](int, bool gained) {
         if (!gained && canvas_ != nullptr) canvas_->focusLost();
     });
@@ -190,6 +194,7 @@ bool VP::initialize() {
         if (std::optional<std::string> notice = takeNewsNotice()) CMessage::post(*notice);
     });
     if (Config::instance().newsUpdates && !exportAll_) startNewsCheck(kVersionText);
+    showStartHint();
 
     log.taskEnd();
     return true;
@@ -410,6 +415,39 @@ bool VP::quitRequested() {
     return program_->refuseQuit();
 }
 
+void VP::showStartHint() {
+    message2_->showUntilHidden(kStartHint);
+    startHintShown_ = true;
+    VOK::engine().setEventHandler([this](const SDL_Event& e) {
+        if (!startHintShown_) return;
+        if (e.type != SDL_KEYDOWN && e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEWHEEL) return;
+        startHintShown_ = false;
+        // Unless a later text took the line over, which then runs its own course.
+        if (message2_->text() == kStartHint) message2_->hide();
+    });
+}
+
+bool VP::openFile(const std::string& path) {
+    if (program_ == nullptr || library_ == nullptr) return false;
+    if (program_->confirmOpen()) {
+        CMessage::post("Answer the dialog first, then open " + path);
+        return false;
+    }
+    if (program_->pickerOpen()) picker_->cancel();
+    if (program_->optionsOpen()) program_->toggleOptionsMenu();
+    if (program_->filenameOpen()) program_->toggleFilenameDialog(false, false);
+    if (program_->resizeOpen()) program_->toggleResizeDialog();
+    if (program_->helpOpen()) program_->toggleHelpOverlay();
+    // The image under a tool is about to be parked: the drag and a typed text end with it.
+    if (canvas_ != nullptr) {
+        canvas_->focusLost();
+        if (canvas_->art().isDragging()) canvas_->textEscaped();
+    }
+    if (!LibraryImport::open(library_->images(), path)) return false;
+    if (!program_->paintMode()) program_->toggleMode();
+    return true;
+}
+
 void startProgram(bool kestrineGlyphs, bool exportAll) {
     CSkinList& skins = CSkinList::instance();
     skins.loadSkins();
@@ -417,7 +455,10 @@ void startProgram(bool kestrineGlyphs, bool exportAll) {
     (new VP(kestrineGlyphs, exportAll))->initialize();
 }
 
-void runProgram(bool newConfig) {
+void runProgram(bool newConfig, const std::vector<std::string>& files) {
+    if (VP* program = VP::instance()) {
+        for (const std::string& file : files) program->openFile(file);
+    }
     if (newConfig) CMessage::post(VP::kFirstRunHint);
     VOK::mainLoop();
 }

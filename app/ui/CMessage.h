@@ -33,6 +33,9 @@ public:
     static void post(const std::string& text);
 
     void show(const std::string& text);
+    // Shows text until hide() (the first screen's hint, which stays until the user's first action).
+    void showUntilHidden(const std::string& text);
+    void hide();
     const std::string& text() const { return text_; }
     std::uint32_t hideTime() const { return hideTime_; }  // 0 while nothing is pending
 

@@ -391,8 +391,19 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     window_ = found->substr(0, found->find('\n'));
     ASSERT_TRUE(client({"xdotool", "windowfocus", "--sync", window_}));
 
+    // The start hint stays until the first key; a lone Shift is a key that does nothing else.
+    std::optional<Shot> first = screenshot();
+    ASSERT_TRUE(first) << "xwd could not take the window";
+    press("Shift_L");
+    waitFor(
+        [&] {
+            std::optional<Shot> shot = screenshot();
+            return shot && difference(*shot, *first) > 0;
+        },
+        10000ms);
     std::optional<Shot> paint = screenshot();
     ASSERT_TRUE(paint) << "xwd could not take the window";
+    EXPECT_GT(difference(*paint, *first), 0.0) << "the start hint did not give way to the first key";
     EXPECT_GT(pressAndCompare("F1", *paint, true), kChanged) << "the help overlay did not appear";
     EXPECT_LT(pressAndCompare("F1", *paint, false), kSame) << "the help overlay did not close";
     EXPECT_GT(pressAndCompare("Tab", *paint, true), kChanged) << "Tab did not switch to browse mode";
