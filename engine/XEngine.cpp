@@ -264,12 +264,53 @@ void XEngine::setVideoMode() {
     } else {
         offsetX_ = offsetY_ = 0;
     }
+    applyMinimumWindowSize();
     SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window_);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     renderer_.invalidate();
     log.taskEnd();
+}
+
+void XEngine::setResizable(int minColumns, int minRows, std::function<void(int, int)> resized) {
+    resizable_ = true;
+    minColumns_ = std::max(1, minColumns);
+    minRows_ = std::max(1, minRows);
+    resized_ = std::move(resized);
+    if (window_ != nullptr) SDL_SetWindowResizable(window_, SDL_TRUE);
+    applyMinimumWindowSize();
+}
+
+void XEngine::applyMinimumWindowSize() {
+    if (!resizable_ || window_ == nullptr) return;
+    SDL_SetWindowMinimumSize(window_, minColumns_ * std::max(1, fonts_.glyphWidth()),
+                             minRows_ * std::max(1, fonts_.glyphHeight()));
+}
+
+std::pair<int, int> XEngine::cellsForWindow(int w, int h) const {
+    const int charW = std::max(1, fonts_.glyphWidth());
+    const int charH = std::max(1, fonts_.glyphHeight());
+    return {std::max(minColumns_, w / charW), std::max(minRows_, h / charH)};
+}
+
+void XEngine::windowSizeChanged() {
+    if (window_ == nullptr || root_ == nullptr) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const auto [columns, rows] = cellsForWindow(w, h);
+    if (columns == widthCells_ && rows == heightCells_) return;
+    VOK::log().info("Window resized to " + std::to_string(w) + "x" + std::to_string(h) + " pixels, " +
+                        std::to_string(columns) + "x" + std::to_string(rows) + " cells",
+                    "XEngine::windowSizeChanged()");
+    widthCells_ = columns;
+    heightCells_ = rows;
+    root_->resize(columns, rows);
+    if (resized_) resized_(columns, rows);
+    // The strip beyond the last whole cell is no cell's; it is left black.
+    screen_ = SDL_GetWindowSurface(window_);
+    if (screen_ != nullptr) SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
+    if (cursor_ != nullptr) cursor_->forgetBackground();
 }
 
 SDL_Point XEngine::placeOnDesktop(const SDL_Rect& frame, const SDL_Rect& area) {
@@ -489,8 +530,10 @@ void XEngine::dispatch(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                     if (focus_) focus_(2, e.window.event == SDL_WINDOWEVENT_RESTORED);
                     break;
-                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (resizable_ && displayMode_ == 0) windowSizeChanged();
+                    [[fallthrough]];
+                case SDL_WINDOWEVENT_EXPOSED:
                     // The window system may have dropped the surface's pixels or the surface itself.
                     if (window_ != nullptr) screen_ = SDL_GetWindowSurface(window_);
                     renderer_.invalidate();

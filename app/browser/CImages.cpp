@@ -285,6 +285,17 @@ bool CImages::input(const XCommand& command) {
     return false;
 }
 
+void CImages::setRows(int rows) {
+    rows = std::max(4, rows);
+    if (rows == getHeight()) return;
+    settings_->panelHeight = rows;
+    resize(kWidth, rows);
+    pageDown_->moveTo(15, rows - 1);
+    reload_->moveTo(2, rows - 1);
+    layoutEntries();
+    if (list_.currentEntry >= 0) ensureVisible(list_.currentEntry);
+}
+
 void CImages::draw() {
     const int h = getHeight();
     fillBack(CTextButton::skinColor(0));

@@ -49,6 +49,8 @@ public:
     void selectEntry(int index);
     void ensureVisible(int index);
     void layoutEntries();
+    // The panel takes `rows` rows (at least 4): its bottom buttons move and the list refills its rows.
+    void setRows(int rows);
     void scrollBy(int n);
     bool findEntryByPath(const std::string& path) const;
     // Entries come and go only through these, so the list model keeps step with them.

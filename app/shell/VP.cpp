@@ -44,6 +44,8 @@ namespace {
 VP* gProgramObject = nullptr;
 // The browse container sits below the mode buttons of the left panel.
 constexpr int kBrowseTop = 3;
+// The narrowest canvas view Velmora.cfg allows.
+constexpr int kMinCanvasWidth = 42;
 }  // namespace
 
 VP::VP(bool kestrineGlyphs, bool exportAll) : kestrineGlyphs_(kestrineGlyphs), exportAll_(exportAll) {
@@ -63,6 +65,7 @@ VP::~VP() {
         engine->setFocusHook({});
         engine->setAfterFrameHook({});
         engine->setDropHook({});
+        engine->setResizable(CProgram::kSidebarWidth + kMinCanvasWidth, CProgram::kSidebarPanelRows, {});
         engine->setEventHandler({});
     }
     CTextButton::setSkinSource({});
@@ -186,6 +189,9 @@ bool VP::initialize() {
     });
     engine.setQuitHook([this] { return quitRequested(); });
     engine.setDropHook([this](const std::string& path) { openFile(path); });
+    // The smallest window shows the whole sidebar beside the narrowest canvas the settings allow.
+    engine.setResizable(CProgram::kSidebarWidth + kMinCanvasWidth, CProgram::kSidebarPanelRows,
+                        [this](int columns, int rows) { windowResized(columns, rows); });
     engine.setFocusHook([this](int, bool gained) {
         if (!gained && canvas_ != nullptr) canvas_->focusLost();
     });
@@ -425,6 +431,31 @@ void VP::showStartHint() {
         // Unless a later text took the line over, which then runs its own course.
         if (message2_->text() == kStartHint) message2_->hide();
     });
+}
+
+void VP::windowResized(int columns, int rows) {
+    Config& config = Config::instance();
+    const int canvasX = CProgram::kSidebarWidth;
+    const int canvasWidth = columns - CProgram::kSidebarWidth;
+    config.canvasWidth = canvasWidth;
+    config.canvasHeight = rows;
+    program_->resize(columns, rows);
+    paint_->resize(paint_->getWidth(), rows);
+    canvas_->resize(canvasWidth, rows);
+    canvas_->moveImage({0, 0});  // a column and a row of the image stay in the smaller view
+    library_->browse().setRows(CProgram::browserRows(rows));
+    message_->followCanvas(canvasX, 0, canvasWidth, rows);
+    message2_->followCanvas(canvasX, 0, canvasWidth, rows);
+    help_->resize(columns, rows);
+    picker_->resize(columns, rows);
+    confirm_->moveTo(canvasX + (canvasWidth - CConfirm::kWidth) / 2, (rows - CConfirm::kHeight) / 2);
+    filename_->moveTo((columns - CFilename::kWidth) / 2, (rows - CFilename::kHeight) / 2);
+    resize_->moveTo((columns - CResize::kWidth) / 2, (rows - CResize::kHeight) / 2);
+    // The options menu lays its rows out once, for the view it was opened on: it is laid out again.
+    if (program_->optionsOpen()) {
+        program_->toggleOptionsMenu();
+        program_->toggleOptionsMenu();
+    }
 }
 
 bool VP::openFile(const std::string& path) {

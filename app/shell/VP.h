@@ -69,6 +69,9 @@ public:
     // into it first (LibraryImport), in paint mode. A drop while the confirmation dialog asks is
     // refused; other overlays and a drag on the canvas end first. True when the image was opened.
     bool openFile(const std::string& path);
+    // The window now holds columns x rows cells: the canvas view takes what the sidebar leaves, the
+    // browser and the overlays follow, and the configuration keeps the size for the next start.
+    void windowResized(int columns, int rows);
 
 private:
     void createCanvas(int canvasWidth, int height);

@@ -52,6 +52,15 @@ void CMessage::hide() {
     setHidden(true);
 }
 
+void CMessage::followCanvas(int canvasX, int canvasY, int canvasWidth, int canvasHeight) {
+    canvasX_ = canvasX;
+    canvasY_ = canvasY;
+    canvasHeight_ = canvasHeight;
+    const int rows = static_cast<int>(text_.size()) > canvasWidth ? 2 : 1;
+    resize(canvasWidth, rows);
+    place();
+}
+
 void CMessage::place() {
     const int y = placement_ == Placement::Top ? canvasY_ : canvasY_ + canvasHeight_ - getHeight();
     moveTo(canvasX_, y);
