@@ -205,6 +205,7 @@ void XEngine::setVideoMode() {
     if (full) log.info("Targeting fullscreen");
     const int charW = fonts_.glyphWidth();
     const int charH = fonts_.glyphHeight();
+    if (!full) fitCellsOnDesktop();
     const int wMin = widthCells_ * charW;
     const int hMin = heightCells_ * charH;
     const int wWanted = full ? desktopW_ : wMin;
@@ -286,6 +287,22 @@ void XEngine::applyMinimumWindowSize() {
     if (!resizable_ || window_ == nullptr) return;
     SDL_SetWindowMinimumSize(window_, minColumns_ * std::max(1, fonts_.glyphWidth()),
                              minRows_ * std::max(1, fonts_.glyphHeight()));
+}
+
+void XEngine::fitCellsOnDesktop() {
+    // A window the user made larger may not fit the desktop with a larger font: it gives up cells,
+    // never below the minimum. Who keeps font sets larger than the desktop keeps such windows too.
+    if (!resizable_ || root_ == nullptr || desktopW_ <= 0 || desktopH_ <= 0) return;
+    if (fonts_.filter != XFonts::FILTER_DROP) return;
+    const int charW = std::max(1, fonts_.glyphWidth());
+    const int charH = std::max(1, fonts_.glyphHeight());
+    const int columns = std::max(minColumns_, std::min(widthCells_, desktopW_ / charW));
+    const int rows = std::max(minRows_, std::min(heightCells_, desktopH_ / charH));
+    if (columns == widthCells_ && rows == heightCells_) return;
+    widthCells_ = columns;
+    heightCells_ = rows;
+    root_->resize(columns, rows);
+    if (resized_) resized_(columns, rows);
 }
 
 std::pair<int, int> XEngine::cellsForWindow(int w, int h) const {

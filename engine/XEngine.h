@@ -207,6 +207,7 @@ private:
     // The window took a new size in pixels: the root and the program follow in whole cells.
     void windowSizeChanged();
     void applyMinimumWindowSize();
+    void fitCellsOnDesktop();
     std::function<std::uint32_t()> clock_;
     std::function<void(std::uint32_t)> sleep_;
     std::uint32_t lastEventTicks_ = 0;  // SDL ticks of the last event read; drives the idle wait

@@ -2,6 +2,7 @@
 // window event, the program's consoles follow in whole cells and the configuration keeps the size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/browser/CBrowse.h"
@@ -25,6 +26,13 @@ struct ResizeCase {
 
 class WindowResize : public ProgramFixture, public ::testing::WithParamInterface<ResizeCase> {
 protected:
+    // The fixture fonts and a wider set that fits the desktop at the start size.
+    Options options() const override {
+        Options o = ProgramFixture::options();
+        o.fontConfig = fixtureConfig() + "\"Wide 10x12\" fixture10x12 16 16 fixture10x12 16 16 - - 1\n";
+        o.extraSheets = {{"fixture10x12", 10, 12}};
+        return o;
+    }
     void resizeWindow(int w, int h) {
         SDL_SetWindowSize(engine().window(), w, h);
         runFrames(2);
@@ -82,6 +90,21 @@ TEST_F(WindowResize, TheNewPartOfTheViewTakesClicks) {
     runFrames(1);
     const XPoint o = vp_->canvas()->art().getOffset();
     EXPECT_NE(vp_->canvas()->art().layer(0)->getCell(90 - o.x, 65 - o.y), vp_->canvas()->art().layer(0)->getCell(0, 0));
+}
+
+// A window made larger, then given a wider font, gives up the cells the desktop cannot show.
+TEST_F(WindowResize, AWiderFontKeepsTheLargerWindowOnTheDesktop) {
+    const int desktopW = engine().desktopWidth();
+    ASSERT_GE(desktopW, 78 * 10) << "the wide set must fit at the start size";
+    resizeWindow(desktopW - desktopW % 8, 62 * 12);
+    const int wide = engine().widthCells();
+    ASSERT_GT(wide * 10, desktopW);
+    ASSERT_TRUE(engine().selectFontSet("Wide 10x12", false));
+    runFrames(1);
+    EXPECT_EQ(engine().widthCells(), std::max(60, desktopW / 10));
+    EXPECT_EQ(engine().heightCells(), 62);
+    EXPECT_EQ(vp_->canvas()->getWidth(), engine().widthCells() - 18);
+    EXPECT_EQ(Config::instance().canvasWidth, engine().widthCells() - 18);
 }
 
 }  // namespace
