@@ -476,6 +476,32 @@ TEST_F(RealWindow, RectDrawnWithTheMouseIsSavedUnderExactlyTheTypedName) {
     EXPECT_EQ(run_.wait_for(15s), std::future_status::ready);
 }
 
+// A real window manager's resize and a confirmed exit with an unsaved image: the image is given up,
+// the session's settings (the window's new size, the stepped skin) are saved.
+TEST_F(RealWindow, ResizedWindowAndConfirmedExitKeepTheSessionsSettings) {
+    ASSERT_TRUE(startWindow());
+    const auto [cw, ch] = cellSize();
+    ASSERT_GT(cw, 0);
+    ASSERT_TRUE(client({"xdotool", "windowsize", "--sync", window_, std::to_string(100 * cw + cw / 2),
+                        std::to_string(64 * ch)}));
+    waitFor([&] { return TempFolder::read(dir_ / "run.log").find("100x64 cells") != std::string::npos; },
+            10000ms);
+    press("F4");
+    xdotool("mousemove", {std::to_string((18 + 30) * cw + cw / 2), std::to_string(30 * ch + ch / 2)});
+    ASSERT_TRUE(client({"xdotool", "click", "1"}));  // a cell of the image: now it has unsaved changes
+    press("alt+F4");                                 // "Are you sure?"
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(running()) << "the unsaved image did not make the program ask\n"
+                           << TempFolder::read(dir_ / "run.log");
+    press("Return");
+    ASSERT_EQ(run_.wait_for(15s), std::future_status::ready) << "the confirmed exit did not end the program";
+    EXPECT_EQ(run_.get().exitCode, 0);
+    EXPECT_TRUE(imageFiles().empty()) << ::testing::PrintToString(imageFiles());
+    const std::string saved = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_EQ(saved.find("canvasWidth=82\ncanvasHeight=64\n"), 0u) << saved;
+    EXPECT_EQ(saved.find("\nstartSkin=\"DEFAULT\""), std::string::npos) << "the stepped skin was lost\n" << saved;
+}
+
 // Typed characters follow the keyboard layout: with a German one, Shift+2 is a double quote and
 // AltGr+Q an at sign, in the Text tool as in every field.
 TEST_F(RealWindow, TextToolTypesWhatTheKeyboardLayoutMakes) {
