@@ -43,10 +43,14 @@ std::optional<Kind> kindOf(const fs::path& path) {
 
 std::uint64_t sizeLimit(Kind kind) {
     switch (kind) {
-        case Kind::Ans: return kMaxAnsiBytes;
-        case Kind::Txt: return kMaxTextBytes;
-        case Kind::Png: return kMaxPngBytes;
-        case Kind::Vl: break;
+        case Kind::Ans:
+            return kMaxAnsiBytes;
+        case Kind::Txt:
+            return kMaxTextBytes;
+        case Kind::Png:
+            return kMaxPngBytes;
+        case Kind::Vl:
+            break;
     }
     return std::numeric_limits<std::uint64_t>::max();
 }

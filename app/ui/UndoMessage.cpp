@@ -25,7 +25,8 @@ std::string actionText(const UndoHistory::ActionView& view, const CArt& art, boo
             return (actionSetFlag(art.isLayerHidden(r.first), redo) ? "hide " : "show ") + layerName(r.first);
         case UndoHistory::LAYER_LOCK:
             if (!known) return "lock or unlock " + layerName(r.first);
-            return (actionSetFlag(art.isLayerLocked(r.first), redo) ? "lock " : "unlock ") + layerName(r.first);
+            return (actionSetFlag(art.isLayerLocked(r.first), redo) ? "lock " : "unlock ") +
+                   layerName(r.first);
         case UndoHistory::LAYER_NEW:
             return "new " + layerName(r.first);
         case UndoHistory::LAYER_DELETE:

@@ -35,7 +35,9 @@ protected:
         runFrames(1);
     }
     CImages& images() { return vp_->library()->images(); }
-    std::string outside(const std::string& name) const { return (folder().path() / "elsewhere" / name).string(); }
+    std::string outside(const std::string& name) const {
+        return (folder().path() / "elsewhere" / name).string();
+    }
     std::string writeOutsideImage(const std::string& name, int glyph) {
         fs::create_directories(folder().path() / "elsewhere");
         const std::string path = outside(name);
@@ -63,8 +65,9 @@ class OpenDroppedFile : public OpenFile, public ::testing::WithParamInterface<Dr
 
 TEST_P(OpenDroppedFile, ImportsIntoTheLibraryAndLeavesTheSource) {
     const DropCase& c = GetParam();
-    const std::string source = c.content == nullptr ? writeOutsideImage(c.file, 'Q')
-                                                    : folder().write(std::string("elsewhere/") + c.file, c.content);
+    const std::string source = c.content == nullptr
+                                   ? writeOutsideImage(c.file, 'Q')
+                                   : folder().write(std::string("elsewhere/") + c.file, c.content);
     const std::string before = TempFolder::read(source);
     tapKey(SDLK_TAB);  // browse mode: the opened image is shown in paint mode
     drop(source);
@@ -118,7 +121,7 @@ TEST_F(OpenFile, RefusalsWriteNothingAndSayWhy) {
     for (const auto& e : fs::directory_iterator("images")) made.push_back(e.path().filename().string());
     EXPECT_TRUE(made.empty()) << made.front();
     EXPECT_TRUE(logged("Unable to open " + outside("notes.doc") +
-                               ": Velmora opens .vl, .ans, .txt and .png files | LibraryImport::open()"));
+                       ": Velmora opens .vl, .ans, .txt and .png files | LibraryImport::open()"));
     EXPECT_TRUE(logged("Unable to open " + outside("missing.vl") + ": no such file | LibraryImport::open()"));
 }
 

@@ -62,8 +62,8 @@ TEST_P(WindowResize, ViewFollowsInWholeCellsAndTheConfigurationKeepsIt) {
     // What the exit saves, so the next start opens the window at this size.
     Config::instance().save(false);
     const std::string saved = TempFolder::read("Velmora.cfg");
-    EXPECT_EQ(saved.find("canvasWidth=" + std::to_string(c.columns - 18) + "\ncanvasHeight=" +
-                         std::to_string(c.rows) + "\n"),
+    EXPECT_EQ(saved.find("canvasWidth=" + std::to_string(c.columns - 18) +
+                         "\ncanvasHeight=" + std::to_string(c.rows) + "\n"),
               0u)
         << saved;
 }
@@ -75,21 +75,16 @@ INSTANTIATE_TEST_SUITE_P(Table, WindowResize,
                                            ResizeCase{"Maximised1366x768", 1366, 768, 170, 64}),
                          caseName<ResizeCase>);
 
-// The larger view is usable at once: the image grows into it with the default size and a click on a
-// cell the old window did not have draws there.
+// The larger view is usable at once: a click on a cell the old window did not have draws on the
+// image there.
 TEST_F(WindowResize, TheNewPartOfTheViewTakesClicks) {
     resizeWindow(120 * 8, 70 * 12);
     vp_->canvas()->art().resizeImage(100, 68);
     runFrames(1);
-    const int px = (18 + 90) * 8 + 4, py = 65 * 12 + 6;
-    mouseMove(px, py);
-    runFrames(1);
-    mouseButton(px, py, SDL_BUTTON_LEFT, true);
-    runFrames(1);
-    mouseButton(px, py, SDL_BUTTON_LEFT, false);
-    runFrames(1);
+    clickCell({18 + 90, 65});
     const XPoint o = vp_->canvas()->art().getOffset();
-    EXPECT_NE(vp_->canvas()->art().layer(0)->getCell(90 - o.x, 65 - o.y), vp_->canvas()->art().layer(0)->getCell(0, 0));
+    EXPECT_NE(vp_->canvas()->art().layer(0)->getCell(90 - o.x, 65 - o.y),
+              vp_->canvas()->art().layer(0)->getCell(0, 0));
 }
 
 // A window made larger, then given a wider font, gives up the cells the desktop cannot show.
