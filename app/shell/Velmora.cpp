@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,6 +177,13 @@ int velmoraMain(int rawArgc, char** rawArgv) {
         printVersion(layout);
         return 0;
     }
+    // The installed layout works in the user's data folder: files named relative to the folder the
+    // program was started in are resolved before it is left.
+    for (std::string& file : commandLine.files) {
+        std::error_code ec;
+        const std::filesystem::path whole = std::filesystem::absolute(file, ec);
+        if (!ec) file = whole.lexically_normal().string();
+    }
     std::string failure;
     if (!applyFileLayout(layout, {Palette::kFolder}, failure)) {
         std::fprintf(stderr, "%s: %s\n", kProductName, failure.c_str());
@@ -204,8 +212,8 @@ int velmoraMain(int rawArgc, char** rawArgv) {
     startProgram(commandLine.kestrine, commandLine.exportAll);
     // The command line's batch actions; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
-    // The first-run hint, then the main loop, which never returns.
-    runProgram(startup.newConfig);
+    // The files named on the command line, the first-run hint, then the main loop, which never returns.
+    runProgram(startup.newConfig, commandLine.files);
 }
 
 void exitVelmora() {

@@ -2,9 +2,14 @@
 // keeps settings, logs and the user's files in the XDG folders and writes nothing into the prefix or the
 // folder it was started in; started in a folder holding data/, the same program stays portable.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <memory>
 #include <regex>
 #include <set>
@@ -138,6 +143,35 @@ TEST_F(InstalledLayout, VersionNamesTheLayoutAndItsFolders) {
     EXPECT_NE(r.output.find((prefix() / "lib/velmora/data").string()), std::string::npos) << r.output;
     // Asking writes nothing, not even the folders.
     EXPECT_TRUE(treeFiles(home()).empty());
+}
+
+// A file named relative to the start folder is found there although the installed editor works in the
+// user's data folder: it is imported into the library there and the start folder keeps only the source.
+TEST_F(InstalledLayout, AFileNamedRelativeToTheStartFolderIsImportedIntoTheUsersLibrary) {
+    const fs::path start = dir_.path() / "start";
+    fs::create_directories(start / "art");
+    std::ofstream(start / "art/logo.ans", std::ios::binary) << "\x1b[1;31mHi\x1b[0m\r\n";
+    std::atomic<pid_t> pid{0};
+    auto running = std::async(std::launch::async, [&] {
+        fs::create_directories(home());
+        return runProcess("/usr/bin/env",
+                          {"-i", "HOME=" + home().string(), "PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=dummy",
+                           "SDL_AUDIODRIVER=dummy", "VELMORA_NEWS_SERVER=127.0.0.1:9",
+                           (prefix() / "bin/velmora").string(), "art/logo.ans"},
+                          start.string(), 60, [&](pid_t started) { pid = started; });
+    });
+    const fs::path imported = userData() / "images/logo.vl";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(imported) && std::chrono::steady_clock::now() < until &&
+           running.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    }
+    EXPECT_TRUE(fs::exists(imported)) << runLog();
+    if (pid != 0) ::kill(pid, SIGTERM);
+    running.wait();
+    EXPECT_NE(runLog().find("Imported " + (start / "art/logo.ans").string() + " into images/logo.vl"),
+              std::string::npos)
+        << runLog();
+    EXPECT_EQ(treeFiles(start), (std::set<std::string>{"art", "art/logo.ans"}));
 }
 
 // The same installed program started in a folder holding data/ works there, as a portable copy does.
