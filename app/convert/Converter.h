@@ -59,8 +59,8 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
 bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure);
 
 // The SGR code of a colour among the standard ANSI colours (the ones the ANSI import reads): 30-37 or
-// 40-47, true when the fore colour is the bright version. A colour outside them is written as white and
-// a bright back as its normal version, each with a WARNING naming the cell.
+// 40-47, true when the colour is the bright version (a bright back is written with the iCE flag). A
+// colour outside them is written as the nearest, with a WARNING naming the cell.
 bool standardAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell);
 
 // Load, encode, write. Empty on success, else the reason.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/document/VlFormat.h"
+#include "app/io/Sauce.h"
 #include "engine/XPoint.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
@@ -761,9 +762,12 @@ TEST_F(RealWindow, CtrlAExportsEightyColumnImagesAsAnsiArt) {
 
     ASSERT_TRUE(startWindow({"-open:narrow"}));
     press("ctrl+a");
-    EXPECT_TRUE(shows(text, "Image width must be 80 to export .ans"));
+    EXPECT_TRUE(shows(text, "Exported images/narrow.ans"));
     quit();
-    EXPECT_FALSE(fs::exists(dir_.path() / "images/narrow.ans"));
+    // Another width than 80 is told to readers by a SAUCE record.
+    const std::optional<SauceParse> sauce = parseSauce(TempFolder::read(dir_ / "images/narrow.ans"));
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.tInfo[0], 79);
 
     ASSERT_TRUE(startWindow({"-open:wide"}));
     press("ctrl+a");
