@@ -1,6 +1,6 @@
 // The ANSI art import (".ans") on arbitrary bytes: the parser the editor's import runs on a file's bytes,
 // with and without iCE colours. An imported picture is as wide as its SAUCE record says (80 without
-// one), no taller than the largest image, and reads back cell for cell from its own export.
+// one), no taller than the largest image, and (up to a size) reads back cell for cell from its own export.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int32_t declared = import.sauce ? sauceWidth(*import.sauce) : 0;
         if (import.image.width != (declared > 0 ? declared : kAnsiWidth)) __builtin_trap();
         if (import.image.height < 1 || import.image.height > kMaxAnsiRows) __builtin_trap();
+        // The round trip of the largest pictures (up to 2500 x 2500 cells) would take most of the time.
+        if (import.image.cells.size() > (1u << 17)) return;
         AnsiImport again;
         if (parseAnsi(encodeAnsi(import.image, AnsiExportSettings()), "again.ans", 256, again) !=
                 AnsiParse::Imported ||

@@ -135,8 +135,8 @@ bool importBytes(ConvertFormat format, std::string& bytes, const std::string& so
             failure = "No data found";
         } else {
             cells = textToCells(bytes, source);
-            ok = cells.height > 0;
-            if (!ok) failure = capture.firstError("no lines");
+            ok = cells.height > 0 && cells.width > 0;
+            if (!ok) failure = capture.firstError(cells.height > 0 ? "No data found" : "no lines");
         }
     } else {
         const XPoint size = settings.cellWidth > 0 ? XPoint(settings.cellWidth, settings.cellHeight)

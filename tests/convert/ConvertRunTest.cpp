@@ -237,7 +237,9 @@ TEST_F(ConverterRun, HostileImportsAreRefusedWithTheirLimits) {
     for (const std::string& line :
          {"velmora-convert: " + (dir / "huge.ans") + ": the file holds 104857600 bytes, more than the 16777216 an ANSI file may have\n",
           "velmora-convert: " + (dir / "animated.ans") + ": Suspected animated .ans file, aborting\n",
-          "velmora-convert: " + (dir / "tall.png") + ": a picture of 6x1200000 pixels cannot be written (at most 1000000 a side and 268435456 pixels)\n"}) {
+          // Taller than the largest image the editor opens: refused by the import, whatever the output.
+          "velmora-convert: " + (dir / "tall.png") + ": Image too large to convert: " + (dir / "tall.png") +
+              " (1x100000 cells, at most 2500 a side)\n"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "in:\n" << r.output;
     }
     // A cell size that does not divide the picture is the import's own refusal.
@@ -245,12 +247,10 @@ TEST_F(ConverterRun, HostileImportsAreRefusedWithTheirLimits) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.output, "velmora-convert: " + (dir / "tall.png") +
                             ": \"tall.png\" image dimensions are not a multiple of filename-specified character size (8x12)\n");
-    // One pixel a cell, the tall picture is a tall text.
+    // One pixel a cell, the tall picture is still refused, and nothing is written.
     r = run({"--to", "txt", "--no-utf8", dir / "tall.png"});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(TempFolder::read(dir / "tall.txt").size(), 100000u + 2u * 99999u);
-    EXPECT_EQ(filesIn(dir.path().string()),
-              (std::vector<std::string>{"animated.ans", "huge.ans", "out", "tall.png", "tall.txt"}));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(filesIn(dir.path().string()), (std::vector<std::string>{"animated.ans", "huge.ans", "out", "tall.png"}));
     EXPECT_TRUE(filesIn(dir / "out").empty());
 }
 
