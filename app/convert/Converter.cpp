@@ -130,6 +130,7 @@ bool importBytes(ConvertFormat format, std::string& bytes, const std::string& so
             ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
         }
         cells = std::move(import.image);
+        image.sauce = std::move(import.sauce);
     } else if (format == ConvertFormat::Txt) {
         if (bytes.empty()) {
             failure = "No data found";
@@ -349,6 +350,11 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
         }
         AnsiExportSettings ansi;
         ansi.ansiCode = standardAnsiCode;
+        if (settings.sauce) {
+            SauceRecord record = image.sauce.value_or(SauceRecord());
+            if (record.title.empty()) record.title = image.name.substr(0, kSauceTitleSize);
+            ansi.sauce = std::move(record);
+        }
         bytes = encodeAnsi(flat, ansi);
         return true;
     }

@@ -12,6 +12,7 @@
 // the font registry and the glyph layouts, which nothing changes any more).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/convert/ConvertOptions.h"
 #include "app/document/ImageCells.h"
 #include "app/io/CellImage.h"
+#include "app/io/Sauce.h"
 #include "app/io/TextExport.h"
 #include "engine/XColor.h"
 #include "engine/XPoint.h"
@@ -31,6 +33,7 @@ struct ConvertSettings {
     int cellWidth = 0;        // pixels of a PNG input's cell; 0: from its file name ("_8x12")
     int cellHeight = 0;
     bool uniqueGlyphs = false;  // PNG inputs: a glyph per distinct block pattern
+    bool sauce = false;         // ANSI outputs end with a SAUCE record
 };
 
 struct ConvertJob {
@@ -41,8 +44,9 @@ struct ConvertJob {
 };
 
 struct LoadedImage {
-    std::vector<ImageLayer> layers;  // bottom first, all of one size
-    std::string name;                // the input's file name without folder and extension
+    std::vector<ImageLayer> layers;    // bottom first, all of one size
+    std::string name;                  // the input's file name without folder and extension
+    std::optional<SauceRecord> sauce;  // an ANSI input's SAUCE record
 };
 
 // One job per input, in command-line order.

@@ -18,6 +18,7 @@
 #include "app/document/VlFormat.h"
 #include "app/io/AnsiFormat.h"
 #include "app/io/Conversions.h"
+#include "app/io/Sauce.h"
 #include "app/ui/Palette.h"
 #include "engine/Console.h"
 #include "engine/XFonts.h"
@@ -171,6 +172,19 @@ TEST_F(ConverterMatchesTheEditor, ImportsAndTheAnsiExportAreTheEditorsToo) {
     };
     ASSERT_TRUE(exportAns(imported.image, folder() / "editor", settings, {}));
     EXPECT_EQ(TempFolder::read(conv + "/art.ans"), TempFolder::read(folder() / "editor.ans"));
+
+    // With --sauce the ANSI output ends with the input's SAUCE record, here a new one named after it,
+    // and the picture before it is the same.
+    const ProcessResult withSauce = convert({"--quiet", "--data", kData, "--sauce", "--to", "ans", "-o",
+                                             conv + "/art-sauce.ans", images + "/art.ans"},
+                                            folder().path().string());
+    EXPECT_EQ(withSauce.exitCode, 0) << withSauce.output;
+    const std::string sauced = TempFolder::read(conv + "/art-sauce.ans");
+    const std::optional<SauceParse> sauce = parseSauce(sauced);
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.title, "art");
+    EXPECT_EQ(sauce->record.tInfo[0], 80);
+    EXPECT_EQ(sauced.substr(0, sauce->contentLength), TempFolder::read(conv + "/art.ans"));
 }
 
 class ConverterRun : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/io/AnsiFormat.h"
+#include "app/io/Sauce.h"
 #include "tests/io/AnsiTestSupport.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/RunProcess.h"
@@ -99,6 +100,43 @@ TEST_F(AnsiPeer, DrawsOurExports) {
         PngImage picture;
         ASSERT_TRUE(render(encodeAnsi(images[i], standardPalette()), picture));
         expectSameCells(images[i], picture);
+    }
+}
+
+// What we write with a SAUCE record: the renderer reads the record back field by field, and draws a
+// picture of its width with bright backgrounds when told to use the record (-S) or iCE colours (-i).
+TEST_F(AnsiPeer, ReadsOurSauceWidthAndIceColours) {
+    ScopedLog log;
+    CellImage image(160, 3, CellImageCell{32, colorBlack, colorBlack});
+    for (int x = 0; x < 160; ++x) {
+        image.at(x, 0) = CellImageCell{x % 2 ? 'a' : 0xdb, kAnsiNormalColors[static_cast<std::size_t>(x % 8)],
+                                       kAnsiBrightColors[static_cast<std::size_t>((x / 8) % 8)]};
+    }
+    image.at(150, 2) = CellImageCell{'z', kAnsiBrightColors[3], kAnsiNormalColors[4]};
+    AnsiExportSettings settings = standardPalette();
+    SauceRecord record;
+    record.title = "Harbour at dusk";
+    record.author = "mira";
+    record.group = "Lantern";
+    record.date = "19961104";
+    record.fontName = "IBM VGA";
+    record.comments = {"drawn for the test"};
+    settings.sauce = record;
+    const std::string bytes = encodeAnsi(image, settings);
+
+    const std::string input = dir_.write("sauce.ans", bytes);
+    const ProcessResult info = runProcess(kRenderer, {"-s", input}, dir_.path().string(), 60);
+    ASSERT_EQ(info.exitCode, 0) << info.output;
+    for (const char* line :
+         {"Title: Harbour at dusk", "Author: mira", "Group: Lantern", "Date: 19961104", "Datatype: 1",
+          "Filetype: 1", "Flags: 0b00000001", "Tinfo1: 160", "Tinfo2: 3", "Tinfos: IBM VGA"}) {
+        EXPECT_NE(info.output.find(line), std::string::npos) << line << " in\n" << info.output;
+    }
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-S"}, std::vector<std::string>{"-c", "160", "-i"}}) {
+        PngImage picture;
+        ASSERT_TRUE(render(bytes, picture, options));
+        expectSameCells(image, picture);
     }
 }
 
