@@ -1,5 +1,6 @@
 #include "app/convert/Converter.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +54,9 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 std::string errnoText(int error) { return std::strerror(error); }
 
-bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failure) {
+// Reads to the end, refusing more than limit bytes; `what` names the source in that refusal.
+bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failure,
+             const std::string& what = "standard input") {
     char buffer[1 << 16];
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -64,7 +67,7 @@ bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failu
             return false;
         }
         if (bytes.size() + static_cast<std::uint64_t>(got) > limit) {
-            failure = "standard input holds more than " + std::to_string(limit) + " bytes";
+            failure = what + " holds more than " + std::to_string(limit) + " bytes";
             return false;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
@@ -90,26 +93,32 @@ bool readVl(const std::string& path, const ConvertSettings& settings, LoadedImag
     return true;
 }
 
-// An input read whole into memory, refused unread when it is larger than the format allows.
+// An input read whole into memory, refused unread when it is larger than the format allows. Only a
+// regular file is read (a device or a pipe behind a name could deliver without end), from the same
+// descriptor that was checked, and never past the limit, even when the file grows meanwhile.
 bool readInputFile(const std::string& path, std::uint64_t limit, const char* kind, std::string& bytes,
                    std::string& failure) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         failure = errnoText(errno);
         return false;
     }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        failure = errnoText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        failure = "is not a regular file";
+        ok = false;
+    } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
         failure = "the file holds " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(limit) +
                   " " + kind + " may have";
-        return false;
+        ok = false;
+    } else {
+        ok = readAll(fd, limit, bytes, failure, "the file");
     }
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        failure = "cannot read the file";
-        return false;
-    }
-    return true;
+    ::close(fd);
+    return ok;
 }
 
 // The imports of the editor on bytes: the picture becomes the image's one layer.
@@ -221,6 +230,10 @@ ExportFormat exportFormatOf(ConvertFormat format) {
 }
 
 bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std::string& failure) {
+    if (const auto refusal = vlShapeRefusal(layers)) {
+        failure = "cannot be written as an image: " + *refusal;
+        return false;
+    }
     const std::vector<std::uint8_t> records = encodeVl(layers);
     bytes.clear();
     // The editor's own writer settings: the same pieces give the same stream.
@@ -267,6 +280,7 @@ std::vector<ConvertJob> planJobs(const ConvertOptions& options) {
         ConvertJob job;
         job.input = input;
         job.format = format;
+        job.replace = options.force;
         if (!options.output.empty()) {
             job.output = options.output;
         } else if (input == "-") {
@@ -321,6 +335,10 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
         failure = "is a folder, not an image file";
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        failure = "is not a regular file";
+        return false;
+    }
     const auto format = inputFormatOfFile(input);
     if (!format) {
         failure = "unknown input format (the converter reads .vl, .ans, .txt and .png files)";
@@ -368,7 +386,7 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
     return true;
 }
 
-bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure) {
+bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure, bool replace) {
     if (output == "-") {
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -382,7 +400,7 @@ bool writeOutput(const std::string& output, const std::string& bytes, std::strin
         }
         return true;
     }
-    AtomicFile file(output);
+    AtomicFile file(output, replace);
     if (!file.open() || !file.write(bytes) || !file.commit()) {
         failure = file.failure();
         return false;
@@ -397,6 +415,6 @@ std::string convertFile(const ConvertJob& job, const ConvertSettings& settings) 
     if (!loadInput(job.input, settings, image, failure)) return failure;
     std::string bytes;
     if (!encodeOutput(job.format, image, settings, bytes, failure)) return failure;
-    if (!writeOutput(job.output, bytes, failure)) return failure;
+    if (!writeOutput(job.output, bytes, failure, job.replace)) return failure;
     return "";
 }

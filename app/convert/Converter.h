@@ -38,6 +38,7 @@ struct ConvertJob {
     std::string output;  // a path, or "-" for standard output
     ConvertFormat format = ConvertFormat::Vl;
     std::string refusal;  // set by planJobs(): the job is not run and fails with this reason
+    bool replace = false;  // --force: an existing output is replaced; else one that appears meanwhile is kept
 };
 
 struct LoadedImage {
@@ -56,7 +57,9 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
                std::string& failure);
 bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertSettings& settings,
                   std::string& bytes, std::string& failure);
-bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure);
+// Without `replace` an output that exists when the file is placed (another writer was faster) is kept
+// and the write fails.
+bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure, bool replace = true);
 
 // The SGR code of a colour among the standard ANSI colours (the ones the ANSI import reads): 30-37 or
 // 40-47, true when the fore colour is the bright version. A colour outside them is written as white and

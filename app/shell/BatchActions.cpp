@@ -8,6 +8,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "app/shell/VP.h"
 #include "engine/JLog.h"
 #include "engine/XEngine.h"
+#include "engine/XResourceMgr.h"
 
 namespace {
 
@@ -124,6 +126,14 @@ bool openCliImage(CImages& images, const std::string& openPath) {
     return true;
 }
 
+// The image just created is already the edited one (a new image is swapped in as it is made): it is
+// opened by staying current, not by opening its entry again, whose cells the editor now holds.
+bool openCreatedImage(CImages& images, const std::string& openPath) {
+    if (images.current()->isFolder() || images.current()->imagePath() != openPath) return openCliImage(images, openPath);
+    VOK::log().info("Opened [" + images.current()->imageName() + "]");
+    return true;
+}
+
 bool createCliImage(CImages& images, const std::string& createPath) {
     const char* const context = "CImages::createCliImage()";
     if (images.findEntryByPath(createPath + "." + kImageExtension)) {
@@ -183,9 +193,9 @@ void chooseBatchVideoDriver(const CommandLine& commandLine) {
     }
 }
 
-bool runBatchActions(CommandLine& commandLine) {
+std::optional<int> runBatchActions(CommandLine& commandLine) {
     JLog& log = VOK::log();
-    if (!isBatchRun(commandLine) && commandLine.openPath.empty()) return false;
+    if (!isBatchRun(commandLine) && commandLine.openPath.empty()) return std::nullopt;
     CImages& images = library(commandLine);
     // After the scan, which empties an invalid baseImagePath.
     const std::string base = Config::instance().baseImagePath + "/";
@@ -194,29 +204,37 @@ bool runBatchActions(CommandLine& commandLine) {
         log.info("Found " + std::to_string(images.imageCount()) + " images:");
         exportAllImages(images);
         log.info("PNG conversion complete!");
-        return true;
+        return 0;
     }
     if (!commandLine.createName.empty()) {
         const std::string path = base + commandLine.createName;
         log.info("Attempting to create " + path + "...");
         createCliImage(images, path);
-        return true;
+        return 0;
     }
     if (!commandLine.openPath.empty()) {
         const std::string path = base + commandLine.openPath;
         log.info("Opening " + path + "...");
         if (!openCliImage(images, path)) {
+            // A file the scan could not read is the user's, damaged or not: it is never replaced by
+            // a blank image of the same name.
+            XResourceMgr* resources = XResourceMgr::instance();
+            if (resources != nullptr && resources->exists(path)) {
+                log.error("Unable to open " + path + ": the file exists but cannot be read (see above), it is left "
+                          "as it is",
+                          "openCliImage()");
+                return 1;
+            }
             log.info("Attempting to create " + path + "...");
             commandLine.createName = cutAtLastVl(path);
-            createCliImage(images, commandLine.createName);
-            openCliImage(images, path);
+            if (createCliImage(images, commandLine.createName)) openCreatedImage(images, path);
         }
     }
     if (!commandLine.exportPath.empty()) {
         const std::string path = base + commandLine.exportPath;
         log.info("Attempting to export " + path + "...");
         exportCliImage(images, path);
-        return true;
+        return 0;
     }
-    return false;
+    return std::nullopt;
 }

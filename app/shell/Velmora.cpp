@@ -159,7 +159,7 @@ int velmoraMain(int argc, char** argv) {
     // Skins, the start skin and the program object with its consoles.
     startProgram(commandLine.kestrine, commandLine.exportAll);
     // The command line's batch actions; all but "-open:" alone end the process.
-    if (runBatchActions(commandLine)) return 0;
+    if (const std::optional<int> exitCode = runBatchActions(commandLine)) return *exitCode;
     // The first-run hint, then the main loop, which never returns.
     runProgram(startup.newConfig);
 }
