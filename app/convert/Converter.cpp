@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "app/convert/ConvertLog.h"
@@ -18,15 +19,15 @@
 #include "app/io/PngExport.h"
 #include "engine/AtomicFile.h"
 #include "engine/GzipParallel.h"
+#include "engine/MemoryBudget.h"
+#include "engine/XConsole.h"
+#include "engine/XSurface.h"
 #include "engine/TextData.h"
 #include "engine/XFonts.h"
 
 namespace {
 
 constexpr char kContext[] = "velmora-convert";
-// Pictures: PNG readers refuse sides above a million pixels, and the surface is held whole in memory.
-constexpr std::uint64_t kMaxPictureSide = 1000000;
-constexpr std::uint64_t kMaxPicturePixels = 1ull << 28;
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -249,6 +250,49 @@ bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std:
         GzipParallelOptions{}, &failure);
 }
 
+// The editor's own limits on pictures: a PNG is written in bands (pictureRefusal), an XPM from one
+// whole surface (XSurface::refusal).
+bool pictureAllowed(ConvertFormat format, const CellImage& flat, std::string& failure) {
+    if (format != ConvertFormat::Png && format != ConvertFormat::Xpm) return true;
+    const XConsole::PictureSize size = XConsole::pictureSize(flat.width, flat.height, kArtFontSlot);
+    const std::string why = format == ConvertFormat::Png ? pictureRefusal(size.width, size.height)
+                                                         : XSurface::refusal(size.width, size.height, false);
+    if (why.empty()) return true;
+    failure = "the picture cannot be written: " + why;
+    return false;
+}
+
+// A PNG goes from the encoder straight into the output, band by band, and never whole into memory.
+bool streamPngOutput(const ConvertJob& job, const CellImage& flat, std::string& failure) {
+    if (!pictureAllowed(ConvertFormat::Png, flat, failure)) return false;
+    if (job.output == "-") {
+        return streamPng(
+            flat,
+            [&failure](const std::uint8_t* data, std::size_t size) {
+                std::size_t done = 0;
+                while (done < size) {
+                    const ssize_t put = ::write(STDOUT_FILENO, data + done, size - done);
+                    if (put < 0 && errno == EINTR) continue;
+                    if (put <= 0) {
+                        failure = "cannot write to standard output: " + errnoText(errno);
+                        return false;
+                    }
+                    done += static_cast<std::size_t>(put);
+                }
+                return true;
+            },
+            failure);
+    }
+    AtomicFile file(job.output, job.replace);
+    const bool ok = file.open() &&
+                    streamPng(
+                        flat, [&file](const std::uint8_t* data, std::size_t size) { return file.write(data, size); },
+                        failure) &&
+                    file.commit();
+    if (!ok && !file.failure().empty()) failure = file.failure();
+    return ok;
+}
+
 }  // namespace
 
 bool standardAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell) {
@@ -355,17 +399,7 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
                   std::string& bytes, std::string& failure) {
     if (format == ConvertFormat::Vl) return gzipRecords(image.layers, bytes, failure);
     const CellImage flat = flattenLayers(image.layers, image.name);
-    if (format == ConvertFormat::Png || format == ConvertFormat::Xpm) {
-        const XFonts* fonts = XFonts::instance();
-        const std::uint64_t pw = static_cast<std::uint64_t>(flat.width) * (fonts != nullptr ? fonts->glyphWidth() : 1);
-        const std::uint64_t ph = static_cast<std::uint64_t>(flat.height) * (fonts != nullptr ? fonts->glyphHeight() : 1);
-        if (pw == 0 || ph == 0 || pw > kMaxPictureSide || ph > kMaxPictureSide || pw * ph > kMaxPicturePixels) {
-            failure = "a picture of " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels cannot be written (at most " +
-                      std::to_string(kMaxPictureSide) + " a side and " + std::to_string(kMaxPicturePixels) +
-                      " pixels)";
-            return false;
-        }
-    }
+    if (!pictureAllowed(format, flat, failure)) return false;
     if (format == ConvertFormat::Png) return pngOf(flat, bytes, failure);
     if (format == ConvertFormat::Ans) {
         if (flat.width != kAnsiWidth) {
@@ -413,6 +447,20 @@ std::string convertFile(const ConvertJob& job, const ConvertSettings& settings) 
     LoadedImage image;
     std::string failure;
     if (!loadInput(job.input, settings, image, failure)) return failure;
+    std::uint64_t cells = 0;
+    for (const ImageLayer& layer : image.layers) cells += static_cast<std::uint64_t>(layer.width()) * layer.height();
+    if (job.format == ConvertFormat::Png) {
+        const CellImage flat = flattenLayers(image.layers, image.name);
+        image.layers.clear();
+        image.layers.shrink_to_fit();
+        // The workers share one budget for the pictures they encode at once.
+        std::optional<MemoryBudget::Share> share;
+        if (settings.budget != nullptr) share.emplace(*settings.budget, bandBytes(flat));
+        if (!streamPngOutput(job, flat, failure)) return failure;
+        return "";
+    }
+    std::optional<MemoryBudget::Share> share;
+    if (settings.budget != nullptr) share.emplace(*settings.budget, cells * sizeof(CellImageCell) * 2);
     std::string bytes;
     if (!encodeOutput(job.format, image, settings, bytes, failure)) return failure;
     if (!writeOutput(job.output, bytes, failure, job.replace)) return failure;

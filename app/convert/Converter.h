@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/MemoryBudget.h"
+
 #include "app/convert/ConvertFormat.h"
 #include "app/convert/ConvertOptions.h"
 #include "app/document/ImageCells.h"
@@ -31,6 +33,7 @@ struct ConvertSettings {
     int cellWidth = 0;        // pixels of a PNG input's cell; 0: from its file name ("_8x12")
     int cellHeight = 0;
     bool uniqueGlyphs = false;  // PNG inputs: a glyph per distinct block pattern
+    MemoryBudget* budget = nullptr;  // shared by the workers for their outputs; none: unlimited
 };
 
 struct ConvertJob {

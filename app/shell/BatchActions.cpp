@@ -23,6 +23,7 @@
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
 #include "engine/JLog.h"
+#include "engine/MemoryBudget.h"
 #include "engine/XEngine.h"
 #include "engine/XResourceMgr.h"
 
@@ -84,8 +85,11 @@ unsigned usableCores() {
 // Each image is opened and composed in turn on this thread, as the editor would; rendering and writing
 // its PNG, most of the work, go to worker threads, a few images in flight per thread. The files are the
 // same as one thread writes, and the log lists the images in order.
+// The images in flight share one memory budget: each holds its composed cells and its band while it
+// waits or renders, so that many large images at once cannot exhaust memory.
 void exportAllImages(CImages& images) {
     const unsigned threads = std::clamp(usableCores(), 1u, 16u);
+    MemoryBudget budget(MemoryBudget::defaultBytes());
     std::deque<std::future<void>> inFlight;
     for (int i = 1; i < images.entryCount(); ++i) {
         if (images.entryAt(i)->isFolder()) continue;
@@ -96,8 +100,12 @@ void exportAllImages(CImages& images) {
             inFlight.front().get();
             inFlight.pop_front();
         }
-        inFlight.push_back(
-            std::async(std::launch::async, [job] { exportPng(job->image, job->base, {}, job->fontSlot); }));
+        const std::uint64_t need =
+            job->image.cells.size() * sizeof(CellImageCell) + bandBytes(job->image, job->fontSlot);
+        auto share = std::make_shared<MemoryBudget::Share>(budget, need);
+        inFlight.push_back(std::async(std::launch::async, [job, share] {
+            exportPng(job->image, job->base, {}, job->fontSlot);
+        }));
         VOK::log().info("  [" + images.current()->imageName() + "]");
     }
     for (auto& done : inFlight) done.get();

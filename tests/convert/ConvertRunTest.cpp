@@ -238,7 +238,7 @@ TEST_F(ConverterRun, HostileImportsAreRefusedWithTheirLimits) {
     for (const std::string& line :
          {"velmora-convert: " + (dir / "huge.ans") + ": the file holds 104857600 bytes, more than the 16777216 an ANSI file may have\n",
           "velmora-convert: " + (dir / "animated.ans") + ": Suspected animated .ans file, aborting\n",
-          "velmora-convert: " + (dir / "tall.png") + ": a picture of 6x1200000 pixels cannot be written (at most 1000000 a side and 268435456 pixels)\n"}) {
+          "velmora-convert: " + (dir / "tall.png") + ": the picture cannot be written: 6x1200000 pixels has a side longer than 1000000 pixels\n"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "in:\n" << r.output;
     }
     // A cell size that does not divide the picture is the import's own refusal.
