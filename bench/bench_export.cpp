@@ -1,7 +1,8 @@
 // Exports of the flattened image: each text format of a 1000 x 1000 image, built in memory and written
 // through the atomic export file (temporary file, flush to disk, rename), beside one fwrite of the same
 // bytes to a plain file; the XPM of a 200 x 200 image beside the PNG export of the same image, both
-// rendered with an in-memory 8 x 12 font. Files go to a temporary folder removed at the end.
+// rendered with an in-memory 8 x 12 font; the band PNG encoder beside the whole-surface one. Files go
+// to a temporary folder removed at the end.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -157,6 +158,33 @@ void BM_PngExportSameImage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PngExportSameImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The PNG bytes of a 600 x 600 image (4800 x 7200 pixels), encoded band by band as every export now
+// does, beside the same bytes from one surface of the whole picture (132 MB here): the time of the
+// bands against the whole surface (goal at most 1.1 times).
+void BM_PngBands(benchmark::State& state) {
+    Fonts fonts;
+    const CellImage image = sampleImage(600, 600);
+    std::string bytes;
+    std::string failure;
+    for (auto _ : state) {
+        if (!pngOf(image, bytes, failure)) state.SkipWithError("PNG failed");
+    }
+    state.counters["png_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PngBands)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PngWholeSurface(benchmark::State& state) {
+    Fonts fonts;
+    const CellImage image = sampleImage(600, 600);
+    std::string bytes;
+    std::string failure;
+    for (auto _ : state) {
+        if (!wholeSurfacePngOf(image, bytes, failure)) state.SkipWithError("PNG failed");
+    }
+    state.counters["png_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PngWholeSurface)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "app/io/Conversions.h"
 #include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
+#include "app/io/XpmExport.h"
 #include "engine/AtomicFile.h"
 #include "engine/GzipParallel.h"
 #include "engine/MemoryBudget.h"
@@ -250,45 +252,55 @@ bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std:
         GzipParallelOptions{}, &failure);
 }
 
-// The editor's own limits on pictures: a PNG is written in bands (pictureRefusal), an XPM from one
-// whole surface (XSurface::refusal).
+// The editor's own limit on pictures (pictureRefusal): both pixel formats are written in bands.
 bool pictureAllowed(ConvertFormat format, const CellImage& flat, std::string& failure) {
     if (format != ConvertFormat::Png && format != ConvertFormat::Xpm) return true;
     const XConsole::PictureSize size = XConsole::pictureSize(flat.width, flat.height, kArtFontSlot);
-    const std::string why = format == ConvertFormat::Png ? pictureRefusal(size.width, size.height)
-                                                         : XSurface::refusal(size.width, size.height, false);
+    const std::string why = pictureRefusal(size.width, size.height);
     if (why.empty()) return true;
     failure = "the picture cannot be written: " + why;
     return false;
 }
 
-// A PNG goes from the encoder straight into the output, band by band, and never whole into memory.
-bool streamPngOutput(const ConvertJob& job, const CellImage& flat, std::string& failure) {
-    if (!pictureAllowed(ConvertFormat::Png, flat, failure)) return false;
-    if (job.output == "-") {
-        return streamPng(
-            flat,
-            [&failure](const std::uint8_t* data, std::size_t size) {
-                std::size_t done = 0;
-                while (done < size) {
-                    const ssize_t put = ::write(STDOUT_FILENO, data + done, size - done);
-                    if (put < 0 && errno == EINTR) continue;
-                    if (put <= 0) {
-                        failure = "cannot write to standard output: " + errnoText(errno);
-                        return false;
-                    }
-                    done += static_cast<std::size_t>(put);
-                }
-                return true;
-            },
-            failure);
+bool writeToStdout(const std::uint8_t* data, std::size_t size, std::string& failure) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(STDOUT_FILENO, data + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            failure = "cannot write to standard output: " + errnoText(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
     }
-    AtomicFile file(job.output, job.replace);
-    const bool ok = file.open() &&
-                    streamPng(
-                        flat, [&file](const std::uint8_t* data, std::size_t size) { return file.write(data, size); },
-                        failure) &&
-                    file.commit();
+    return true;
+}
+
+// A PNG or XPM goes from the encoder straight into the output, band by band, and never whole into
+// memory.
+bool streamPictureOutput(const ConvertJob& job, const CellImage& flat, std::string& failure) {
+    if (!pictureAllowed(job.format, flat, failure)) return false;
+    std::function<bool(const std::uint8_t*, std::size_t)> put;
+    AtomicFile file(job.output == "-" ? std::string() : job.output, job.replace);
+    if (job.output == "-") {
+        put = [&failure](const std::uint8_t* data, std::size_t size) { return writeToStdout(data, size, failure); };
+    } else {
+        if (!file.open()) {
+            failure = file.failure();
+            return false;
+        }
+        put = [&file](const std::uint8_t* data, std::size_t size) { return file.write(data, size); };
+    }
+    const bool encoded =
+        job.format == ConvertFormat::Png
+            ? streamPng(flat, put, failure)
+            : streamXpm(
+                  flat,
+                  [&put](std::string_view bytes) {
+                      return put(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+                  },
+                  failure);
+    const bool ok = encoded && (job.output == "-" || file.commit());
     if (!ok && !file.failure().empty()) failure = file.failure();
     return ok;
 }
@@ -449,14 +461,14 @@ std::string convertFile(const ConvertJob& job, const ConvertSettings& settings) 
     if (!loadInput(job.input, settings, image, failure)) return failure;
     std::uint64_t cells = 0;
     for (const ImageLayer& layer : image.layers) cells += static_cast<std::uint64_t>(layer.width()) * layer.height();
-    if (job.format == ConvertFormat::Png) {
+    if (job.format == ConvertFormat::Png || job.format == ConvertFormat::Xpm) {
         const CellImage flat = flattenLayers(image.layers, image.name);
         image.layers.clear();
         image.layers.shrink_to_fit();
         // The workers share one budget for the pictures they encode at once.
         std::optional<MemoryBudget::Share> share;
         if (settings.budget != nullptr) share.emplace(*settings.budget, bandBytes(flat));
-        if (!streamPngOutput(job, flat, failure)) return failure;
+        if (!streamPictureOutput(job, flat, failure)) return failure;
         return "";
     }
     std::optional<MemoryBudget::Share> share;

@@ -105,7 +105,7 @@ std::uint64_t bandBytes(const CellImage& image, int fontSlot) {
            static_cast<std::uint64_t>(size.width) * 4 * 6;
 }
 
-bool streamPng(const CellImage& image, const PngRowWriter::Sink& sink, std::string& failure, int fontSlot) {
+bool renderRows(const CellImage& image, bool withAlpha, int fontSlot, const PixelRow& row, std::string& failure) {
     const XConsole::PictureSize size = XConsole::pictureSize(image.width, image.height, fontSlot);
     if (const std::string why = pictureRefusal(size.width, size.height); !why.empty()) {
         failure = why;
@@ -115,12 +115,6 @@ bool streamPng(const CellImage& image, const PngRowWriter::Sink& sink, std::stri
     const std::uint64_t rowBytes = static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(cellHeight) * 4;
     const auto bandRows = static_cast<std::int32_t>(
         std::clamp<std::uint64_t>(kBandBytes / rowBytes, 1, static_cast<std::uint64_t>(image.height)));
-    PngRowWriter writer;
-    // The level every PNG of the program is written with, so the bytes equal the editor's export.
-    if (!writer.begin(static_cast<int>(size.width), static_cast<int>(size.height), true, -1, sink)) {
-        failure = writer.failure();
-        return false;
-    }
     XRenderer renderer;
     XSurface band;
     for (std::int32_t top = 0; top < image.height; top += bandRows) {
@@ -137,7 +131,7 @@ bool streamPng(const CellImage& image, const PngRowWriter::Sink& sink, std::stri
         }
         const std::int64_t bandHeight = static_cast<std::int64_t>(rows) * cellHeight;
         if (band.get() == nullptr || band.get()->h != bandHeight) {
-            if (!band.create(size.width, bandHeight, true)) {
+            if (!band.create(size.width, bandHeight, withAlpha)) {
                 failure = std::string("cannot make the picture: ") + SDL_GetError();
                 return false;
             }
@@ -147,14 +141,25 @@ bool streamPng(const CellImage& image, const PngRowWriter::Sink& sink, std::stri
         renderer.render(cells, band.get(), {0, 0});
         SDL_Surface* s = band.get();
         for (int y = 0; y < s->h; ++y) {
-            if (!writer.writeRow(XSurface::pixelAt(s, 0, y))) {
-                failure = writer.failure();
-                return false;
-            }
+            if (!row(XSurface::pixelAt(s, 0, y))) return false;
         }
     }
-    if (!writer.finish()) {
-        failure = writer.failure();
+    return true;
+}
+
+bool streamPng(const CellImage& image, const PngRowWriter::Sink& sink, std::string& failure, int fontSlot) {
+    const XConsole::PictureSize size = XConsole::pictureSize(image.width, image.height, fontSlot);
+    if (const std::string why = pictureRefusal(size.width, size.height); !why.empty()) {
+        failure = why;
+        return false;
+    }
+    PngRowWriter writer;
+    // The level every PNG of the program is written with, so the bytes equal the editor's export.
+    if (!writer.begin(static_cast<int>(size.width), static_cast<int>(size.height), true, -1, sink) ||
+        !renderRows(image, true, fontSlot, [&writer](const std::uint8_t* pixels) { return writer.writeRow(pixels); },
+                    failure) ||
+        !writer.finish()) {
+        if (!writer.failure().empty()) failure = writer.failure();
         return false;
     }
     return true;

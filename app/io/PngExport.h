@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/document/ImageCells.h"
@@ -51,6 +52,12 @@ std::uint64_t bandBytes(const CellImage& image, int fontSlot = kArtFontSlot);
 bool refuseTooLarge(const CellImage& image, bool withAlpha, const std::string& fileName,
                     const std::string& context, const ExportMessage& message, int fontSlot = kArtFontSlot,
                     bool whole = true);
+// Renders image (glyphs of the layout fontSlot) band by band, with alpha 32 bits R, G, B, A a pixel,
+// without 24 bits R, G, B, and hands every pixel row to `row`, top to bottom, until one returns false.
+// False when the picture is refused (pictureRefusal, as `failure`), cannot be made, or `row` stopped.
+using PixelRow = std::function<bool(const std::uint8_t* pixels)>;
+bool renderRows(const CellImage& image, bool withAlpha, int fontSlot, const PixelRow& row, std::string& failure);
+
 // The PNG file of a flattened image, as the PNG export writes it, handed to `sink` piece by piece as it
 // is encoded, band by band: false with the reason as `failure` when the picture is refused
 // (pictureRefusal), cannot be rendered, or the sink fails.

@@ -11,6 +11,7 @@
 #include "app/io/PngExport.h"
 #include "app/io/XpmExport.h"
 #include "engine/Console.h"
+#include "engine/XSurface.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PngCells.h"
 #include "tests/support/PngImage.h"
@@ -161,13 +162,21 @@ TEST_F(BandPngExport, IsByteForByteTheWholeSurfaceExport) {
             ASSERT_TRUE(wholeSurfacePngOf(image, whole, failure)) << failure;
             ASSERT_TRUE(pngOf(image, bands, failure)) << failure;
             EXPECT_TRUE(whole == bands) << whole.size() << " bytes against " << bands.size();
+            // The XPM likewise, against the text of one surface of the whole picture.
+            XSurface surface;
+            ASSERT_TRUE(renderCellImage(image, false, surface));
+            const ExportText wholeXpm = xpmOf(static_cast<const std::uint8_t*>(surface.get()->pixels), surface.get()->w,
+                                              surface.get()->h, static_cast<std::size_t>(surface.get()->pitch));
+            const ExportText bandXpm = xpmOfImage(image);
+            EXPECT_EQ(wholeXpm.refusal, bandXpm.refusal);
+            EXPECT_TRUE(wholeXpm.bytes == bandXpm.bytes) << wholeXpm.bytes.size() << " bytes against " << bandXpm.bytes.size();
         }
     }
 }
 
-// The largest image (2500 x 2500 cells, the resize dialog's limit) at the largest shipped font set: a
-// PNG written in bands is within the one picture limit of both programs; an XPM, made from one surface
-// of the whole picture (9.6 GB), is refused before anything is allocated, and the program goes on.
+// The largest image (2500 x 2500 cells, the resize dialog's limit) at the largest shipped font set is
+// within the one picture limit of both programs, as PNG and as XPM; a picture beyond it is refused
+// before anything is rendered, with a message, and the program goes on.
 class LargestPngExport : public EngineFixture {
 protected:
     Options options() const override {
@@ -177,7 +186,7 @@ protected:
     }
 };
 
-TEST_F(LargestPngExport, AtTheLargestFontIsWithinTheLimitAndTheXpmIsRefused) {
+TEST_F(LargestPngExport, AtTheLargestFontIsWithinTheLimitAndBeyondItRefused) {
     const XFonts& fonts = engine().fonts();
     if (fonts.sets.size() < 2) GTEST_SKIP() << "the shipped fonts are not in this tree";
     int largest = 0;
@@ -190,16 +199,27 @@ TEST_F(LargestPngExport, AtTheLargestFontIsWithinTheLimitAndTheXpmIsRefused) {
     const int ch = engine().glyphHeight();
     const CellImage image(2500, 2500, CellImageCell{32, colorBlack, XColor(0, 0, 90)});
     EXPECT_EQ(pictureRefusal(2500 * cw, 2500 * ch), "");
-    std::vector<std::string> shown;
     EXPECT_FALSE(refuseTooLarge(image, true, "big.png", "exportPng()", {}, kArtFontSlot, false));
-    EXPECT_FALSE(exportXpm(image, "big", [&](const std::string& t) { shown.push_back(t); }));
-    EXPECT_EQ(shown, std::vector<std::string>{"Unable to export: picture too large"});
-    EXPECT_FALSE(std::filesystem::exists("big.xpm"));
-    const std::vector<std::string> errors = messages(JLog::ERROR);
-    ASSERT_EQ(errors.size(), 1u);
-    const std::string size = std::to_string(2500 * cw) + "x" + std::to_string(2500 * ch) + " pixels need " +
-                             std::to_string(std::uint64_t{2500} * cw * 2500 * ch * 3) + " bytes";
-    EXPECT_EQ(errors[0].rfind("Unable to export big.xpm: picture too large (" + size, 0), 0u) << errors[0];
+    EXPECT_FALSE(refuseTooLarge(image, false, "big.xpm", "CArt::exportXpm()", {}, kArtFontSlot, false));
+
+    const int wide = 1000000 / cw + 1;
+    const CellImage beyond(wide, 1, CellImageCell{32, colorBlack, XColor(0, 0, 90)});
+    for (const char* format : {"png", "xpm"}) {
+        SCOPED_TRACE(format);
+        std::vector<std::string> shown;
+        const ExportMessage show = [&](const std::string& t) { shown.push_back(t); };
+        EXPECT_FALSE(std::string(format) == "png" ? exportPng(beyond, "wide", show) : exportXpm(beyond, "wide", show));
+        EXPECT_EQ(shown, std::vector<std::string>{"Unable to export: picture too large"});
+        EXPECT_FALSE(std::filesystem::exists(std::string("wide.") + format));
+        const std::vector<std::string> errors = messages(JLog::ERROR);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().rfind("Unable to export wide." + std::string(format) + ": picture too large (" +
+                                          std::to_string(static_cast<std::int64_t>(wide) * cw) + "x" +
+                                          std::to_string(ch) + " pixels has a side longer than 1000000 pixels)",
+                                      0),
+                  0u)
+            << errors.back();
+    }
 
     // Still running: the next frames draw, and a small image exports at the same font.
     runFrames(2);
