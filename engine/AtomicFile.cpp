@@ -35,12 +35,21 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 // A symbolic link is kept and the file it names is replaced, as a plain truncating write would do;
 // so is a link whose file does not exist yet (the file is created where it points). Links are followed
 // one step at a time, relative ones from the folder of the link, at most kMaxLinks deep.
+// The file of a followed link, in the real folder that holds it (the folder a rename stays within).
+std::string inRealFolder(const std::string& path) {
+    char* real = ::realpath(folderOf(path).c_str(), nullptr);
+    if (real == nullptr) return path;
+    const std::string folder(real);
+    std::free(real);
+    return joinPath(folder, fileOf(path));
+}
+
 std::string resolveTarget(const std::string& path) {
     constexpr int kMaxLinks = 40;
     std::string at = path;
     for (int hop = 0; hop < kMaxLinks; ++hop) {
         struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return hop == 0 ? at : inRealFolder(at);
         std::string link(4096, '\0');
         const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return at;
