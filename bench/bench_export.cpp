@@ -162,29 +162,19 @@ BENCHMARK(BM_PngExportSameImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The PNG bytes of a 600 x 600 image (4800 x 7200 pixels), encoded band by band as every export now
 // does, beside the same bytes from one surface of the whole picture (132 MB here): the time of the
 // bands against the whole surface (goal at most 1.1 times).
-void BM_PngBands(benchmark::State& state) {
+void BM_PngBytes(benchmark::State& state, bool bands) {
     Fonts fonts;
     const CellImage image = sampleImage(600, 600);
     std::string bytes;
     std::string failure;
     for (auto _ : state) {
-        if (!pngOf(image, bytes, failure)) state.SkipWithError("PNG failed");
+        const bool ok = bands ? pngOf(image, bytes, failure) : wholeSurfacePngOf(image, bytes, failure);
+        if (!ok) state.SkipWithError("PNG failed");
     }
     state.counters["png_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_PngBands)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_PngWholeSurface(benchmark::State& state) {
-    Fonts fonts;
-    const CellImage image = sampleImage(600, 600);
-    std::string bytes;
-    std::string failure;
-    for (auto _ : state) {
-        if (!wholeSurfacePngOf(image, bytes, failure)) state.SkipWithError("PNG failed");
-    }
-    state.counters["png_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
-}
-BENCHMARK(BM_PngWholeSurface)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PngBytes, bands, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PngBytes, whole_surface, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,10 +2,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
 namespace {
+
+constexpr std::uint64_t kDeflateRatio = 1032;
 
 // Everything a read allocates, released on every path; libpng's callbacks reach it through their
 // user pointers.
@@ -68,6 +71,15 @@ bool readHeader(ReadState& st) {
     int colorType = 0;
     png_get_IHDR(st.png, st.info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
     if (!sizeAllowed(st, w, h)) return false;
+    // Deflate packs at most 1032 bytes into one, so a stream shorter than that share of the rows it
+    // states cannot hold them: such a file is refused before its rows are allocated, and a hundred
+    // bytes never cost the memory of a large picture.
+    const std::uint64_t rawBytes = (static_cast<std::uint64_t>(png_get_rowbytes(st.png, st.info)) + 1) * h;
+    if (rawBytes / kDeflateRatio > st.bytes.size()) {
+        st.error = "the file of " + std::to_string(st.bytes.size()) + " bytes is too short for a picture of " +
+                   std::to_string(w) + "x" + std::to_string(h) + " pixels";
+        return false;
+    }
     st.picture->alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(st.png, st.info, PNG_INFO_tRNS) != 0;
     if (depth == 16) png_set_strip_16(st.png);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(st.png);
@@ -135,7 +147,9 @@ bool readPng(std::string_view bytes, std::uint64_t maxPixels, std::uint32_t maxS
     // libpng's own bounds on what a chunk may make it allocate, below its defaults.
     png_set_user_limits(st.png, maxSide, maxSide);
     png_set_chunk_cache_max(st.png, 1000);
-    png_set_chunk_malloc_max(st.png, 8u << 20);
+    // A chunk's buffer (a text, a profile, inflated) is bounded by what the file could hold, too.
+    const std::uint64_t chunkMax = std::clamp<std::uint64_t>(bytes.size() * kDeflateRatio, 64u << 10, 8u << 20);
+    png_set_chunk_malloc_max(st.png, static_cast<png_alloc_size_t>(chunkMax));
     bool ok = readInfo(st);
     if (ok) {
         try {

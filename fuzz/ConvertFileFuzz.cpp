@@ -11,16 +11,13 @@
 #include <string>
 
 #include "app/convert/Converter.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzLog.h"
 
 namespace {
 
 const std::string& folder() {
-    static const std::string path = [] {
-        const auto p = std::filesystem::temp_directory_path() / ("velmora_fuzz_convert_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
+    static const std::string path = fuzzFolder("convert");
     return path;
 }
 

@@ -16,16 +16,13 @@
 #include "app/document/ImageEntry.h"
 #include "app/document/VlFormat.h"
 #include "app/io/AnsiFormat.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzLog.h"
 
 namespace {
 
 const std::string& folder() {
-    static const std::string path = [] {
-        const auto p = std::filesystem::temp_directory_path() / ("velmora_fuzz_scan_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
+    static const std::string path = fuzzFolder("scan");
     return path;
 }
 

@@ -433,19 +433,7 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
 }
 
 bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure, bool replace) {
-    if (output == "-") {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                failure = "cannot write to standard output: " + errnoText(errno);
-                return false;
-            }
-            done += static_cast<std::size_t>(put);
-        }
-        return true;
-    }
+    if (output == "-") return writeToStdout(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), failure);
     AtomicFile file(output, replace);
     if (!file.open() || !file.write(bytes) || !file.commit()) {
         failure = file.failure();

@@ -95,6 +95,15 @@ std::string cutPng() {
     return whole.substr(0, whole.size() - 40);
 }
 
+// A picture of 4000 x 4000 pixels (48 MB of rows) stated by a file of a few dozen bytes.
+BrokenCase shortForItsSize() {
+    const std::string bytes = hostilepng::kSignature + hostilepng::header(4000, 4000) +
+                              hostilepng::chunk("IDAT", "x") + hostilepng::chunk("IEND", "");
+    return BrokenCase{"TooShortForItsSize", bytes,
+                      "the file of " + std::to_string(bytes.size()) +
+                          " bytes is too short for a picture of 4000x4000 pixels"};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenPng,
     ::testing::Values(
@@ -104,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"SignatureOnly", hostilepng::kSignature, "the data ends inside a chunk"},
         BrokenCase{"TooManyPixels", hostilepng::kSignature + hostilepng::header(65536, 65536),
                    "the picture is 65536x65536 pixels, at most 1048576 a side and 16777216 pixels"},
+        shortForItsSize(),
         BrokenCase{"ZeroWidth", hostilepng::kSignature + hostilepng::header(0, 5), "Invalid IHDR data (Image width is zero in IHDR)"}),
     caseName<BrokenCase>);
 
