@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstring>
 
@@ -53,6 +54,15 @@ bool sizeAllowed(ReadState& st, std::uint64_t w, std::uint64_t h) {
     st.error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, at most " +
                std::to_string(st.maxSide) + " a side and " + std::to_string(st.maxPixels) + " pixels";
     return false;
+}
+
+// A chunk name as text: letters stay, any other byte becomes "?".
+std::string printable(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) {
+        if (std::isalpha(static_cast<unsigned char>(c)) == 0) c = '?';
+    }
+    return out;
 }
 
 std::uint64_t be32(std::string_view bytes, std::size_t at) {
@@ -119,6 +129,24 @@ bool decodeRows(ReadState& st) {
     return true;
 }
 
+// Every chunk must lie within the data: libpng sizes some buffers by a chunk's stated length before it
+// reads the chunk, so a length beyond the end of the file is refused here, before libpng sees it.
+bool chunksFit(std::string_view bytes, std::string& error) {
+    std::size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const std::uint64_t length = be32(bytes, at);
+        const std::string type(bytes.substr(at + 4, 4));
+        if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) {
+            error = "chunk \"" + printable(type) + "\" at byte " + std::to_string(at) + " states " +
+                    std::to_string(length) + " bytes, more than the file holds";
+            return false;
+        }
+        at += 12 + static_cast<std::size_t>(length);
+        if (type == "IEND") break;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool readPng(std::string_view bytes, std::uint64_t maxPixels, std::uint32_t maxSide, PngPixels& picture,
@@ -137,6 +165,7 @@ bool readPng(std::string_view bytes, std::uint64_t maxPixels, std::uint32_t maxS
         error = st.error;
         return false;
     }
+    if (!chunksFit(bytes, error)) return false;
     st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &st, onError, onWarning);
     if (st.png != nullptr) st.info = png_create_info_struct(st.png);
     if (st.png == nullptr || st.info == nullptr) {

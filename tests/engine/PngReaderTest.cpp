@@ -90,9 +90,23 @@ TEST_P(BrokenPng, FailsAtOnceWithOneReason) {
     EXPECT_TRUE(got.rgba.empty());
 }
 
-std::string cutPng() {
+// A real file cut inside its pixel data: the chunk that holds them states more than is left.
+BrokenCase cutPng() {
     const std::string whole = writtenPng(PNG_FORMAT_RGB, 64, 64);
-    return whole.substr(0, whole.size() - 40);
+    const std::string cut = whole.substr(0, whole.size() - 40);
+    std::size_t at = 8;
+    std::uint32_t length = 0;
+    while (true) {
+        length = static_cast<std::uint32_t>(static_cast<unsigned char>(cut[at])) << 24 |
+                 static_cast<std::uint32_t>(static_cast<unsigned char>(cut[at + 1])) << 16 |
+                 static_cast<std::uint32_t>(static_cast<unsigned char>(cut[at + 2])) << 8 |
+                 static_cast<unsigned char>(cut[at + 3]);
+        if (at + 12 + length > cut.size()) break;
+        at += 12 + length;
+    }
+    return BrokenCase{"EndsInsideThePixels", cut,
+                      "chunk \"" + cut.substr(at + 4, 4) + "\" at byte " + std::to_string(at) + " states " +
+                          std::to_string(length) + " bytes, more than the file holds"};
 }
 
 // A picture of 4000 x 4000 pixels (48 MB of rows) stated by a file of a few dozen bytes.
@@ -108,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BrokenPng,
     ::testing::Values(
         BrokenCase{"EndsAfterAText", hostilepng::endsAfterText(), "the data ends inside a chunk"},
-        BrokenCase{"EndsInsideThePixels", cutPng(), "the data ends inside a chunk"},
+        cutPng(),
         BrokenCase{"NoSignature", "GIF89a and more", "not a PNG file (no PNG signature)"},
         BrokenCase{"SignatureOnly", hostilepng::kSignature, "the data ends inside a chunk"},
         BrokenCase{"TooManyPixels", hostilepng::kSignature + hostilepng::header(65536, 65536),
