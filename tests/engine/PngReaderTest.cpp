@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TooManyPixels", hostilepng::kSignature + hostilepng::header(65536, 65536),
                    "the picture is 65536x65536 pixels, at most 1048576 a side and 16777216 pixels"},
         shortForItsSize(),
+        // libpng sized a buffer by this length and zeroed 1.8 GB for a file of 80 bytes.
+        BrokenCase{"ChunkLongerThanTheFile",
+                   hostilepng::kSignature + hostilepng::header(1, 1) + hostilepng::be32(0x6f720229) + "IDATx\x9c\xed",
+                   "chunk \"IDAT\" at byte 33 states 1869742633 bytes, more than the file holds"},
         BrokenCase{"ZeroWidth", hostilepng::kSignature + hostilepng::header(0, 5), "Invalid IHDR data (Image width is zero in IHDR)"}),
     caseName<BrokenCase>);
 
