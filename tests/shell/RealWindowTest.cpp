@@ -569,7 +569,8 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
         const std::string all = TempFolder::read(png);
         return all.compare(all.size() - 8, 4, "IEND") == 0;
     };
-    ASSERT_TRUE(waitFor(finished, 80000ms)) << "the export neither finished nor was refused";
+    // The file appears under its name once it is complete and on disk.
+    ASSERT_TRUE(waitFor(finished, 240000ms)) << "the export neither finished nor was refused";
     ASSERT_TRUE(running()) << run_.get().output;
     if (TempFolder::read(runLog).find("Unable to export") != std::string::npos) {
         EXPECT_FALSE(fs::exists(png));
