@@ -97,10 +97,21 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"baseImagePath", &Config::baseImagePath, ""},
     {"exportsToBase", &Config::exportsToBase, ""},
     {"ignorePath", &Config::ignorePath, ""},
+    {"halfBlockMode", &Config::halfBlockMode,
+     "Whether the Cell, Line, Rect, Oval and Fill tools draw half-cell pixels in the foreground color, "
+     "each cell holding an upper and a lower pixel. Toggled with h in paint mode."},
+    {"symmetryMode", &Config::symmetryMode,
+     "Draw mirrored about the image's center lines: 0 off, 1 left-right, 2 top-bottom, 3 both. Mirrored "
+     "glyphs are replaced by their mirror images. Cycled with m in paint mode."},
 };
 
 constexpr int kMinCanvasWidth = 42;
 constexpr int kMinCanvasHeight = 60;
+// The window is the canvas plus the sidebar, and the window is what has to fit on the desktop.
+constexpr int kSidebarWidth = 18;
+// New images are at most this large on a side (0 stands for the canvas size): a larger image could be
+// saved but never read back.
+constexpr int kMaxDefaultImageSide = 2500;
 constexpr int kCanvasWidth = 0;
 constexpr int kCanvasHeight = 1;
 constexpr int kDefaultImageWidth = 2;
@@ -112,6 +123,7 @@ constexpr int kUndoHistory = 17;
 constexpr int kBrowserScrollRate = 23;
 constexpr int kBrushColorBkg = 29;
 constexpr int kBaseImagePath = 40;
+constexpr int kSymmetryMode = 44;
 
 const char* const kContext = "Config::init()";
 
@@ -245,6 +257,8 @@ void Config::setDefaults() {
     baseImagePath = "images";
     exportsToBase = true;
     ignorePath.clear();
+    halfBlockMode = false;
+    symmetryMode = 0;
 }
 
 bool Config::init() {
@@ -330,6 +344,19 @@ void Config::store(int key, const std::string& value, int lineNumber) {
                 key == kBrowserScrollRate) {
                 atLeast(1, false);
             }
+            if ((key == kDefaultImageWidth || key == kDefaultImageHeight) &&
+                (number < 0 || number > kMaxDefaultImageSide)) {
+                const int kept = std::clamp(number, 0, kMaxDefaultImageSide);
+                VOK::log().error(std::string(kFileName) + ": " + name + " " + toText(number) +
+                                     " is outside 0~" + toText(kMaxDefaultImageSide) + ", using " +
+                                     toText(kept),
+                                 kContext);
+                number = kept;
+            }
+            if (key == kSymmetryMode && (number < 0 || number > 3)) {
+                VOK::log().error(name + " out of bounds (0~3), using 0 (off)", kContext);
+                number = 0;
+            }
             if (key == kCanvasGridGlyph && (number < 0 || number > 255)) {
                 VOK::log().error(
                     name + " out of bounds (0~255), using default glyph (" + toText(canvasGridGlyph) + ")",
@@ -368,8 +395,8 @@ bool Config::clampCanvas(const ScreenSize& screen) {
         screen.cellHeight <= 0)
         return false;
     // Never below the reading minimums: the file must read back without a message.
-    const int width =
-        std::max(kMinCanvasWidth, std::min(canvasWidth, screen.desktopWidth / screen.cellWidth));
+    const int width = std::max(
+        kMinCanvasWidth, std::min(canvasWidth, screen.desktopWidth / screen.cellWidth - kSidebarWidth));
     const int height =
         std::max(kMinCanvasHeight, std::min(canvasHeight, screen.desktopHeight / screen.cellHeight));
     const bool lowered = width != canvasWidth || height != canvasHeight;

@@ -1,6 +1,6 @@
 // Config: every user setting of "Velmora.cfg", one field per key, read once at start-up and written back
 // at a normal exit. Other parts read and write the fields directly; the options menu also reaches them by
-// key number (0-42, the file order) through the key table.
+// key number (0-44, the file order) through the key table.
 // Ownership: one process-wide instance (instance()), created before main() and never destroyed, so the
 // exit routine can still save it. Plain values; XColor fields are copied.
 // Errors: nothing here stops the program. Bad lines, unknown keys and out-of-range values are logged
@@ -20,8 +20,10 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 43;
+    static constexpr int kKeyCount = 45;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
+    static constexpr int kFirstDrawModeKey = 43;  // keys 43-44, the draw modes, also have help and a row
+    static bool hasHelp(int key) { return key < kMenuKeyCount || (key >= kFirstDrawModeKey && key < kKeyCount); }
     static constexpr const char* kFileName = "Velmora.cfg";
 
     enum class KeyType { Int, Unsigned, Bool, Color, String, StringList };
@@ -42,7 +44,7 @@ public:
     // Key table lookups, in file order.
     static const char* keyName(int key);
     static KeyType keyType(int key);
-    // Help text of the options menu; empty for keys 26-42.
+    // Help text of the options menu; empty for keys 26-42 and numbers that are no key.
     static const char* helpText(int key);
     // Exact, case-sensitive; -1 when the name is no key.
     static int findKey(const std::string& name);
@@ -53,8 +55,9 @@ public:
     // Writes "Velmora.cfg" in the working folder. Unless fromInit, canvasWidth and canvasHeight are first
     // limited to what fits on the desktop with the current font (when the engine reports a screen size).
     void save(bool fromInit);
-    // The one desktop limit of the canvas size, shared by reading and saving: at most as many cells as
-    // the desktop shows at the screen's cell size, never below the reading minimums. A screen size with
+    // The one desktop limit of the canvas size, shared by reading and saving: the window (the canvas and
+    // the 18 sidebar columns) at most as many cells as the desktop shows at the screen's cell size,
+    // never below the reading minimums. A screen size with
     // a zero field limits nothing. True when a value changed.
     bool clampCanvas(const ScreenSize& screen);
     // The limit applied to the values just read (cells of the smallest font, as the window is sized
@@ -85,8 +88,8 @@ public:
 
     int canvasWidth;                      // cells; read as at least 42; window is this + 18 wide
     int canvasHeight;                     // cells; read as at least 60
-    int defaultImageWidth;                // cells; 0 = canvas width
-    int defaultImageHeight;               // cells; 0 = canvas height
+    int defaultImageWidth;                // cells; 0 = canvas width; read as 0~2500
+    int defaultImageHeight;               // cells; 0 = canvas height; read as 0~2500
     XColor defaultImageBackground;        // 255,0,255 (transparent)
     std::string startSkin;                // skin name; "DEFAULT" = the first skin
     std::string startFont;                // font set name; "DEFAULT" = the engine's choice
@@ -126,6 +129,8 @@ public:
     std::string baseImagePath;            // folder of the image library, no trailing "/"; "images"
     bool exportsToBase;                   // exports go into the base image folder
     std::vector<std::string> ignorePath;  // folders the image library leaves out, in file order
+    bool halfBlockMode;                   // pixel tools draw half cells; false
+    int symmetryMode;                     // 0 off, 1 left-right, 2 top-bottom, 3 both; read as 0..3
 
 private:
     // Stores one value by the key's type and applies the key's reading limit.

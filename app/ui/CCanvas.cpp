@@ -6,6 +6,7 @@
 #include "app/ui/CanvasView.h"
 #include "app/ui/LayerOperations.h"
 #include "app/ui/ToolShapes.h"
+#include "app/ui/UndoMessage.h"
 #include "engine/CTextButton.h"
 #include "engine/XCommandMgr.h"
 #include "engine/XCursor.h"
@@ -21,6 +22,8 @@ constexpr int kSlotCanvasFore = 8, kSlotCanvasBack = 9, kSlotGrid = 10, kSlotMar
               kSlotMarkBack = 12, kSlotCheckA = 13, kSlotCheckB = 14, kSlotCheckAltA = 15,
               kSlotCheckAltB = 16;
 constexpr std::uint32_t kHighlightPeriod = 1500;  // ms of the triangle wave of the usage highlight
+// How far the uncovered cells' checkerboard moves from the surround colour towards the canvas text colour.
+constexpr float kUncoveredTint = 0.07f;
 
 std::uint32_t clockNow() { return XEngine::instance() != nullptr ? XEngine::instance()->now() : 0; }
 
@@ -90,6 +93,13 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
     if (!services_.setCursorVisible) {
         services_.setCursorVisible = [](bool visible) {
             if (XCursor* cursor = XCursor::instance()) cursor->setHidden(!visible);
+        };
+    }
+    if (!services_.pointerRowInCell) {
+        services_.pointerRowInCell = []() -> std::pair<int, int> {
+            if (const XCursor* cursor = XCursor::instance())
+                return {cursor->pixelInCell().y, cursor->cellSize().y};
+            return {0, 0};
         };
     }
     if (!services_.skinColor) services_.skinColor = CTextButton::skinColor;
@@ -180,6 +190,28 @@ std::optional<XPoint> CCanvas::imageCellUnderPointer() const {
     return base ? imageCellAt(*base) : std::nullopt;
 }
 
+std::optional<XPoint> CCanvas::toolPointAt(XPoint base) const {
+    const auto cell = imageCellAt(base);
+    if (!cell || !tools_.addressesHalfCells()) return cell;
+    const auto [row, height] = services_.pointerRowInCell();
+    return halfCellAt(*cell, row, height);
+}
+
+std::optional<XPoint> CCanvas::toolPointUnderPointer() const {
+    if (!services_.pointerCell) return std::nullopt;
+    const auto base = services_.pointerCell();
+    return base ? toolPointAt(*base) : std::nullopt;
+}
+
+DrawModes CCanvas::drawModes() const {
+    DrawModes modes;
+    modes.halfBlocks = settings_.paint.halfBlockMode;
+    modes.symmetry = symmetryFrom(settings_.paint.symmetryMode);
+    if (const XFonts* fonts = XFonts::instance()) modes.mirrors = fonts->currentSet();
+    modes.glyphs = halfBlockGlyphs(modes.mirrors);
+    return modes;
+}
+
 void CCanvas::textEntered(const std::string& text, bool ctrl) {
     tools_.textEnter(*art_, brush_, text, ctrl, art_->getOffset().y, getHeight());
 }
@@ -192,6 +224,7 @@ void CCanvas::moveImage(XPoint delta) {
 
 bool CCanvas::input(const XCommand& command) {
     if (isHidden()) return false;
+    syncModes();
     if (services_.imageCommand && services_.imageCommand(command)) return true;
     if (handleCanvasCommand(command)) return true;
     if (Console::input(command)) return true;
@@ -353,13 +386,27 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
             tools_.selectCopy(*art_, id == Cmd::mode_cut, paint);
             return true;
         case Cmd::undo:
-            art_->history().undo(*art_);
+        case Cmd::redo: {
+            const bool redo = id == Cmd::redo;
+            const UndoHistory::ActionView next = art_->history().nextAction(redo);
+            if (redo) {
+                art_->history().redo(*art_);
+            } else {
+                art_->history().undo(*art_);
+            }
+            showMessage(undoMessage(next, *art_, redo));
             return true;
-        case Cmd::redo:
-            art_->history().redo(*art_);
-            return true;
+        }
         case Cmd::tog_grid:
             grid_ = !grid_;
+            return true;
+        case Cmd::tog_halfblock:
+            paint.halfBlockMode = !paint.halfBlockMode;
+            showMessage(paint.halfBlockMode ? "Half-block mode on" : "Half-block mode off");
+            return true;
+        case Cmd::cycle_symmetry:
+            paint.symmetryMode = (static_cast<int>(symmetryFrom(paint.symmetryMode)) + 1) % kSymmetryCount;
+            showMessage(std::string("Symmetry: ") + symmetryName(symmetryFrom(paint.symmetryMode)));
             return true;
         case Cmd::tog_rectdim:
             paint.showRectDimensions = !paint.showRectDimensions;
@@ -399,7 +446,8 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
             break;
     }
     if (command.isKey() || dragMode_) return false;
-    const auto cell = imageCellAt({command.x, command.y});
+    syncModes();
+    const auto cell = toolPointAt({command.x, command.y});
     if (id == Cmd::lmb) {
         if (!cell) return false;
         return tools_.press(*art_, brush_, *cell);
@@ -421,6 +469,14 @@ bool CCanvas::cancelOrPick(const XCommand& command) {
     const auto cell = imageCellAt({command.x, command.y});
     if (!cell) return false;
     const XCell picked = PaintTools::pickSource(*art_, *cell, command.id == Cmd::ctrl_rmb);
+    if (settings_.paint.halfBlockMode) {
+        // Half-block drawing paints in the fore colour alone, so the pick takes the half's colour.
+        const auto [row, height] = services_.pointerRowInCell();
+        const XPoint half = halfCellAt(*cell, row, height);
+        brush_.fore = halfColor(picked, half.y % 2 == 1, drawModes().glyphs);
+        if (services_.brushColorSet) services_.brushColorSet(true, true);
+        return true;
+    }
     if (brush_.applyGlyph) {
         brush_.glyph = picked.glyph;
         if (services_.glyphPicked) services_.glyphPicked(picked.glyph);
@@ -443,7 +499,10 @@ void CCanvas::update() {
             dragAnchor_ = *mouse;
         }
     }
-    if (art_->isDragging()) tools_.dragStep(*art_, brush_, imageCellUnderPointer());
+    if (art_->isDragging()) {
+        syncModes();
+        tools_.dragStep(*art_, brush_, toolPointUnderPointer());
+    }
 }
 
 void CCanvas::drawBorder() {
@@ -502,13 +561,17 @@ void CCanvas::composeArt() {
               y1 = std::min(art.getHeight(), getHeight() - o.y);
     if (x1 <= x0 || y1 <= y0) return;
     const XRect visible(x0, y0, x1 - x0, y1 - y0);
-    const XCell blank = blankImageCell(colorBlack);
+    // Cells no visible layer covers keep the key colour through the composition and are shown as a
+    // faint checkerboard at the end, so the image's extent shows against the surround.
+    const XCell blank = blankImageCell(colorKey);
     for (int x = x0; x < x1; ++x) {
         for (int y = y0; y < y1; ++y) art.cells(x, y) = blank;
     }
     if (grid_ && !settings_.canvasGridOverlay) putGrid(visible);
 
+    syncModes();
     const auto mouse = imageCellUnderPointer();
+    const auto toolPoint = toolPointUnderPointer();
     const bool depthPreview = tools_.selection().tool() == ToolSelection::PASTE && art.copyLayerDepth > 1 &&
                               art.copyBuffer.size() > 1 && mouse.has_value() && !modifierHeld();
     XConsole& preview = *art.previewConsole;
@@ -520,7 +583,7 @@ void CCanvas::composeArt() {
                 for (int y = y0; y < y1; ++y) preview.cells(x, y) = layer.cells(x, y);
             }
             const auto extras =
-                tools_.preview(preview.cells, art, brush_, mouse, settings_.paint, modifierHeld(),
+                tools_.preview(preview.cells, art, brush_, toolPoint, settings_.paint, modifierHeld(),
                                textInput_->getText(), textInput_->getCursor(), clockNow());
             if (extras.selectionFrame) {
                 const XRect f = *extras.selectionFrame;
@@ -574,6 +637,8 @@ void CCanvas::composeArt() {
             if (depthPreview && entry > 0 && entry < art.copyLayerDepth && !art.isLayerLocked(i) &&
                 entry < static_cast<int>(art.copyBuffer.size())) {
                 BrushTarget target{art.cells};
+                target.modes.symmetry = tools_.modes().symmetry;
+                target.modes.mirrors = tools_.modes().mirrors;
                 CopyBuffer::pasteEntry(*art.copyBuffer[entry], target, *mouse, brush_);
             }
         }
@@ -597,5 +662,17 @@ void CCanvas::composeArt() {
             }
         }
     }
+    showUncovered(visible);
     if (grid_ && settings_.canvasGridOverlay) putGrid(visible);
+}
+
+void CCanvas::showUncovered(const XRect& visible) {
+    const XColor surround = skin(kSlotCanvasBack), text = skin(kSlotCanvasFore);
+    const XColor even = blend(surround, text, kUncoveredTint), odd = blend(surround, text, 2 * kUncoveredTint);
+    for (int x = visible.x; x < visible.x + visible.width; ++x) {
+        for (int y = visible.y; y < visible.y + visible.height; ++y) {
+            XCell& c = art_->cells(x, y);
+            if (c.back == colorKey) c.back = (x + y) % 2 == 0 ? even : odd;
+        }
+    }
 }

@@ -63,7 +63,7 @@ protected:
                                 CMessage::Placement::Top, &Config::instance().messageDuration);
         confirm_ = new CConfirm(&r, CProgram::kSidebarWidth, w - CProgram::kSidebarWidth, h);
         program_->setConsoles({paint_, browse_, canvas_, help_, confirm_});
-        program_->setExit([this](int code) { quitCode_ = code; }, [this](int code) { quitNowCode_ = code; });
+        program_->setExit([this](int code) { quitCode_ = code; });
         program_->createModeButtons();
         CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
         runFrames(1);
@@ -89,7 +89,6 @@ protected:
     CMessage* message_ = nullptr;
     CConfirm* confirm_ = nullptr;
     std::optional<int> quitCode_;
-    std::optional<int> quitNowCode_;
 };
 
 TEST_F(ProgramTest, RegistersEveryDomainWithTheDialogDomainsOff) {
@@ -283,10 +282,10 @@ TEST_F(ProgramTest, AltF4WithAnUnsavedImageAsksBeforeQuitting) {
     EXPECT_EQ(mgr.stateDepth(), 0u);
     EXPECT_TRUE(mgr.isDomainEnabled(DOMAIN_PROGRAM));
 
+    // Confirmed, the exit is the orderly one: the images are given up, the session's settings saved.
     tapKey(SDLK_F4, KMOD_ALT);
     tapKey(SDLK_RETURN);
-    EXPECT_EQ(quitNowCode_, 0);
-    EXPECT_FALSE(quitCode_.has_value());
+    EXPECT_EQ(quitCode_, 0);
 }
 
 TEST_F(ProgramTest, TheConfirmationNamesAtMostNineImages) {
@@ -338,13 +337,13 @@ TEST_F(ProgramTest, HelpOverlayShowsTheWholeTableAboveTheManualHint) {
     EXPECT_LE(divider, help_->getWidth() / 2);
     EXPECT_EQ(help_->getGlyph(divider, h - 4), 179);
     EXPECT_NE(help_->getGlyph(divider, h - 3), 179);
-    // 58 rows fit the 57 rows above the hint once one leading spacer gives way: "Font" on row 3.
-    EXPECT_EQ(rowText(*help_, 3, divider + 2, divider + 6), "Font");
-    EXPECT_EQ(help_->getFore(divider + 2, 3), CSkinList::color(SKIN_HEADING));
+    // 59 rows fit the 57 rows above the hint once both leading spacers give way: "Font" on row 2.
+    EXPECT_EQ(rowText(*help_, 2, divider + 2, divider + 6), "Font");
+    EXPECT_EQ(help_->getFore(divider + 2, 2), CSkinList::color(SKIN_HEADING));
     EXPECT_EQ(rowText(*help_, h - 2, divider - 3, divider - 1), "F3");
     EXPECT_EQ(rowText(*help_, h - 2, divider + 2, divider + 9), "Options");
     // Every key hint and description shows whole on its row.
-    int y = 1;
+    int y = 0;
     for (const HelpRow& row : helpTable()) {
         const std::string shown = rowText(*help_, y++);
         EXPECT_NE(shown.find(row.keys), std::string::npos) << row.keys;

@@ -80,7 +80,9 @@ const char* const kDefaultFile =
     "baseImagePath=\"images\"\n"
     "exportsToBase=1\n"
     "ignorePath=\"pathnamehere1\"\n"
-    "ignorePath=\"pathnamehere2\"\n";
+    "ignorePath=\"pathnamehere2\"\n"
+    "halfBlockMode=0\n"
+    "symmetryMode=0\n";
 
 TEST(ConfigWrite, DefaultFileListsEveryKeyInOrder) { EXPECT_EQ(written(Config()), kDefaultFile); }
 
@@ -166,6 +168,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"CanvasAtMinimumIsQuiet",
                                "canvasWidth=42\ncanvasHeight=60",
                                [](const Config& c) { EXPECT_EQ(c.canvasWidth, 42); },
+                               {}},
+                      ReadCase{"DefaultImageWidthBeyondTheLargestImage",
+                               "defaultImageWidth=99999",
+                               [](const Config& c) { EXPECT_EQ(c.defaultImageWidth, 2500); },
+                               {"Velmora.cfg: defaultImageWidth 99999 is outside 0~2500, using 2500" + kInit}},
+                      ReadCase{"DefaultImageHeightNegative",
+                               "defaultImageHeight=-4",
+                               [](const Config& c) { EXPECT_EQ(c.defaultImageHeight, 0); },
+                               {"Velmora.cfg: defaultImageHeight -4 is outside 0~2500, using 0" + kInit}},
+                      ReadCase{"DefaultImageSizeLimitsAreQuiet",
+                               "defaultImageWidth=2500\ndefaultImageHeight=0",
+                               [](const Config& c) {
+                                   EXPECT_EQ(c.defaultImageWidth, 2500);
+                                   EXPECT_EQ(c.defaultImageHeight, 0);
+                               },
                                {}},
                       ReadCase{"GlyphOutOfBoundsKeepsDefault",
                                "canvasGridGlyph=300",
@@ -328,10 +345,13 @@ TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_STREQ(Config::helpText(5),
                  "Determines the color scheme of Velmora itself. Define new skins in data/skins.zt.");
     EXPECT_STREQ(Config::helpText(26), "");
-    EXPECT_STREQ(Config::helpText(43), "");
+    EXPECT_STREQ(Config::helpText(42), "");
+    EXPECT_EQ(Config::findKey("halfBlockMode"), 43);
+    EXPECT_EQ(Config::findKey("symmetryMode"), 44);
+    EXPECT_STREQ(Config::helpText(45), "");
     for (int key = 0; key < Config::kKeyCount; ++key) {
         EXPECT_EQ(Config::findKey(Config::keyName(key)), key);
-        EXPECT_EQ(key < Config::kMenuKeyCount, Config::helpText(key)[0] != '\0') << key;
+        EXPECT_EQ(Config::hasHelp(key), Config::helpText(key)[0] != '\0') << key;
     }
     Config config;
     EXPECT_EQ(config.intField(0), &config.canvasWidth);
@@ -398,7 +418,8 @@ TEST_F(ConfigFiles, SaveLimitsTheCanvasToTheDesktop) {
     config.screenSize = [] { return Config::ScreenSize{1024, 800, 8, 12}; };
     config.save(false);
     std::string text = TempFolder::read(folder_ / "Velmora.cfg");
-    EXPECT_EQ(text.find("canvasWidth=128\ncanvasHeight=66\n"), 0u) << text;
+    // The window, not the canvas alone, fits the desktop: 1024 / 8 columns less the 18 of the sidebar.
+    EXPECT_EQ(text.find("canvasWidth=110\ncanvasHeight=66\n"), 0u) << text;
     // A desktop too small for the minimum window still writes the minimum, which reads back quietly.
     config.screenSize = [] { return Config::ScreenSize{300, 600, 8, 12}; };
     config.save(false);

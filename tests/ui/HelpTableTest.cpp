@@ -14,7 +14,7 @@ bool isHeading(const HelpRow& row) {
 
 TEST(HelpTable, HasTenSectionsSeparatedByBlankRows) {
     const auto rows = helpTable();
-    ASSERT_EQ(rows.size(), 58u);
+    ASSERT_EQ(rows.size(), 59u);
     EXPECT_TRUE(isBlank(rows[0]));
     EXPECT_TRUE(isBlank(rows[1]));
     std::vector<std::string> headings;
@@ -30,6 +30,16 @@ TEST(HelpTable, HasTenSectionsSeparatedByBlankRows) {
                                                   "Picker", "Browse", "Image", "General"}));
     EXPECT_STREQ(rows.back().keys, "F3");
     EXPECT_STREQ(rows.back().action, "Options");
+}
+
+// The layer keys reach all nine layers an image can have.
+TEST(HelpTable, LayerKeysNameAllNineLayers) {
+    std::vector<std::string> layerRows;
+    for (const HelpRow& row : helpTable()) {
+        const std::string action = row.action;
+        if (action == "Activate Layer" || action == "Toggle Layer Hide") layerRows.push_back(row.keys);
+    }
+    EXPECT_EQ(layerRows, (std::vector<std::string>{"1~9", "Ctrl-1~9"}));
 }
 
 }  // namespace
