@@ -593,7 +593,7 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
     fs::create_directories(dir_.path() / "images");
     ASSERT_TRUE(
         writeVlFile((dir_.path() / "images" / "big.vl").string(), std::vector<ImageLayer>{layer}, "test"));
-    ASSERT_TRUE(startWindow({"-open:big.vl"}, 100));
+    ASSERT_TRUE(startWindow({"-open:big.vl"}, 290));
     const auto [cw, ch] = cellSize();
     press("ctrl+e");
     const fs::path png = dir_.path() / "images" / "big.png";
