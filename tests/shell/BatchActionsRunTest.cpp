@@ -74,8 +74,7 @@ TEST_F(BatchRun, ExportAllSkipsHostileEntriesAndExportsEveryGoodImage) {
         EXPECT_FALSE(fs::exists(dir_ / never)) << never;
     }
     // The import of the tall picture is refused rather than written as a file no reader accepts.
-    EXPECT_NE(log().find("layer 1 is 80x2501, larger than the largest image (2500x2500)"), std::string::npos)
-        << log();
+    EXPECT_NE(log().find("Image taller than 2500 rows, ignoring: images/tall.ans"), std::string::npos) << log();
     EXPECT_NE(log().find("PNG conversion complete!"), std::string::npos);
 }
 
