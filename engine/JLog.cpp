@@ -95,13 +95,33 @@ bool JLog::renameNoReplace(const char* from, const char* to) {
     return ::rename(from, to) == 0;
 }
 
+std::string JLog::escapeControls(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 32 && b != 127) {
+            out += c;
+            continue;
+        }
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
 int JLog::write(int level, int result, int depthChange, const std::string& text) {
     if (level < threshold_) return 0;
     std::unique_lock<std::recursive_mutex> guard(lock_, std::try_to_lock);
     if (!guard.owns_lock()) guard.lock();  // waits without limit; std::recursive_mutex cannot fail this
-    Message record{text, ticks(), result, level, depth_};
+    // Messages carry outside text (file names and contents, network replies): a control byte among
+    // them would start a forged line in the file or drive the terminal that shows it. The body is kept
+    // and shown escaped; the line structure is the log's own.
+    Message record{escapeControls(text), ticks(), result, level, depth_};
     if (out_.is_open()) {
-        out_ << "\n" << formatLine(currentThreadId(), level, record.time, depth_, result >= 0, text);
+        out_ << "\n" << formatLine(currentThreadId(), level, record.time, depth_, result >= 0, record.text);
     }
     depth_ += depthChange;
     messages_.push_back(std::move(record));

@@ -1,5 +1,6 @@
 // JLog: the process-wide logger. Every message is kept in memory and appended at once to "run.log"
 // (flushed per message, so the file is complete when the process dies), drawn as an indented task tree.
+// Message texts are one line each: control bytes in them are stored and written escaped ("\x1b").
 // Programs sharing a working folder share the file: the first empties it, later ones append.
 // Owns its stream and its message list; one instance per process, created by VOK::initJLog() and never
 // destroyed. Tests may construct private instances with their own file name.
@@ -13,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class JLog {
@@ -70,6 +72,9 @@ public:
     static void setFatalDisplay(FatalDisplay display);
     static const FatalDisplay& fatalDisplay();
 
+    // The text with every control byte (below 32, and 127) written as "\x" and two hex digits; every
+    // message is stored and written this way.
+    static std::string escapeControls(std::string_view text);
     static const char* levelName(int level);
     // The file line of a message without its leading "\n", as written for the given thread id.
     static std::string formatLine(long threadId, int level, std::uint32_t time, int depth, bool taskEnd,

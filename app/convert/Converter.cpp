@@ -1,5 +1,6 @@
 #include "app/convert/Converter.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "app/convert/ConvertLog.h"
@@ -15,17 +18,18 @@
 #include "app/io/Conversions.h"
 #include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
+#include "app/io/XpmExport.h"
 #include "engine/AtomicFile.h"
 #include "engine/GzipParallel.h"
+#include "engine/MemoryBudget.h"
+#include "engine/XConsole.h"
+#include "engine/XSurface.h"
 #include "engine/TextData.h"
 #include "engine/XFonts.h"
 
 namespace {
 
 constexpr char kContext[] = "velmora-convert";
-// Pictures: PNG readers refuse sides above a million pixels, and the surface is held whole in memory.
-constexpr std::uint64_t kMaxPictureSide = 1000000;
-constexpr std::uint64_t kMaxPicturePixels = 1ull << 28;
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -53,7 +57,9 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 std::string errnoText(int error) { return std::strerror(error); }
 
-bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failure) {
+// Reads to the end, refusing more than limit bytes; `what` names the source in that refusal.
+bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failure,
+             const std::string& what = "standard input") {
     char buffer[1 << 16];
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -64,7 +70,7 @@ bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failu
             return false;
         }
         if (bytes.size() + static_cast<std::uint64_t>(got) > limit) {
-            failure = "standard input holds more than " + std::to_string(limit) + " bytes";
+            failure = what + " holds more than " + std::to_string(limit) + " bytes";
             return false;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
@@ -90,26 +96,32 @@ bool readVl(const std::string& path, const ConvertSettings& settings, LoadedImag
     return true;
 }
 
-// An input read whole into memory, refused unread when it is larger than the format allows.
+// An input read whole into memory, refused unread when it is larger than the format allows. Only a
+// regular file is read (a device or a pipe behind a name could deliver without end), from the same
+// descriptor that was checked, and never past the limit, even when the file grows meanwhile.
 bool readInputFile(const std::string& path, std::uint64_t limit, const char* kind, std::string& bytes,
                    std::string& failure) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         failure = errnoText(errno);
         return false;
     }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        failure = errnoText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        failure = "is not a regular file";
+        ok = false;
+    } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
         failure = "the file holds " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(limit) +
                   " " + kind + " may have";
-        return false;
+        ok = false;
+    } else {
+        ok = readAll(fd, limit, bytes, failure, "the file");
     }
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        failure = "cannot read the file";
-        return false;
-    }
-    return true;
+    ::close(fd);
+    return ok;
 }
 
 // The imports of the editor on bytes: the picture becomes the image's one layer.
@@ -222,6 +234,10 @@ ExportFormat exportFormatOf(ConvertFormat format) {
 }
 
 bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std::string& failure) {
+    if (const auto refusal = vlShapeRefusal(layers)) {
+        failure = "cannot be written as an image: " + *refusal;
+        return false;
+    }
     const std::vector<std::uint8_t> records = encodeVl(layers);
     bytes.clear();
     // The editor's own writer settings: the same pieces give the same stream.
@@ -235,6 +251,59 @@ bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std:
             return true;
         },
         GzipParallelOptions{}, &failure);
+}
+
+// The editor's own limit on pictures (pictureRefusal): both pixel formats are written in bands.
+bool pictureAllowed(ConvertFormat format, const CellImage& flat, std::string& failure) {
+    if (format != ConvertFormat::Png && format != ConvertFormat::Xpm) return true;
+    const XConsole::PictureSize size = XConsole::pictureSize(flat.width, flat.height, kArtFontSlot);
+    const std::string why = pictureRefusal(size.width, size.height);
+    if (why.empty()) return true;
+    failure = "the picture cannot be written: " + why;
+    return false;
+}
+
+bool writeToStdout(const std::uint8_t* data, std::size_t size, std::string& failure) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(STDOUT_FILENO, data + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            failure = "cannot write to standard output: " + errnoText(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// A PNG or XPM goes from the encoder straight into the output, band by band, and never whole into
+// memory.
+bool streamPictureOutput(const ConvertJob& job, const CellImage& flat, std::string& failure) {
+    if (!pictureAllowed(job.format, flat, failure)) return false;
+    std::function<bool(const std::uint8_t*, std::size_t)> put;
+    AtomicFile file(job.output == "-" ? std::string() : job.output, job.replace);
+    if (job.output == "-") {
+        put = [&failure](const std::uint8_t* data, std::size_t size) { return writeToStdout(data, size, failure); };
+    } else {
+        if (!file.open()) {
+            failure = file.failure();
+            return false;
+        }
+        put = [&file](const std::uint8_t* data, std::size_t size) { return file.write(data, size); };
+    }
+    const bool encoded =
+        job.format == ConvertFormat::Png
+            ? streamPng(flat, put, failure)
+            : streamXpm(
+                  flat,
+                  [&put](std::string_view bytes) {
+                      return put(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+                  },
+                  failure);
+    const bool ok = encoded && (job.output == "-" || file.commit());
+    if (!ok && !file.failure().empty()) failure = file.failure();
+    return ok;
 }
 
 }  // namespace
@@ -260,6 +329,7 @@ std::vector<ConvertJob> planJobs(const ConvertOptions& options) {
         ConvertJob job;
         job.input = input;
         job.format = format;
+        job.replace = options.force;
         if (!options.output.empty()) {
             job.output = options.output;
         } else if (input == "-") {
@@ -314,6 +384,10 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
         failure = "is a folder, not an image file";
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        failure = "is not a regular file";
+        return false;
+    }
     const auto format = inputFormatOfFile(input);
     if (!format) {
         failure = "unknown input format (the converter reads .vl, .ans, .txt and .png files)";
@@ -330,17 +404,7 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
                   std::string& bytes, std::string& failure) {
     if (format == ConvertFormat::Vl) return gzipRecords(image.layers, bytes, failure);
     const CellImage flat = flattenLayers(image.layers, image.name);
-    if (format == ConvertFormat::Png || format == ConvertFormat::Xpm) {
-        const XFonts* fonts = XFonts::instance();
-        const std::uint64_t pw = static_cast<std::uint64_t>(flat.width) * (fonts != nullptr ? fonts->glyphWidth() : 1);
-        const std::uint64_t ph = static_cast<std::uint64_t>(flat.height) * (fonts != nullptr ? fonts->glyphHeight() : 1);
-        if (pw == 0 || ph == 0 || pw > kMaxPictureSide || ph > kMaxPictureSide || pw * ph > kMaxPicturePixels) {
-            failure = "a picture of " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels cannot be written (at most " +
-                      std::to_string(kMaxPictureSide) + " a side and " + std::to_string(kMaxPicturePixels) +
-                      " pixels)";
-            return false;
-        }
-    }
+    if (!pictureAllowed(format, flat, failure)) return false;
     if (format == ConvertFormat::Png) return pngOf(flat, bytes, failure);
     if (format == ConvertFormat::Ans) {
         if (flat.width < 1 || flat.width > kMaxImageSide) {
@@ -367,21 +431,9 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
     return true;
 }
 
-bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure) {
-    if (output == "-") {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                failure = "cannot write to standard output: " + errnoText(errno);
-                return false;
-            }
-            done += static_cast<std::size_t>(put);
-        }
-        return true;
-    }
-    AtomicFile file(output);
+bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure, bool replace) {
+    if (output == "-") return writeToStdout(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), failure);
+    AtomicFile file(output, replace);
     if (!file.open() || !file.write(bytes) || !file.commit()) {
         failure = file.failure();
         return false;
@@ -394,8 +446,22 @@ std::string convertFile(const ConvertJob& job, const ConvertSettings& settings) 
     LoadedImage image;
     std::string failure;
     if (!loadInput(job.input, settings, image, failure)) return failure;
+    std::uint64_t cells = 0;
+    for (const ImageLayer& layer : image.layers) cells += static_cast<std::uint64_t>(layer.width()) * layer.height();
+    if (job.format == ConvertFormat::Png || job.format == ConvertFormat::Xpm) {
+        const CellImage flat = flattenLayers(image.layers, image.name);
+        image.layers.clear();
+        image.layers.shrink_to_fit();
+        // The workers share one budget for the pictures they encode at once.
+        std::optional<MemoryBudget::Share> share;
+        if (settings.budget != nullptr) share.emplace(*settings.budget, bandBytes(flat));
+        if (!streamPictureOutput(job, flat, failure)) return failure;
+        return "";
+    }
+    std::optional<MemoryBudget::Share> share;
+    if (settings.budget != nullptr) share.emplace(*settings.budget, cells * sizeof(CellImageCell) * 2);
     std::string bytes;
     if (!encodeOutput(job.format, image, settings, bytes, failure)) return failure;
-    if (!writeOutput(job.output, bytes, failure)) return failure;
+    if (!writeOutput(job.output, bytes, failure, job.replace)) return failure;
     return "";
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/MemoryBudget.h"
+
 #include "app/convert/ConvertFormat.h"
 #include "app/convert/ConvertOptions.h"
 #include "app/document/ImageCells.h"
@@ -34,6 +36,7 @@ struct ConvertSettings {
     int cellHeight = 0;
     bool uniqueGlyphs = false;  // PNG inputs: a glyph per distinct block pattern
     bool sauce = false;         // ANSI outputs end with a SAUCE record
+    MemoryBudget* budget = nullptr;  // shared by the workers for their outputs; none: unlimited
 };
 
 struct ConvertJob {
@@ -41,6 +44,7 @@ struct ConvertJob {
     std::string output;  // a path, or "-" for standard output
     ConvertFormat format = ConvertFormat::Vl;
     std::string refusal;  // set by planJobs(): the job is not run and fails with this reason
+    bool replace = false;  // --force: an existing output is replaced; else one that appears meanwhile is kept
 };
 
 struct LoadedImage {
@@ -60,7 +64,9 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
                std::string& failure);
 bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertSettings& settings,
                   std::string& bytes, std::string& failure);
-bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure);
+// Without `replace` an output that exists when the file is placed (another writer was faster) is kept
+// and the write fails.
+bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure, bool replace = true);
 
 // The SGR code of a colour among the standard ANSI colours (the ones the ANSI import reads): 30-37 or
 // 40-47, true when the colour is the bright version (a bright back is written with the iCE flag). A

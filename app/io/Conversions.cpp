@@ -1,7 +1,6 @@
 #include "app/io/Conversions.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include "app/document/VlFormat.h"
 #include "app/io/SourceFile.h"
 #include "engine/JLog.h"
+#include "engine/PngReader.h"
 #include "engine/TextData.h"
 
 namespace {
@@ -99,45 +99,46 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-// The decoded picture as 24-bit pixels: a picture with another layout is blitted once onto a new
-// surface without alpha (so translucent pixels are laid on black).
+// The decoded picture as 24-bit pixels. A picture with transparency is blitted once onto a surface
+// without alpha (so translucent pixels are laid on black, and fully transparent ones are black).
 bool decodePng(const std::string& bytes, const std::string& path, PixelPicture& picture) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr decoded(rw != nullptr ? IMG_LoadPNG_RW(rw) : nullptr);
-    if (rw != nullptr) SDL_RWclose(rw);
-    if (!decoded) {
-        VOK::log().error("Unable to decode " + path + " as PNG (" + IMG_GetError() + ")", kPngContext);
+    PngPixels decoded;
+    std::string reason;
+    if (!readPng(bytes, kMaxPngPixels, kMaxPngSide, decoded, reason)) {
+        VOK::log().error("Unable to decode " + path + " as PNG (" + reason + ")", kPngContext);
         return false;
     }
+    const auto w = static_cast<int>(decoded.width);
+    const auto h = static_cast<int>(decoded.height);
+    const std::uint8_t* base = decoded.rgba.data();
+    int pitch = w * 4;
+    int step = 4;
     SurfacePtr rgb;
-    SDL_Surface* source = decoded.get();
-    if (source->format->BytesPerPixel != 3) {
-        rgb.reset(SDL_CreateRGBSurfaceWithFormat(0, source->w, source->h, 24, SDL_PIXELFORMAT_RGB24));
-        if (!rgb || SDL_BlitSurface(source, nullptr, rgb.get(), nullptr) != 0) {
+    if (decoded.alpha) {
+        SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormatFrom(decoded.rgba.data(), w, h, 32, pitch,
+                                                           SDL_PIXELFORMAT_RGBA32));
+        rgb.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
+        if (!rgba || !rgb || SDL_SetSurfaceBlendMode(rgba.get(), SDL_BLENDMODE_BLEND) != 0 ||
+            SDL_BlitSurface(rgba.get(), nullptr, rgb.get(), nullptr) != 0) {
             VOK::log().error("Unable to convert " + path + " to 24-bit pixels (" + SDL_GetError() + ")",
                              kPngContext);
             return false;
         }
-        source = rgb.get();
+        base = static_cast<const std::uint8_t*>(rgb->pixels);
+        pitch = rgb->pitch;
+        step = 3;
     }
-    picture.width = source->w;
-    picture.height = source->h;
-    picture.pixels.resize(static_cast<std::size_t>(source->w) * static_cast<std::size_t>(source->h));
-    if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
-    const auto* base = static_cast<const std::uint8_t*>(source->pixels);
-    for (int y = 0; y < source->h; ++y) {
-        const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * source->pitch;
-        for (int x = 0; x < source->w; ++x) {
-            const std::uint8_t* p = row + 3 * x;
-            Uint32 value = 0;
-            std::memcpy(&value, p, 3);
-            Uint8 r = 0, g = 0, b = 0;
-            SDL_GetRGB(value, source->format, &r, &g, &b);
-            picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(source->w) +
-                           static_cast<std::size_t>(x)] = XColor(r, g, b);
+    picture.width = w;
+    picture.height = h;
+    picture.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(step) * x;
+            picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                XColor(p[0], p[1], p[2]);
         }
     }
-    if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
     return true;
 }
 

@@ -211,7 +211,7 @@ int velmoraMain(int rawArgc, char** rawArgv) {
     // Skins, the start skin and the program object with its consoles.
     startProgram(commandLine.kestrine, commandLine.exportAll);
     // The command line's batch actions; all but "-open:" alone end the process.
-    if (runBatchActions(commandLine)) return 0;
+    if (const std::optional<int> exitCode = runBatchActions(commandLine)) return *exitCode;
     // The files named on the command line, the first-run hint, then the main loop, which never returns.
     runProgram(startup.newConfig, commandLine.files);
 }

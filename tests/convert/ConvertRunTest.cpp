@@ -24,6 +24,7 @@
 #include "engine/XFonts.h"
 #include "engine/XSurface.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/HostilePng.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -266,6 +267,44 @@ TEST_F(ConverterRun, HostileImportsAreRefusedWithTheirLimits) {
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_EQ(filesIn(dir.path().string()), (std::vector<std::string>{"animated.ans", "huge.ans", "out", "tall.png"}));
     EXPECT_TRUE(filesIn(dir / "out").empty());
+}
+
+TEST_F(ConverterRun, EndlessAndTruncatedInputsFailAtOnceWithOneLineEach) {
+    // A PNG that ends after a complete text chunk: a decoder that retries its read at the end of the
+    // data never returns and writes a warning per try.
+    dir.write("text.png", hostilepng::endsAfterText());
+    ASSERT_EQ(TempFolder::read(dir / "text.png").size(), 58u);
+    // Names of devices that deliver without end, under every imported extension.
+    std::vector<std::string> endless;
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        for (const char* extension : {".txt", ".ans", ".png", ".vl"}) {
+            // Each its own stem, so that no two share an output.
+            const std::string name = dir / (std::string(device + 5) + "_" + (extension + 1) + extension);
+            ASSERT_EQ(::symlink(device, name.c_str()), 0) << name;
+            endless.push_back(name);
+        }
+    }
+    for (const char* format : {"vl", "png"}) {
+        std::vector<std::string> args{"--to", format, "--out-dir", dir / "out", dir / "text.png"};
+        args.insert(args.end(), endless.begin(), endless.end());
+        const ProcessResult r = run(args);
+        ASSERT_FALSE(r.timedOut) << format;
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        // One line per input and nothing else, in whatever order the workers finish.
+        std::vector<std::string> expected{"velmora-convert: " + (dir / "text.png") + ": Unable to decode " +
+                                          (dir / "text.png") + " as PNG (the data ends inside a chunk)"};
+        for (const std::string& name : endless) expected.push_back("velmora-convert: " + name + ": is not a regular file");
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end = 0; at < r.output.size(); at = end + 1) {
+            end = r.output.find('\n', at);
+            if (end == std::string::npos) end = r.output.size();
+            lines.push_back(r.output.substr(at, end - at));
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, expected);
+        EXPECT_FALSE(fs::exists(dir / "out") && !filesIn(dir / "out").empty());
+    }
 }
 
 TEST_F(ConverterRun, AnUnwritableOutputIsAFailureOfThatFile) {

@@ -10,6 +10,7 @@
 #include "engine/PngWriter.h"
 #include "tests/io/AnsiTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/HostilePng.h"
 #include "tests/support/ScopedLog.h"
 
 using ansitest::logContains;
@@ -266,7 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingPng", "", "", true, "none",
                     "ERROR: Unable to open images/none.png, quitting | png2vl()"},
         FailureCase{"UndecodablePng", "bad.png", "not a picture", true, "bad",
-                    "ERROR: Unable to decode images/bad.png as PNG (Error reading the PNG file.) | png2vl()"},
+                    "ERROR: Unable to decode images/bad.png as PNG (not a PNG file (no PNG signature)) | png2vl()"},
+        FailureCase{"PngEndsAfterAText", "text.png", hostilepng::endsAfterText(), true, "text",
+                    "ERROR: Unable to decode images/text.png as PNG (the data ends inside a chunk) | png2vl()"},
         FailureCase{
             "ForgedHugePng", "huge.png",
             std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\0\0\0\x01\0\0\x08\x02\0\0\0", 29), true,

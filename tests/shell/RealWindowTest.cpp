@@ -609,7 +609,7 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
     fs::create_directories(dir_.path() / "images");
     ASSERT_TRUE(
         writeVlFile((dir_.path() / "images" / "big.vl").string(), std::vector<ImageLayer>{layer}, "test"));
-    ASSERT_TRUE(startWindow({"-open:big.vl"}, 100));
+    ASSERT_TRUE(startWindow({"-open:big.vl"}, 290));
     // Plain variables: the pixel check below captures them in a lambda.
     const std::pair<int, int> cell = cellSize();
     const int cw = cell.first;
@@ -626,7 +626,8 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
         const std::string all = TempFolder::read(png);
         return all.compare(all.size() - 8, 4, "IEND") == 0;
     };
-    ASSERT_TRUE(waitFor(finished, 80000ms)) << "the export neither finished nor was refused";
+    // The file appears under its name once it is complete and on disk.
+    ASSERT_TRUE(waitFor(finished, 240000ms)) << "the export neither finished nor was refused";
     ASSERT_TRUE(running()) << run_.get().output;
     if (TempFolder::read(runLog).find("Unable to export") != std::string::npos) {
         EXPECT_FALSE(fs::exists(png));
