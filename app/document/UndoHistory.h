@@ -2,6 +2,9 @@
 // last save. Records of one user action share an action number and are undone and redone together.
 // Owned by the edited image while the image is edited, by its browser entry while it is parked.
 // Coordinates: cell entries name a layer index (0 = bottom) and an image cell.
+// For the recovery journal it also keeps what changed since the journal last looked: which records
+// were added or replayed (Record::journaled false), which tiles of which layers new records touched
+// (takeChangedTiles), and a count that moves with every change.
 // Errors: a broken calling protocol (a layer or resize record while cell changes are open, a second
 // completion) is a FATAL ERROR; nothing else can fail.
 // Threading: main thread only.
@@ -46,7 +49,15 @@ public:
         int second = -1;                   // LAYER_ACTIVE: new index; RESIZE: old height
         int newWidth = 0;                  // RESIZE only
         int newHeight = 0;
+        bool journaled = false;  // false from creation and after every replay until the journal copies it
     };
+
+    // Tiles of kTileSide x kTileSide cells; a layer's tile (tx, ty) is element tx * kTileStride + ty of
+    // its tile map, which covers every image side up to kTileSide * kTileStride cells.
+    static constexpr int kTileSide = 64;
+    static constexpr int kTileStride = 64;
+    using TileMap = std::vector<std::uint8_t>;  // kTileStride * kTileStride flags, or empty: none
+    static int tileIndex(int x, int y) { return (x / kTileSide) * kTileStride + y / kTileSide; }
 
     explicit UndoHistory(int limit = 10000);  // records kept; below 1 counts as 1
 
@@ -73,6 +84,25 @@ public:
     bool canUndo() const { return position_ > 0; }
     bool canRedo() const { return position_ < recordCount(); }
 
+    // Absolute numbers: the record at index i is record number firstNumber() + i of this history, a
+    // number that stays with it when older records are dropped.
+    std::int64_t firstNumber() const { return dropped_; }
+    std::int64_t savedNumber() const { return dropped_ + savedPosition_; }
+    bool savedReachable() const { return !savedLost_; }
+    // Moves with every record added, replayed, dropped or discarded and with every save.
+    std::uint64_t changeCount() const { return changeCount_; }
+    // Moves with every save.
+    std::uint64_t saveCount() const { return saveCount_; }
+    void setJournaled(int index) { records_[static_cast<std::size_t>(index)].journaled = true; }
+    // ORs the tiles that records added since the last call touched on `layer` into `into` (resized to
+    // a full map when needed) and forgets them.
+    void takeChangedTiles(int layer, TileMap& into);
+    // Forgets every touched tile: the caller has taken the whole image.
+    void clearChangedTiles() { changedTiles_.clear(); }
+    // Replaces the whole history with recovered records: `first` is the number of records[0],
+    // `position` an index into records. The saved state counts as lost: the image is unsaved.
+    void restore(std::vector<Record> records, std::int64_t first, int position);
+
     static const char* typeName(Type type);
     static bool countsAsChange(Type type);
 
@@ -80,6 +110,7 @@ private:
     void discardRedo();
     void dropOldest();
     void replay(Record& record, UndoTarget& target, bool forward);
+    void noteTile(const UndoCellEntry& entry);
 
     std::vector<Record> records_;
     int position_ = 0;
@@ -90,6 +121,10 @@ private:
     // no longer be reached, so the image counts as changed until the next save.
     bool savedLost_ = false;
     int limit_;
+    std::int64_t dropped_ = 0;  // records dropped from the front since the history began
+    std::uint64_t changeCount_ = 0;
+    std::uint64_t saveCount_ = 0;
+    std::vector<TileMap> changedTiles_;  // by layer index
     std::uint64_t serial_ = nextSerial();
     static std::uint64_t nextSerial();
 };

@@ -69,13 +69,19 @@ void CProgram::setConsoles(const Consoles& consoles) {
             [this](CConfirm::Mode mode) {
                 // Confirming an exit leaves at once: nothing is saved, not even the configuration.
                 if (mode == CConfirm::EXIT) {
+                    if (journal_.discardAll) journal_.discardAll();
                     exitNow_(0);
                     return;
                 }
                 toggleConfirmDialog(mode);
                 if (mode == CConfirm::RELOAD && images_.reload) images_.reload();
+                if (mode == CConfirm::RECOVER && journal_.answer) journal_.answer(true);
             },
-            [this] { toggleConfirmDialog(consoles_.confirm->mode()); });
+            [this] {
+                const CConfirm::Mode mode = consoles_.confirm->mode();
+                toggleConfirmDialog(mode);
+                if (mode == CConfirm::RECOVER && journal_.answer) journal_.answer(false);
+            });
     }
 }
 
@@ -339,14 +345,20 @@ void CProgram::toggleConfirmDialog(int mode) {
     if (consoles_.confirm == nullptr || mgr == nullptr) return;
     if (!confirmOpen()) {
         openDomains(*mgr, DOMAIN_CONFIRM);
-        consoles_.confirm->start(mode == CConfirm::RELOAD ? CConfirm::RELOAD : CConfirm::EXIT,
-                                 unsavedCount());
+        const auto which = mode == CConfirm::RELOAD || mode == CConfirm::RECOVER ? static_cast<CConfirm::Mode>(mode)
+                                                                                  : CConfirm::EXIT;
+        consoles_.confirm->start(which, which == CConfirm::RECOVER ? recoverable_ : unsavedCount());
         consoles_.confirm->setHidden(false);
     } else {
         mgr->popState();
         mgr->setActiveTextInput(nullptr);
         consoles_.confirm->setHidden(true);
     }
+}
+
+void CProgram::openRecoveryDialog(int images) {
+    recoverable_ = images;
+    if (!confirmOpen()) toggleConfirmDialog(CConfirm::RECOVER);
 }
 
 bool CProgram::helpOpen() const { return consoles_.help != nullptr && !consoles_.help->isHidden(); }

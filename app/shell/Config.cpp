@@ -80,6 +80,9 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"newsUpdates", &Config::newsUpdates,
      "Checks for a newer version of Velmora on startup and shows a notification."},
     {"fpsCap", &Config::fpsCap, "Feel free to raise the FPS cap, though the minimum value is 30."},
+    {"recoveryDelay", &Config::recoveryDelay,
+     "Seconds within which every edit reaches the recovery journal, from which unsaved images are recovered "
+     "after a crash. Set to 0 to keep no journal."},
     {"ansiMode", &Config::ansiMode, ""},
     {"selectedGlyph", &Config::selectedGlyph, ""},
     {"brushColorFgd", &Config::brushColorFgd, ""},
@@ -110,8 +113,8 @@ constexpr int kCanvasGridResolution = 9;
 constexpr int kCanvasGridGlyph = 10;
 constexpr int kUndoHistory = 17;
 constexpr int kBrowserScrollRate = 23;
-constexpr int kBrushColorBkg = 29;
-constexpr int kBaseImagePath = 40;
+constexpr int kBrushColorBkg = 30;
+constexpr int kBaseImagePath = 41;
 
 const char* const kContext = "Config::init()";
 
@@ -228,6 +231,7 @@ void Config::setDefaults() {
     browserScrollRate = 5;
     newsUpdates = true;
     fpsCap = 30;
+    recoveryDelay = 3;
     ansiMode = false;
     selectedGlyph = 32;
     brushColorFgd = XColor(255, 255, 255);
@@ -397,7 +401,7 @@ void Config::save(bool fromInit) {
     if (!fromInit && screenSize) {
         if (std::optional<ScreenSize> screen = screenSize()) clampCanvas(*screen);
     }
-    std::ofstream out(kFileName, std::ios::out | std::ios::trunc | std::ios::binary);
+    std::ofstream out(folder() + kFileName, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out) {
         VOK::log().error(std::string("Unable to open ") + kFileName + " for writing, config not saved",
                          "Config::save()");

@@ -20,9 +20,12 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 43;
-    static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
+    static constexpr int kKeyCount = 44;
+    static constexpr int kMenuKeyCount = 27;  // keys 0-26 have help texts and sit in the options menu
     static constexpr const char* kFileName = "Velmora.cfg";
+    // The folder "Velmora.cfg" is written to, with its final "/"; "" is the working folder. Whatever
+    // else the program keeps beside its settings (the recovery journal) goes there too.
+    static std::string folder() { return ""; }
 
     enum class KeyType { Int, Unsigned, Bool, Color, String, StringList };
 
@@ -109,6 +112,7 @@ public:
     int browserScrollRate;                // rows per wheel step in the browser; read as at least 1
     bool newsUpdates;                     // run the start-up news and version check
     int fpsCap;                           // frames per second limit; 30
+    int recoveryDelay;                    // seconds an edit may wait for the recovery journal; 3; 0 = no journal
     bool ansiMode;                        // ANSI colour mode of palette and brush
     int selectedGlyph;                    // glyph selected for drawing; 32
     XColor brushColorFgd;                 // 255,255,255

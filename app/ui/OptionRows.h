@@ -26,6 +26,7 @@ inline constexpr int kPalette = 7;
 inline constexpr int kGridGlyph = 10;
 inline constexpr int kUndoHistory = 17;
 inline constexpr int kFpsCap = 25;
+inline constexpr int kRecoveryDelay = 26;
 
 enum class Widget { Text, Name, Color, YesNo, Glyph };
 

@@ -62,6 +62,7 @@ const char* const kDefaultFile =
     "browserScrollRate=5\n"
     "newsUpdates=1\n"
     "fpsCap=30\n"
+    "recoveryDelay=3\n"
     "// other/auto:\n"
     "ansiMode=0\n"
     "selectedGlyph=32\n"
@@ -321,14 +322,14 @@ TEST(ConfigRead, BinaryGarbageNeverCrashesAndKeepsDefaults) {
 TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_EQ(Config::findKey("canvasWidth"), 0);
     EXPECT_EQ(Config::findKey("fpsCap"), 25);
-    EXPECT_EQ(Config::findKey("ignorePath"), 42);
+    EXPECT_EQ(Config::findKey("ignorePath"), 43);
     EXPECT_EQ(Config::findKey("canvaswidth"), -1);
     EXPECT_EQ(Config::findKey(""), -1);
     EXPECT_STREQ(Config::helpText(25), "Feel free to raise the FPS cap, though the minimum value is 30.");
     EXPECT_STREQ(Config::helpText(5),
                  "Determines the color scheme of Velmora itself. Define new skins in data/skins.zt.");
-    EXPECT_STREQ(Config::helpText(26), "");
-    EXPECT_STREQ(Config::helpText(43), "");
+    EXPECT_STREQ(Config::helpText(27), "");
+    EXPECT_STREQ(Config::helpText(44), "");
     for (int key = 0; key < Config::kKeyCount; ++key) {
         EXPECT_EQ(Config::findKey(Config::keyName(key)), key);
         EXPECT_EQ(key < Config::kMenuKeyCount, Config::helpText(key)[0] != '\0') << key;
@@ -338,11 +339,11 @@ TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_EQ(config.intField(5), nullptr);
     EXPECT_EQ(config.unsignedField(21), &config.messageDuration);
     EXPECT_EQ(config.boolField(24), &config.newsUpdates);
-    EXPECT_EQ(config.colorField(35), &config.fontKeyColorOverride);
-    EXPECT_EQ(config.stringField(40), &config.baseImagePath);
-    EXPECT_EQ(config.listField(42), &config.ignorePath);
+    EXPECT_EQ(config.colorField(36), &config.fontKeyColorOverride);
+    EXPECT_EQ(config.stringField(41), &config.baseImagePath);
+    EXPECT_EQ(config.listField(43), &config.ignorePath);
     EXPECT_EQ(config.intField(-1), nullptr);
-    EXPECT_EQ(Config::keyType(28), Config::KeyType::Color);
+    EXPECT_EQ(Config::keyType(29), Config::KeyType::Color);
 }
 
 // init() and save() on real files: the working folder is the data root of the virtual file system.
