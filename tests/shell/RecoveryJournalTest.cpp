@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -201,7 +202,10 @@ int matchingStep(const SessionLog& log, int steps, std::uint64_t hash, std::int6
         const SessionLog::Step& s = log.step[i];
         if (s.chain[s.depth] != hash) continue;
         const std::int64_t until = i + 1 < steps ? log.step[i + 1].endedMs : killedMs;
-        return until >= killedMs - kDelaySeconds * 1000 ? i : -2;
+        if (until >= killedMs - kDelaySeconds * 1000) return i;
+        std::printf("step %d of %d current until %lld, killed at %lld\n", i, steps,
+                    static_cast<long long>(until), static_cast<long long>(killedMs));
+        return -2;
     }
     return -1;
 }
@@ -273,6 +277,208 @@ TEST_F(RecoveryJournalTest, KilledSessionsComeBackWithTheirUndoChain) {
     std::printf("[ journal  ] %d kills, %d recovered through the dialog, %d undo steps checked\n", rounds,
                 recoveredRounds, undoSteps);
     EXPECT_GT(recoveredRounds, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The journal in one process: edits, then the journal's frames as a crash would leave them.
+class JournalFaults : public RecoveryJournalTest {
+protected:
+    void TearDown() override {
+        vp_.reset();
+        if (mounted_) umount2((folder().path() / "recovery").c_str(), MNT_DETACH);
+        RecoveryJournalTest::TearDown();
+    }
+    void edit(int x, int y) {
+        clickCell({CProgram::kSidebarWidth + x, y});
+    }
+    // Lets the journal take the edits and waits until they are on disk.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            runFrames(1, static_cast<std::uint32_t>(kDelaySeconds) * 1000);
+            vp_->journal()->waitForWriter();
+        }
+    }
+    std::vector<fs::path> journals() const {
+        std::vector<fs::path> files;
+        if (!fs::exists(folder().path() / "recovery")) return files;
+        for (const auto& e : fs::directory_iterator(folder().path() / "recovery")) {
+            if (e.path().extension() == ".vlj") files.push_back(e.path());
+        }
+        return files;
+    }
+    // The journals as a crash leaves them: the program goes without its orderly clean-up.
+    void crash() {
+        const fs::path saved = folder().path() / "saved-journals";
+        fs::create_directories(saved);
+        for (const fs::path& file : journals()) fs::copy_file(file, saved / file.filename());
+        vp_.reset();
+        for (const auto& e : fs::directory_iterator(saved)) {
+            fs::copy_file(e.path(), folder().path() / "recovery" / e.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        }
+        fs::remove_all(saved);
+    }
+    // A private tmpfs as the recovery folder; false where mounting is not allowed.
+    bool mountRecovery(const std::string& options) {
+        const fs::path at = folder().path() / "recovery";
+        fs::create_directories(at);
+        const std::string command = "mount -t tmpfs -o " + options + " tmpfs '" + at.string() + "' 2>/dev/null";
+        mounted_ = std::system(command.c_str()) == 0;
+        return mounted_;
+    }
+    int logCount(int level, const std::string& text) {
+        int n = 0;
+        for (const std::string& m : messages(level)) n += m.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    int errorsLogged(const std::string& text) { return logCount(JLog::ERROR, text); }
+    bool mounted_ = false;
+};
+
+TEST_F(JournalFaults, TornTailDropsOnlyTheLastFrame) {
+    vp_->startJournal();
+    std::vector<std::uint64_t> states;
+    std::vector<std::uintmax_t> sizes;
+    for (int i = 0; i < 4; ++i) {
+        edit(2 + i, 3);
+        settle();
+        ASSERT_EQ(journals().size(), 1u);
+        states.push_back(imageHash(art()));
+        sizes.push_back(fs::file_size(journals()[0]));
+    }
+    const fs::path file = journals()[0];
+    crash();
+    // Cut inside the last frame at several places: the image of the frame before comes back.
+    for (std::uintmax_t cut : {sizes[2] + 1, (sizes[2] + sizes[3]) / 2, sizes[3] - 1}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(sizes[3]));
+        const std::string whole = TempFolder::read(file);
+        const int warned = logCount(JLog::WARNING, "bytes after the last whole frame dropped");
+        fs::resize_file(file, cut);
+        restartProgram();
+        ASSERT_TRUE(vp_->program()->confirmOpen());
+        EXPECT_EQ(vp_->confirm()->text(), "Recover 1 unsaved image?");
+        tapKey(SDLK_RETURN);
+        EXPECT_EQ(imageHash(art()), states[2]);
+        EXPECT_EQ(logCount(JLog::WARNING, "bytes after the last whole frame dropped"), warned + 1);
+        tapKey(SDLK_z, KMOD_CTRL);
+        EXPECT_EQ(imageHash(art()), states[1]);
+        vp_->journal()->waitForWriter();
+        // The orderly exit clears the recovered image's journal; the torn file went at the recovery.
+        vp_.reset();
+        EXPECT_TRUE(journals().empty());
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << whole;
+    }
+}
+
+struct FaultCase {
+    const char* name;
+    const char* mountOptions;  // the recovery folder as a private tmpfs
+    bool fill;                 // filled to the last byte first
+};
+
+class JournalWriteFaults : public JournalFaults, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(JournalWriteFaults, ReportedOnceAndEditingGoesOn) {
+    if (!mountRecovery(GetParam().mountOptions)) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    if (GetParam().fill) {
+        std::ofstream filler(folder().path() / "recovery" / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+        }
+    }
+    vp_->startJournal();
+    edit(2, 2);
+    settle();
+    EXPECT_EQ(vp_->message()->text().rfind("Recovery journal NOT written: ", 0), 0u) << vp_->message()->text();
+    EXPECT_EQ(errorsLogged("Recovery journal not written: "), 1);
+    // The next edits fail the same way, unreported; the image takes them all.
+    for (int i = 0; i < 3; ++i) {
+        edit(3 + i, 2);
+        runFrames(1, 6000);
+        settle();
+    }
+    EXPECT_EQ(errorsLogged("Recovery journal not written: "), 1);
+    EXPECT_EQ(art().history().recordCount(), 4);
+    EXPECT_TRUE(journals().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JournalWriteFaults,
+                         ::testing::Values(FaultCase{"FullDisk", "size=64k", true},
+                                           FaultCase{"ReadOnlyFolder", "ro,size=64k", false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(JournalFaults, ParkedAndEditedImagesComeBackUnderTheirNames) {
+    ASSERT_TRUE(writeVlFile(folder() / "images/first.vl", {ImageLayer(20, 10, blankImageCell(colorBlack))}, "test"));
+    restartProgram();
+    edit(1, 1);  // the unnamed start-up image
+    const std::uint64_t unnamed = imageHash(art());
+    ASSERT_TRUE(images().openEntry(entryOf("images/first.vl")));
+    runFrames(1);
+    edit(4, 4);
+    edit(5, 4);
+    const std::uint64_t first = imageHash(art());
+    settle();
+    EXPECT_EQ(journals().size(), 2u);
+    crash();
+    restartProgram();
+    ASSERT_TRUE(vp_->program()->confirmOpen());
+    EXPECT_EQ(vp_->confirm()->text(), "Recover 2 unsaved images?");
+    tapKey(SDLK_RETURN);
+    EXPECT_EQ(imageHash(art()), unnamed);
+    EXPECT_TRUE(images().current()->entry.isUnnamed());
+    ASSERT_TRUE(images().openEntry(entryOf("images/first.vl")));
+    runFrames(1);
+    EXPECT_EQ(imageHash(art()), first);
+    EXPECT_TRUE(images().currentHasUnsavedChanges());
+    tapKey(SDLK_z, KMOD_CTRL);
+    tapKey(SDLK_z, KMOD_CTRL);
+    EXPECT_EQ(art().history().position(), 0);
+    // Saving the image clears its journal; the other image's stays.
+    tapKey(SDLK_s, KMOD_CTRL);
+    settle();
+    runFrames(2, 600);
+    vp_->journal()->waitForWriter();
+    EXPECT_EQ(journals().size(), 1u);
+}
+
+TEST_F(JournalFaults, DiscardKeepsOneCopyAndExitWithoutTheImagesClearsTheJournal) {
+    vp_->startJournal();
+    edit(2, 2);
+    settle();
+    crash();
+    restartProgram();
+    ASSERT_TRUE(vp_->program()->confirmOpen());
+    tapKey(SDLK_ESCAPE);
+    EXPECT_FALSE(vp_->program()->confirmOpen());
+    EXPECT_TRUE(journals().empty());
+    auto discarded = [this] {
+        std::vector<fs::path> folders;
+        for (const auto& e : fs::directory_iterator(folder().path() / "recovery")) {
+            if (e.is_directory() && e.path().filename().string().rfind("discarded-", 0) == 0)
+                folders.push_back(e.path());
+        }
+        return folders;
+    };
+    ASSERT_EQ(discarded().size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(discarded()[0]), fs::directory_iterator()), 1);
+
+    // Confirming the exit with an unsaved image leaves no journal behind.
+    std::optional<int> leftWith;
+    vp_->program()->setExit([&](int code) { leftWith = code; }, [&](int code) { leftWith = code; });
+    edit(3, 3);
+    settle();
+    EXPECT_EQ(journals().size(), 1u);
+    pushQuit();
+    runFrames(1);
+    ASSERT_TRUE(vp_->program()->confirmOpen());
+    tapKey(SDLK_RETURN);
+    EXPECT_EQ(leftWith, 0);
+    EXPECT_TRUE(journals().empty());
+    EXPECT_EQ(discarded().size(), 1u);
 }
 
 }  // namespace
