@@ -152,8 +152,9 @@ bool decodeRecord(Reader& in, std::int64_t& number, UndoHistory::Record& r) {
     r.newHeight = in.i32();
     const std::uint64_t count = in.u32();
     if (count > in.left() / kRecordCellBytes) return in.fail();
-    r.cells.resize(static_cast<std::size_t>(count));
-    for (UndoCellEntry& e : r.cells) {
+    std::vector<UndoCellEntry>& cells = r.cells.edit();
+    cells.resize(static_cast<std::size_t>(count));
+    for (UndoCellEntry& e : cells) {
         e.pos.x = static_cast<int>(in.u16());
         e.pos.y = static_cast<int>(in.u16());
         e.layer = static_cast<std::int32_t>(in.u8());
@@ -288,8 +289,9 @@ bool inflatePayload(std::string_view compressed, std::uint64_t rawLength, std::s
 
 }  // namespace
 
-std::string encodeJournalFrame(const JournalFrame& frame) {
-    const std::string payload = encodePayload(frame);
+std::string encodeJournalFrame(const JournalFrame& frame) { return frameJournalPayload(encodePayload(frame)); }
+
+std::string frameJournalPayload(std::string_view payload) {
     // Level 1: the writer keeps up with large edits, and tiles of one colour still shrink a hundredfold.
     uLongf bound = compressBound(static_cast<uLong>(payload.size()));
     std::string out(kFrameHead + bound + kFrameTail, '\0');

@@ -58,6 +58,8 @@ struct JournalFrame {
 
 // The framed, compressed and checked bytes of one frame.
 std::string encodeJournalFrame(const JournalFrame& frame);
+// The same framing around records already encoded (the fuzz harness reaches the record reader so).
+std::string frameJournalPayload(std::string_view payload);
 
 struct JournalLayer {
     int fileLayer = -1;                      // the file's layer this one starts from; -1: blank

@@ -10,10 +10,12 @@ JournalTile tileOf(const ImageLayer& grid, int layer, int tx, int ty) {
     const int y0 = ty * kJournalTileSide;
     const int w = std::min(kJournalTileSide, grid.width() - x0);
     const int h = std::min(kJournalTileSide, grid.height() - y0);
-    tile.cells.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    tile.cells.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     // Layers are stored column by column: each column of the tile is one run of cells.
-    for (int x = 0; x < w; ++x)
-        std::copy_n(&grid(x0 + x, y0), h, tile.cells.begin() + static_cast<std::ptrdiff_t>(x) * h);
+    for (int x = 0; x < w; ++x) {
+        const XCell* column = &grid(x0 + x, y0);
+        tile.cells.insert(tile.cells.end(), column, column + h);
+    }
     return tile;
 }
 

@@ -91,7 +91,7 @@ void UndoHistory::actionChangedCell(const UndoCellEntry& entry, bool sameAction)
                 "Appending cell change to non-cell undo record (forgot to call actionComplete())",
                 "UndoHistory::actionChangedCell()");
         }
-        records_[static_cast<std::size_t>(position_)].cells.push_back(entry);
+        records_[static_cast<std::size_t>(position_)].cells.edit().push_back(entry);
         noteTile(entry);
         return;
     }
@@ -100,7 +100,7 @@ void UndoHistory::actionChangedCell(const UndoCellEntry& entry, bool sameAction)
     Record& record = records_.emplace_back();
     record.type = CELL;
     record.action = actionCounter_;
-    record.cells.push_back(entry);
+    record.cells.edit().push_back(entry);
     noteTile(entry);
     cellActionPending_ = true;
     ++changeCount_;
@@ -109,7 +109,7 @@ void UndoHistory::actionChangedCell(const UndoCellEntry& entry, bool sameAction)
 void UndoHistory::actionChangedCells(const UndoCellEntry* entries, std::size_t n, bool sameAction) {
     if (n == 0) return;
     actionChangedCell(entries[0], sameAction);
-    auto& cells = records_[static_cast<std::size_t>(position_)].cells;
+    auto& cells = records_[static_cast<std::size_t>(position_)].cells.edit();
     cells.insert(cells.end(), entries + 1, entries + n);
     // A span of one layer: consecutive entries mostly share a tile, so the map is written once per tile.
     int lastTile = -1;
@@ -128,7 +128,7 @@ void UndoHistory::actionComplete() {
     if (cellActionPending_ && position_ < recordCount()) {
         // A long stroke grew its list by doubling; the history keeps it for a long time, so give back
         // the unused room when it is a real part of it (a shrink copies the whole list).
-        auto& cells = records_[static_cast<std::size_t>(position_)].cells;
+        auto& cells = records_[static_cast<std::size_t>(position_)].cells.edit();
         if (cells.capacity() - cells.size() > cells.capacity() / 8) cells.shrink_to_fit();
     }
     ++position_;
@@ -175,9 +175,10 @@ void UndoHistory::replay(Record& record, UndoTarget& target, bool forward) {
     switch (record.type) {
         case CELL:
             if (forward) {
-                for (UndoCellEntry& e : record.cells) target.swapCell(e.layer, e.pos.x, e.pos.y, e.cell);
+                for (UndoCellEntry& e : record.cells.edit()) target.swapCell(e.layer, e.pos.x, e.pos.y, e.cell);
             } else {
-                for (auto e = record.cells.rbegin(); e != record.cells.rend(); ++e) {
+                auto& cells = record.cells.edit();
+                for (auto e = cells.rbegin(); e != cells.rend(); ++e) {
                     target.swapCell(e->layer, e->pos.x, e->pos.y, e->cell);
                 }
             }

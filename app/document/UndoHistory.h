@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/document/UndoTarget.h"
@@ -22,6 +23,30 @@ struct UndoCellEntry {
     XPoint pos{0, 0};  // image cell
     XCell cell;        // the content before the change; replay swaps it with the layer's content
     std::int32_t layer = 0;
+};
+
+// The cell entries of one record, shared by copies of the record (the recovery journal's writer holds
+// one while it encodes it) and copied before any change while shared, so a record handed to another
+// thread never changes under it and the hand-over copies nothing.
+class UndoCells {
+public:
+    std::size_t size() const { return cells_ ? cells_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const UndoCellEntry& operator[](std::size_t i) const { return (*cells_)[i]; }
+    const UndoCellEntry* begin() const { return cells_ ? cells_->data() : nullptr; }
+    const UndoCellEntry* end() const { return cells_ ? cells_->data() + cells_->size() : nullptr; }
+    // The entries for changing: this record's own, copied first when another holder shares them.
+    std::vector<UndoCellEntry>& edit() {
+        if (!cells_) {
+            cells_ = std::make_shared<std::vector<UndoCellEntry>>();
+        } else if (cells_.use_count() > 1) {
+            cells_ = std::make_shared<std::vector<UndoCellEntry>>(*cells_);
+        }
+        return *cells_;
+    }
+
+private:
+    std::shared_ptr<std::vector<UndoCellEntry>> cells_;
 };
 
 class UndoHistory {
@@ -44,7 +69,7 @@ public:
     struct Record {
         Type type = CELL;
         int action = 0;
-        std::vector<UndoCellEntry> cells;  // CELL only
+        UndoCells cells;                   // CELL only
         int first = -1;                    // layer index; LAYER_ACTIVE: old index; RESIZE: old width
         int second = -1;                   // LAYER_ACTIVE: new index; RESIZE: old height
         int newWidth = 0;                  // RESIZE only

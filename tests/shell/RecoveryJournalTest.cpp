@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDelaySeconds = 1;
+constexpr int kDelaySeconds = 2;
 constexpr int kMaxChain = 160;
 constexpr int kMaxSteps = 400;
 const char* const kPicture = "images/pic.vl";
