@@ -24,13 +24,15 @@ constexpr Row kEditing[] = {
     {12, "Shift Interval - H", W::Text, 4}, {13, "               - S", W::Text, 4},
     {14, "               - V", W::Text, 4}, {15, "Oval from Center", W::YesNo, 3},
     {16, "Paste-flip ASCII", W::YesNo, 3},  {kUndoHistory, "Undo History", W::Text, 5},
-    {18, "Autosave Frequency", W::Text, 4}, {kRecoveryDelay, "Recovery Delay", W::Text, 4}};
+    {18, "Autosave Frequency", W::Text, 4}};
 constexpr Row kBehavior[] = {{19, "Selected Glyph ID", W::YesNo, 3},
                              {20, "Glyph ID Duration", W::Text, 4},
                              {21, "Message Duration", W::Text, 4},
                              {22, "Confirm Unsaved", W::YesNo, 3}};
 constexpr Row kBrowser[] = {{23, "Scroll Rate", W::Text, 4}};
-constexpr Row kProgram[] = {{24, "Check Version", W::YesNo, 3}, {kFpsCap, "FPS Cap", W::Text, 4}};
+constexpr Row kProgram[] = {{24, "Check Version", W::YesNo, 3},
+                             {kFpsCap, "FPS Cap", W::Text, 4},
+                             {kRecoveryDelay, "Recovery Delay", W::Text, 4}};
 
 constexpr std::array<Section, 10> kSections = {{
     {"View", kView},

@@ -258,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Behavior", 2, 35, "Behavior"}, LayoutCase{"ConfirmUnsaved", 3, 40, "Confirm Unsaved"},
         LayoutCase{"Browser", 2, 42, "Browser"}, LayoutCase{"Program", 2, 46, "Program"},
         LayoutCase{"FpsCap", 3, 49, "FPS Cap"}, LayoutCase{"FpsValue", 23, 49, "30"},
+        LayoutCase{"RecoveryDelay", 3, 50, "Recovery Delay"}, LayoutCase{"RecoveryDelayValue", 23, 50, "3"},
         // The brackets: corner, side and bottom line of the View section.
         LayoutCase{"Brackets", 1, 1, "\xDA"}, LayoutCase{"Side", 1, 2, "\xB3"},
         LayoutCase{"Bottom", 1, 4, "\xC0\xC4Height\xC4"}),

@@ -11,15 +11,15 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-TEST(OptionRows, TenSectionsHoldTheFirst26KeysOnceEachInOrder) {
+TEST(OptionRows, TenSectionsHoldTheFirst27KeysOnceEachInOrder) {
     const auto sections = OptionRows::sections();
     ASSERT_EQ(sections.size(), 10u);
     int expected = 0;
     for (const OptionRows::Section& section : sections) {
         for (const OptionRows::Row& row : section.rows) EXPECT_EQ(row.key, expected++) << section.title;
     }
-    EXPECT_EQ(expected, 26);
-    const int labelRows[] = {2, 3, 0, 0, 0, 4, 7, 4, 1, 2};
+    EXPECT_EQ(expected, 27);
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 7, 4, 1, 3};
     for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
 }
 
@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ShiftVZero", 14, 0, 1}, LimitCase{"UndoZero", 17, 0, 0},
                       LimitCase{"AutosaveZero", 18, 0, 0}, LimitCase{"BrowserZero", 23, 0, 1},
                       LimitCase{"FpsLow", 25, 20, 30}, LimitCase{"FpsHigh", 25, 144, 144},
+                      LimitCase{"RecoveryOff", 26, 0, 0}, LimitCase{"RecoveryHigh", 26, 9999, 600},
                       LimitCase{"ColourHasNoRule", 4, 5, std::nullopt},
                       LimitCase{"SwitchHasNoRule", 11, 1, std::nullopt},
                       LimitCase{"BeyondTheMenu", 30, 1, std::nullopt}),
