@@ -1,6 +1,5 @@
 #include "app/document/JournalWriter.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,10 +17,6 @@ namespace {
 const char* const kContext = "JournalWriter";
 
 std::string errnoText(int error) { return std::strerror(error); }
-
-bool endsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
 
 // Appends with every step checked; on failure the file is cut back to its old length.
 bool appendBytes(const std::string& path, const std::string& bytes, std::string& why) {
@@ -96,14 +91,6 @@ void JournalWriter::remove(const std::string& key) {
     wake_.notify_one();
 }
 
-void JournalWriter::removeAll() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({Job::REMOVE_ALL, {}, {}});
-    }
-    wake_.notify_one();
-}
-
 bool JournalWriter::idle() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return jobs_.empty() && !busy_;
@@ -161,17 +148,6 @@ void JournalWriter::write(Job& job) {
     if (job.kind == Job::REMOVE) {
         ::unlink(path.c_str());
         sizes_.erase(job.key);
-        return;
-    }
-    if (job.kind == Job::REMOVE_ALL) {
-        if (DIR* dir = ::opendir(folder_.c_str())) {
-            while (const dirent* e = ::readdir(dir)) {
-                const std::string name = e->d_name;
-                if (endsWith(name, ".vlj")) ::unlink((folder_ + name).c_str());
-            }
-            ::closedir(dir);
-        }
-        sizes_.clear();
         return;
     }
     const bool fresh = job.frame.fresh;

@@ -1,7 +1,7 @@
 // JournalWriter: the thread that writes the recovery journals (JournalFormat.h) of the unsaved images,
 // one file "<key>.vlj" per image in one folder, so that encoding, compressing and writing never cost
 // the main thread a frame. Jobs run in the order they were queued: a frame appended to its image's
-// file (a fresh frame replaces the file), a file removed, or every journal removed. Each append is
+// file (a fresh frame replaces the file) or a file removed. Each append is
 // flushed to disk before the next job; a journal that has grown to several times its fresh size is
 // compacted to one fresh frame in a new file that is renamed over it.
 // Errors: a failed write (a full disk, a folder that cannot be written) leaves the file as it was
@@ -34,8 +34,6 @@ public:
 
     void append(const std::string& key, JournalFrame frame);
     void remove(const std::string& key);
-    // Removes every journal of the folder, this process's and older ones alike.
-    void removeAll();
     // No job queued or running.
     bool idle() const;
     // Waits until idle().
@@ -53,7 +51,7 @@ public:
 
 private:
     struct Job {
-        enum Kind { APPEND, REMOVE, REMOVE_ALL } kind = APPEND;
+        enum Kind { APPEND, REMOVE } kind = APPEND;
         std::string key;
         JournalFrame frame;
     };

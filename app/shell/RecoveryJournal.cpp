@@ -167,9 +167,13 @@ void RecoveryJournal::recover() {
     bool editedTaken = false;
     int recovered = 0;
     CPathButton* first = nullptr;
+    std::vector<std::string> refused;
     for (const Leftover& leftover : leftovers_) {
         CPathButton* entry = restoreImage(leftover, editedTaken);
-        if (entry == nullptr) continue;
+        if (entry == nullptr) {
+            refused.push_back(leftover.file);
+            continue;
+        }
         ++recovered;
         if (first == nullptr) first = entry;
     }
@@ -182,14 +186,22 @@ void RecoveryJournal::recover() {
         flushEdited();
         sweep();
     }
-    for (const Leftover& leftover : leftovers_) writer_.remove(leftover.file.substr(0, leftover.file.size() - 4));
+    for (const Leftover& leftover : leftovers_) {
+        if (std::find(refused.begin(), refused.end(), leftover.file) == refused.end())
+            writer_.remove(leftover.file.substr(0, leftover.file.size() - 4));
+    }
+    // A journal that could not be used is kept where discarded ones go, not offered again.
+    if (!refused.empty()) {
+        const std::string kept = moveToDiscarded(refused, false);
+        VOK::log().warning(std::to_string(refused.size()) + " recovery journals kept in \"" + kept + "\"", kContext);
+    }
     leftovers_.clear();
     if (message_) message_("Recovered " + imageCountText(recovered));
 }
 
-void RecoveryJournal::discard() {
+std::string RecoveryJournal::moveToDiscarded(const std::vector<std::string>& files, bool replacePrevious) {
     for (const std::string& name : filesIn(folder_)) {
-        if (name.rfind("discarded-", 0) != 0) continue;
+        if (!replacePrevious || name.rfind("discarded-", 0) != 0) continue;
         const std::string old = folder_ + name + "/";
         for (const std::string& file : filesIn(old)) {
             if (file != "." && file != "..") ::unlink((old + file).c_str());
@@ -206,10 +218,17 @@ void RecoveryJournal::discard() {
         VOK::log().error("Cannot create \"" + kept + "\" (" + std::strerror(errno) + "): discarded journals removed",
                          kContext);
     }
-    for (const Leftover& leftover : leftovers_) {
-        const std::string from = folder_ + leftover.file;
-        if (std::rename(from.c_str(), (kept + leftover.file).c_str()) != 0) ::unlink(from.c_str());
+    for (const std::string& file : files) {
+        const std::string from = folder_ + file;
+        if (std::rename(from.c_str(), (kept + file).c_str()) != 0) ::unlink(from.c_str());
     }
+    return kept;
+}
+
+void RecoveryJournal::discard() {
+    std::vector<std::string> files;
+    for (const Leftover& leftover : leftovers_) files.push_back(leftover.file);
+    const std::string kept = moveToDiscarded(files, true);
     if (message_) message_("Discarded " + imageCountText(leftoverCount()) + ", a copy is in " + kept);
     leftovers_.clear();
 }
@@ -247,7 +266,8 @@ void RecoveryJournal::takeEdited(Track& track) {
 }
 
 void RecoveryJournal::flushEdited() {
-    if (!enabled() || library_->art() == nullptr) return;
+    // A reload parks the edited image while it has no library: its images are being dropped anyway.
+    if (!enabled() || library_->art() == nullptr || !library_->hasBrowse()) return;
     CArt& art = *library_->art();
     const CPathButton& current = *library_->images().current();
     Track& track = trackOf(art.history());
@@ -300,7 +320,7 @@ void RecoveryJournal::frame(std::uint32_t now) {
     }
     report();
     CArt* art = library_->art();
-    if (art == nullptr) return;
+    if (art == nullptr || !library_->hasBrowse()) return;
     const CPathButton& current = *library_->images().current();
     UndoHistory& history = art->history();
     Track& track = trackOf(history);

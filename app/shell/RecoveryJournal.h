@@ -8,7 +8,9 @@
 // loses its journal. A journal belongs to one image history, under the key "<pid>-<start>-<serial>".
 // At start-up findLeftovers() reads the journals no running process owns; recover() puts the images
 // back into the library (under their paths, unnamed ones unnamed, with their undo records, unsaved),
-// discard() moves the files to "recovery/discarded-<date>/" after removing the previous such folder.
+// discard() moves the files to "recovery/discarded-<date>/" after removing the previous such folder;
+// a journal that cannot be used (its base file changed) goes there too, so it is never offered again
+// and never lost.
 // Ownership: owned by the program object; borrows the image library, which outlives it.
 // Errors: a journal that cannot be written is reported once on the message line (and in run.log by
 // the writer); editing goes on. A journal that cannot be read or whose base file changed is logged as
@@ -80,6 +82,9 @@ private:
     void takeEdited(Track& track);
     void sweep();
     void report();
+    // Moves journal files into "discarded-<date>/", after removing the earlier such folders when
+    // `replacePrevious`; the folder's path.
+    std::string moveToDiscarded(const std::vector<std::string>& files, bool replacePrevious);
     // The entry now holding the image, or nullptr when it was left out.
     CPathButton* restoreImage(const Leftover& leftover, bool& editedTaken);
 

@@ -481,4 +481,42 @@ TEST_F(JournalFaults, DiscardKeepsOneCopyAndExitWithoutTheImagesClearsTheJournal
     EXPECT_EQ(discarded().size(), 1u);
 }
 
+TEST_F(JournalFaults, AJournalOverAChangedFileIsKeptAsideNotApplied) {
+    ASSERT_TRUE(writeVlFile(folder() / kPicture, {ImageLayer(20, 10, blankImageCell(colorBlack))}, "test"));
+    restartProgram();
+    ASSERT_TRUE(images().openEntry(entryOf(kPicture)));
+    runFrames(1);
+    edit(2, 2);
+    settle();
+    crash();
+    // Another program rewrites the file after the journal began.
+    ASSERT_TRUE(writeVlFile(folder() / kPicture, {ImageLayer(20, 11, blankImageCell(colorBlack))}, "test"));
+    restartProgram();
+    ASSERT_TRUE(vp_->program()->confirmOpen());
+    tapKey(SDLK_RETURN);
+    EXPECT_EQ(errorsLogged("which has changed since: image not recovered"), 1);
+    EXPECT_FALSE(images().currentHasUnsavedChanges());
+    EXPECT_TRUE(journals().empty());
+    int kept = 0;
+    for (const auto& e : fs::recursive_directory_iterator(folder().path() / "recovery"))
+        kept += e.path().extension() == ".vlj" ? 1 : 0;
+    EXPECT_EQ(kept, 1);
+}
+
+// A reload while the journal runs parks the edited image with no library behind it; the discarded
+// images lose their journals.
+TEST_F(JournalFaults, ReloadDropsTheJournalsOfTheDiscardedImages) {
+    vp_->startJournal();
+    edit(2, 2);
+    settle();
+    ASSERT_EQ(journals().size(), 1u);
+    tapKey(SDLK_TAB);
+    tapKey(SDLK_r, KMOD_SHIFT | KMOD_CTRL);
+    if (vp_->program()->confirmOpen()) tapKey(SDLK_RETURN);
+    runFrames(40, 16);
+    vp_->journal()->waitForWriter();
+    EXPECT_FALSE(images().currentHasUnsavedChanges());
+    EXPECT_TRUE(journals().empty());
+}
+
 }  // namespace
