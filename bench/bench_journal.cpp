@@ -49,7 +49,8 @@ struct Scene {
             ImageLayer& cells = image->layer(i)->cells;
             for (int x = 0; x < kSide; ++x) {
                 for (int y = 0; y < kSide; ++y) {
-                    if ((x + y + i) % 3 == 0) cells(x, y) = imageCell(33 + (x * 7 + y + i) % 90, {200, 0, 0}, {0, 0, 40});
+                    if ((x + y + i) % 3 == 0)
+                        cells(x, y) = imageCell(33 + (x * 7 + y + i) % 90, {200, 0, 0}, {0, 0, 40});
                 }
             }
         }

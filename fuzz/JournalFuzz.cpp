@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (layer.width() != image->width || layer.height() != image->height) __builtin_trap();
         }
         const JournalHistory history = journalHistory(*image);
-        if (history.position < 0 || history.position > static_cast<int>(history.records.size())) __builtin_trap();
+        if (history.position < 0 || history.position > static_cast<int>(history.records.size()))
+            __builtin_trap();
         std::optional<JournalImage> again = readJournal(encodeJournalFrame(compactedFrame(*image)));
         if (!again || again->width != image->width || again->height != image->height ||
             again->layers.size() != image->layers.size() || again->records.size() != image->records.size() ||

@@ -238,8 +238,10 @@ void CArt::swapCell(int layerIndex, int x, int y, XCell& cell) {
     if (!target->contains(x, y)) return;
     std::swap(target->cells(x, y), cell);
     UndoHistory::TileMap& tiles = flags_[static_cast<std::size_t>(layerIndex)].changedTiles;
-    if (tiles.empty()) tiles.assign(static_cast<std::size_t>(UndoHistory::kTileStride) * UndoHistory::kTileStride, 0);
-    if (x < UndoHistory::kTileSide * UndoHistory::kTileStride && y < UndoHistory::kTileSide * UndoHistory::kTileStride)
+    if (tiles.empty())
+        tiles.assign(static_cast<std::size_t>(UndoHistory::kTileStride) * UndoHistory::kTileStride, 0);
+    if (x < UndoHistory::kTileSide * UndoHistory::kTileStride &&
+        y < UndoHistory::kTileSide * UndoHistory::kTileStride)
         tiles[static_cast<std::size_t>(UndoHistory::tileIndex(x, y))] = 1;
 }
 

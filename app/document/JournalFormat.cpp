@@ -10,9 +10,9 @@
 namespace {
 
 constexpr char kMagic[4] = {'V', 'J', 'F', '1'};
-constexpr std::size_t kFrameHead = 12;  // magic, compressed length, raw length
-constexpr std::size_t kFrameTail = 4;   // CRC-32
-constexpr std::size_t kCellBytes = 8;   // glyph uint16, fore r g b, back r g b
+constexpr std::size_t kFrameHead = 12;                    // magic, compressed length, raw length
+constexpr std::size_t kFrameTail = 4;                     // CRC-32
+constexpr std::size_t kCellBytes = 8;                     // glyph uint16, fore r g b, back r g b
 constexpr std::size_t kRecordCellBytes = 5 + kCellBytes;  // x, y uint16, layer uint8, cell
 // zlib's deflate cannot shrink data by more than about 1:1032; a raw length beyond that is forged.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
@@ -281,15 +281,17 @@ bool mergePayload(std::string_view payload, JournalImage& image, bool first) {
 bool inflatePayload(std::string_view compressed, std::uint64_t rawLength, std::string& out) {
     out.assign(static_cast<std::size_t>(rawLength), '\0');
     uLongf length = static_cast<uLongf>(rawLength);
-    const int code = uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                                reinterpret_cast<const Bytef*>(compressed.data()),
-                                static_cast<uLong>(compressed.size()));
+    const int code =
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                   reinterpret_cast<const Bytef*>(compressed.data()), static_cast<uLong>(compressed.size()));
     return code == Z_OK && length == rawLength;
 }
 
 }  // namespace
 
-std::string encodeJournalFrame(const JournalFrame& frame) { return frameJournalPayload(encodePayload(frame)); }
+std::string encodeJournalFrame(const JournalFrame& frame) {
+    return frameJournalPayload(encodePayload(frame));
+}
 
 std::string frameJournalPayload(std::string_view payload) {
     // Level 1: the writer keeps up with large edits, and tiles of one colour still shrink a hundredfold.
@@ -324,8 +326,8 @@ std::optional<JournalImage> readJournal(std::string_view bytes, std::string* why
         if (compressedLength > rest.size() - kFrameHead - kFrameTail) return stop("torn frame");
         if (rawLength > kMaxRawBytes || rawLength > compressedLength * kMaxInflateRatio + 64)
             return stop("frame length " + std::to_string(rawLength) + " out of range");
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0L, reinterpret_cast<const Bytef*>(rest.data() + 4), static_cast<uInt>(8 + compressedLength)));
+        const auto crc = static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(rest.data() + 4),
+                                                          static_cast<uInt>(8 + compressedLength)));
         if (crc != getLE32(rest.data() + kFrameHead + compressedLength)) return stop("checksum mismatch");
         if (!inflatePayload(rest.substr(kFrameHead, compressedLength), rawLength, payload))
             return stop("broken zlib stream");
@@ -388,7 +390,8 @@ std::vector<ImageLayer> journalLayers(const JournalImage& image, const std::vect
                 continue;
             std::size_t k = 0;
             for (int x = 0; x < w; ++x) {
-                for (int y = 0; y < h; ++y) grid(tx * kJournalTileSide + x, ty * kJournalTileSide + y) = cells[k++];
+                for (int y = 0; y < h; ++y)
+                    grid(tx * kJournalTileSide + x, ty * kJournalTileSide + y) = cells[k++];
             }
         }
         out.push_back(std::move(grid));
@@ -407,8 +410,9 @@ JournalHistory journalHistory(const JournalImage& image) {
         h.first = image.historyEnd;
         return h;
     }
-    for (auto it = image.records.lower_bound(first); it != image.records.end(); ++it) h.records.push_back(it->second);
-    h.position = static_cast<int>(std::clamp<std::int64_t>(image.position - first, 0,
-                                                           static_cast<std::int64_t>(h.records.size())));
+    for (auto it = image.records.lower_bound(first); it != image.records.end(); ++it)
+        h.records.push_back(it->second);
+    h.position = static_cast<int>(
+        std::clamp<std::int64_t>(image.position - first, 0, static_cast<std::int64_t>(h.records.size())));
     return h;
 }

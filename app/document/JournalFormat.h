@@ -4,9 +4,9 @@
 // A frame is written whole or not at all, so a kill in the middle of a write leaves a torn last frame,
 // which the reader drops together with anything after it: what precedes it recovers.
 //
-// The first frame is fresh: it holds the image's path (an unnamed image's ends in "unnamed.vl"), its size and layer flags, and
-// either every tile of every layer, or, when the image was saved before, a reference to its file
-// (size and modification time) plus the tiles that changed since the save. Later frames carry what
+// The first frame is fresh: it holds the image's path (an unnamed image's ends in "unnamed.vl"), its size and
+// layer flags, and either every tile of every layer, or, when the image was saved before, a reference to its
+// file (size and modification time) plus the tiles that changed since the save. Later frames carry what
 // changed: the layer order as a list of the layers' places in the previous frame (-1 for a new layer,
 // whose tiles all follow), the tiles of kTileSide x kTileSide cells that edits touched, and the undo
 // records added or replayed since, each under its number in the image's history, with the history's
@@ -40,15 +40,15 @@ struct JournalTile {
 
 struct JournalFrame {
     bool fresh = false;
-    std::string imagePath;         // the browser entry's path
-    bool fileBase = false;         // fresh only: layers named by `previous` come from the file
-    std::uint64_t fileSize = 0;    // the file's size and modification time (ns) when the frame was taken
+    std::string imagePath;       // the browser entry's path
+    bool fileBase = false;       // fresh only: layers named by `previous` come from the file
+    std::uint64_t fileSize = 0;  // the file's size and modification time (ns) when the frame was taken
     std::int64_t fileTime = 0;
     int width = 0;
     int height = 0;
     int activeLayer = 0;
-    std::vector<int> previous;     // per layer: its index in the previous frame (fresh: in the file), -1 new
-    std::vector<bool> hidden;      // per layer
+    std::vector<int> previous;  // per layer: its index in the previous frame (fresh: in the file), -1 new
+    std::vector<bool> hidden;   // per layer
     std::vector<JournalTile> tiles;
     std::int64_t historyFirst = 0;  // number of the oldest record the history keeps
     std::int64_t historyEnd = 0;    // one past the newest
@@ -62,7 +62,7 @@ std::string encodeJournalFrame(const JournalFrame& frame);
 std::string frameJournalPayload(std::string_view payload);
 
 struct JournalLayer {
-    int fileLayer = -1;                      // the file's layer this one starts from; -1: blank
+    int fileLayer = -1;                       // the file's layer this one starts from; -1: blank
     std::map<int, std::vector<XCell>> tiles;  // by UndoHistory::tileIndex
 };
 
@@ -81,8 +81,8 @@ struct JournalImage {
     std::int64_t historyEnd = 0;
     std::int64_t position = 0;
     std::map<std::int64_t, UndoHistory::Record> records;
-    int frames = 0;                 // whole frames read
-    std::uint64_t wholeBytes = 0;   // bytes of those frames; anything after them was dropped
+    int frames = 0;                // whole frames read
+    std::uint64_t wholeBytes = 0;  // bytes of those frames; anything after them was dropped
 };
 
 std::optional<JournalImage> readJournal(std::string_view bytes, std::string* why = nullptr);

@@ -25,7 +25,8 @@ void addTiles(const ImageLayer& grid, int layer, const UndoHistory::TileMap* cha
     for (int tx = 0; tx < across; ++tx) {
         for (int ty = 0; ty < down; ++ty) {
             if (changed != nullptr &&
-                (changed->empty() || (*changed)[static_cast<std::size_t>(tx * UndoHistory::kTileStride + ty)] == 0))
+                (changed->empty() ||
+                 (*changed)[static_cast<std::size_t>(tx * UndoHistory::kTileStride + ty)] == 0))
                 continue;
             frame.tiles.push_back(tileOf(grid, layer, tx, ty));
         }

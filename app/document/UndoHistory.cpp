@@ -175,7 +175,8 @@ void UndoHistory::replay(Record& record, UndoTarget& target, bool forward) {
     switch (record.type) {
         case CELL:
             if (forward) {
-                for (UndoCellEntry& e : record.cells.edit()) target.swapCell(e.layer, e.pos.x, e.pos.y, e.cell);
+                for (UndoCellEntry& e : record.cells.edit())
+                    target.swapCell(e.layer, e.pos.x, e.pos.y, e.cell);
             } else {
                 auto& cells = record.cells.edit();
                 for (auto e = cells.rbegin(); e != cells.rend(); ++e) {

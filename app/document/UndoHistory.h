@@ -69,10 +69,10 @@ public:
     struct Record {
         Type type = CELL;
         int action = 0;
-        UndoCells cells;                   // CELL only
-        int first = -1;                    // layer index; LAYER_ACTIVE: old index; RESIZE: old width
-        int second = -1;                   // LAYER_ACTIVE: new index; RESIZE: old height
-        int newWidth = 0;                  // RESIZE only
+        UndoCells cells;   // CELL only
+        int first = -1;    // layer index; LAYER_ACTIVE: old index; RESIZE: old width
+        int second = -1;   // LAYER_ACTIVE: new index; RESIZE: old height
+        int newWidth = 0;  // RESIZE only
         int newHeight = 0;
         bool journaled = false;  // false from creation and after every replay until the journal copies it
     };

@@ -76,8 +76,8 @@ RecoveryJournal::RecoveryJournal(std::string folder, ImageLibrary& library, std:
       delaySeconds_(std::move(delaySeconds)),
       message_(std::move(message)),
       writer_(folder_),
-      keyPrefix_(std::to_string(::getpid()) + "-" + std::to_string(static_cast<long long>(std::time(nullptr))) +
-                 "-") {}
+      keyPrefix_(std::to_string(::getpid()) + "-" +
+                 std::to_string(static_cast<long long>(std::time(nullptr))) + "-") {}
 
 RecoveryJournal::~RecoveryJournal() = default;
 
@@ -193,7 +193,8 @@ void RecoveryJournal::recover() {
     // A journal that could not be used is kept where discarded ones go, not offered again.
     if (!refused.empty()) {
         const std::string kept = moveToDiscarded(refused, false);
-        VOK::log().warning(std::to_string(refused.size()) + " recovery journals kept in \"" + kept + "\"", kContext);
+        VOK::log().warning(std::to_string(refused.size()) + " recovery journals kept in \"" + kept + "\"",
+                           kContext);
     }
     leftovers_.clear();
     if (message_) message_("Recovered " + imageCountText(recovered));
@@ -215,8 +216,9 @@ std::string RecoveryJournal::moveToDiscarded(const std::vector<std::string>& fil
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
     const std::string kept = folder_ + "discarded-" + stamp + "/";
     if (::mkdir(kept.c_str(), 0755) != 0 && errno != EEXIST) {
-        VOK::log().error("Cannot create \"" + kept + "\" (" + std::strerror(errno) + "): discarded journals removed",
-                         kContext);
+        VOK::log().error(
+            "Cannot create \"" + kept + "\" (" + std::strerror(errno) + "): discarded journals removed",
+            kContext);
     }
     for (const std::string& file : files) {
         const std::string from = folder_ + file;

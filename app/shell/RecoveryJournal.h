@@ -36,7 +36,8 @@ class RecoveryJournal {
 public:
     using Message = std::function<void(const std::string& text)>;
     // `delaySeconds` is read at every frame (the options menu may change it); 0 keeps no journal.
-    RecoveryJournal(std::string folder, ImageLibrary& library, std::function<int()> delaySeconds, Message message);
+    RecoveryJournal(std::string folder, ImageLibrary& library, std::function<int()> delaySeconds,
+                    Message message);
     // Waits for the writer; the journals stay, unless discardAll() ran.
     ~RecoveryJournal();
     RecoveryJournal(const RecoveryJournal&) = delete;
@@ -63,14 +64,14 @@ public:
 private:
     struct Track {
         std::string key;
-        bool started = false;          // the file holds a fresh frame
-        std::uint64_t change = 0;      // the history's changeCount at the last frame
-        std::uint64_t saves = 0;       // its saveCount
-        std::string path;              // the entry's path at the last frame
+        bool started = false;            // the file holds a fresh frame
+        std::uint64_t change = 0;        // the history's changeCount at the last frame
+        std::uint64_t saves = 0;         // its saveCount
+        std::string path;                // the entry's path at the last frame
         std::uint32_t pendingSince = 0;  // when a change was first seen unjournaled; 0 = none
-        bool seen = false;             // found during the current sweep
-        bool retry = false;            // the last write failed
-        std::uint32_t retryAt = 0;     // no new try before this time
+        bool seen = false;               // found during the current sweep
+        bool retry = false;              // the last write failed
+        std::uint32_t retryAt = 0;       // no new try before this time
     };
     struct Leftover {
         std::string file;

@@ -21,7 +21,8 @@ bool sameRecords(const UndoHistory::Record& a, const UndoHistory::Record& b) {
         a.newWidth != b.newWidth || a.newHeight != b.newHeight || a.cells.size() != b.cells.size())
         return false;
     for (std::size_t i = 0; i < a.cells.size(); ++i) {
-        if (a.cells[i].pos != b.cells[i].pos || a.cells[i].layer != b.cells[i].layer || a.cells[i].cell != b.cells[i].cell)
+        if (a.cells[i].pos != b.cells[i].pos || a.cells[i].layer != b.cells[i].layer ||
+            a.cells[i].cell != b.cells[i].cell)
             return false;
     }
     return true;
@@ -50,7 +51,8 @@ protected:
             const int y = static_cast<int>(random() % static_cast<unsigned>(art->getHeight()));
             XCell& cell = art->layer(layer)->cells(x, y);
             art->history().actionChangedCell({XPoint(x, y), cell, layer}, i > 0);
-            cell = imageCell(static_cast<int>(33 + random() % 90), XColor(static_cast<int>(random() % 256), 1, 2),
+            cell = imageCell(static_cast<int>(33 + random() % 90),
+                             XColor(static_cast<int>(random() % 256), 1, 2),
                              XColor(3, static_cast<int>(random() % 256), 4));
         }
         art->history().actionComplete();
@@ -100,12 +102,14 @@ TEST_P(JournalSession, MergedFramesHoldTheImageAndItsHistory) {
         const std::vector<ImageLayer> layers = journalLayers(*image, {});
         ASSERT_EQ(static_cast<int>(layers.size()), art->layerCount()) << "step " << step;
         for (int i = 0; i < art->layerCount(); ++i)
-            ASSERT_TRUE(sameCells(layers[static_cast<std::size_t>(i)], art->layer(i)->cells)) << "step " << step << " layer " << i;
+            ASSERT_TRUE(sameCells(layers[static_cast<std::size_t>(i)], art->layer(i)->cells))
+                << "step " << step << " layer " << i;
         const JournalHistory recorded = journalHistory(*image);
         ASSERT_EQ(static_cast<int>(recorded.records.size()), history.recordCount()) << "step " << step;
         EXPECT_EQ(recorded.position, history.position());
         for (int r = 0; r < history.recordCount(); ++r)
-            ASSERT_TRUE(sameRecords(recorded.records[static_cast<std::size_t>(r)], history.record(r))) << "record " << r;
+            ASSERT_TRUE(sameRecords(recorded.records[static_cast<std::size_t>(r)], history.record(r)))
+                << "record " << r;
     }
     // One fresh frame of the merged state reads back as the same image.
     std::optional<JournalImage> merged = readJournal(file);
@@ -122,6 +126,21 @@ TEST_P(JournalSession, MergedFramesHoldTheImageAndItsHistory) {
 INSTANTIATE_TEST_SUITE_P(Seeds, JournalSession, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
+// A fresh frame of one layer covered by its one tile of `glyph`.
+JournalFrame oneTileFrame(int width, int height, int glyph) {
+    JournalFrame f;
+    f.fresh = true;
+    f.imagePath = "images/a.vl";
+    f.width = width;
+    f.height = height;
+    f.previous = {-1};
+    f.hidden = {false};
+    f.tiles.push_back({0, 0, 0,
+                       std::vector<XCell>(static_cast<std::size_t>(width * height),
+                                          imageCell(glyph, colorBlack, colorBlack))});
+    return f;
+}
+
 struct ForgedCase {
     const char* name;
     int width, height, layers;
@@ -133,14 +152,7 @@ class ForgedFrame : public ::testing::TestWithParam<ForgedCase> {};
 
 // A good fresh frame, then the forged one: the journal reads as the good frame alone.
 TEST_P(ForgedFrame, RefusedAndEarlierFramesKept) {
-    JournalFrame good;
-    good.fresh = true;
-    good.imagePath = "images/a.vl";
-    good.width = 10;
-    good.height = 5;
-    good.previous = {-1};
-    good.hidden = {false};
-    good.tiles.push_back({0, 0, 0, std::vector<XCell>(50, imageCell('g', colorBlack, colorBlack))});
+    const JournalFrame good = oneTileFrame(10, 5, 'g');
     const ForgedCase& c = GetParam();
     JournalFrame bad;
     bad.imagePath = good.imagePath;
@@ -169,18 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ForgedCase{"TileOfAMissingLayer", 10, 5, 1, {0}, {1, 0, 0, kTileOf50}},
                       ForgedCase{"PreviousLayerMissing", 10, 5, 1, {3}, {0, 0, 0, kTileOf50}},
                       ForgedCase{"TenLayers", 10, 5, 10, std::vector<int>(10, 0), {0, 0, 0, kTileOf50}},
-                      ForgedCase{"LargerThanTheLargestImage", kMaxImageSide + 1, 5, 1, {-1}, {0, 0, 0, kTileOf50}}),
+                      ForgedCase{
+                          "LargerThanTheLargestImage", kMaxImageSide + 1, 5, 1, {-1}, {0, 0, 0, kTileOf50}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(JournalFile, DamageAnywhereKeepsTheWholeFramesBeforeIt) {
-    JournalFrame first;
-    first.fresh = true;
-    first.imagePath = "images/a.vl";
-    first.width = 3;
-    first.height = 2;
-    first.previous = {-1};
-    first.hidden = {false};
-    first.tiles.push_back({0, 0, 0, std::vector<XCell>(6, imageCell('a', colorBlack, colorBlack))});
+    const JournalFrame first = oneTileFrame(3, 2, 'a');
     JournalFrame second = first;
     second.fresh = false;
     second.previous = {0};

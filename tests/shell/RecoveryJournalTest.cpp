@@ -67,8 +67,9 @@ std::uint64_t imageHash(const CArt& art) {
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const XCell& c = cells.at(k);
             mix(static_cast<std::uint64_t>(static_cast<std::int32_t>(c.glyph)) |
-                std::uint64_t{c.fore.r} << 16 | std::uint64_t{c.fore.g} << 24 | std::uint64_t{c.fore.b} << 32 |
-                std::uint64_t{c.back.r} << 40 | std::uint64_t{c.back.g} << 48 | std::uint64_t{c.back.b} << 56);
+                std::uint64_t{c.fore.r} << 16 | std::uint64_t{c.fore.g} << 24 |
+                std::uint64_t{c.fore.b} << 32 | std::uint64_t{c.back.r} << 40 |
+                std::uint64_t{c.back.g} << 48 | std::uint64_t{c.back.b} << 56);
         }
     }
     return h;
@@ -175,8 +176,9 @@ protected:
                 realTap(SDLK_s, KMOD_CTRL);
                 savedDepth = static_cast<int>(chain.size()) - 1;
             } else if (static_cast<int>(chain.size()) < kMaxChain) {
-                const XPoint cell{CProgram::kSidebarWidth + static_cast<int>(random() % std::min(canvasW, 30)),
-                                  static_cast<int>(random() % std::min(canvasH, 30))};
+                const XPoint cell{
+                    CProgram::kSidebarWidth + static_cast<int>(random() % std::min(canvasW, 30)),
+                    static_cast<int>(random() % std::min(canvasH, 30))};
                 // A click on a cell that already shows the brush still records an action: the chain
                 // follows the history, not the cells.
                 const int before = art().history().position();
@@ -189,6 +191,12 @@ protected:
             realFrames(1);
             usleep(10000);
         }
+    }
+
+    std::size_t refusals() {
+        std::size_t n = 0;
+        for (const std::string& m : messages(JLog::ERROR)) n += m.find("has changed since") != std::string::npos;
+        return n;
     }
 
     SessionLog* log_ = nullptr;
@@ -227,7 +235,8 @@ TEST_F(RecoveryJournalTest, KilledSessionsComeBackWithTheirUndoChain) {
         fs::remove_all(folder().path() / "recovery");
         fs::remove(folder().path() / kPicture);
         if (named) {
-            ASSERT_TRUE(writeVlFile(folder() / kPicture, {ImageLayer(30, 20, blankImageCell(colorBlack))}, "test"));
+            ASSERT_TRUE(
+                writeVlFile(folder() / kPicture, {ImageLayer(30, 20, blankImageCell(colorBlack))}, "test"));
         }
         new (log_) SessionLog();
         const unsigned seed = static_cast<unsigned>(random());
@@ -249,13 +258,16 @@ TEST_F(RecoveryJournalTest, KilledSessionsComeBackWithTheirUndoChain) {
         runFrames(1);
         vp_->startJournal();
         runFrames(1);
-        const bool offered = vp_->program()->confirmOpen();
+        bool offered = vp_->program()->confirmOpen();
+        const std::size_t refusedBefore = refusals();
         if (offered) {
             EXPECT_EQ(vp_->confirm()->text(), "Recover 1 unsaved image?");
             tapKey(SDLK_RETURN);
             EXPECT_FALSE(vp_->program()->confirmOpen());
-            ++recoveredRounds;
         }
+        // A kill after a save reached the disk, before the journal learnt of it: the file is newer than
+        // the journal, which is kept aside, and the image comes from the file.
+        if (refusals() != refusedBefore) offered = false;
         if (named && (!offered || images().current()->imagePath() != picturePath())) {
             ASSERT_TRUE(images().openEntry(entryOf(picturePath())));
             runFrames(1);
@@ -265,12 +277,14 @@ TEST_F(RecoveryJournalTest, KilledSessionsComeBackWithTheirUndoChain) {
         ASSERT_NE(step, -1) << "the image is none of the session's states (" << steps << " steps)";
         ASSERT_NE(step, -2) << "the image is older than the recovery delay allows";
         if (!offered) continue;
+        ++recoveredRounds;
         EXPECT_TRUE(images().currentHasUnsavedChanges());
         // Undo steps back through the chain down to the last save.
         const SessionLog::Step& s = log_->step[step];
         for (int d = s.depth - 1; d >= s.savedDepth; --d) {
             tapKey(SDLK_z, KMOD_CTRL);
-            ASSERT_EQ(imageHash(art()), s.chain[d]) << "undo step " << s.depth - d << " of " << s.depth - s.savedDepth;
+            ASSERT_EQ(imageHash(art()), s.chain[d])
+                << "undo step " << s.depth - d << " of " << s.depth - s.savedDepth;
             ++undoSteps;
         }
     }
@@ -291,9 +305,7 @@ protected:
         if (mounted_) umount2((folder().path() / "recovery").c_str(), MNT_DETACH);
         RecoveryJournalTest::TearDown();
     }
-    void edit(int x, int y) {
-        clickCell({CProgram::kSidebarWidth + x, y});
-    }
+    void edit(int x, int y) { clickCell({CProgram::kSidebarWidth + x, y}); }
     // Lets the journal take the edits and waits until they are on disk.
     void settle() {
         for (int i = 0; i < 3; ++i) {
@@ -325,7 +337,8 @@ protected:
     bool mountRecovery(const std::string& options) {
         const fs::path at = folder().path() / "recovery";
         fs::create_directories(at);
-        const std::string command = "mount -t tmpfs -o " + options + " tmpfs '" + at.string() + "' 2>/dev/null";
+        const std::string command =
+            "mount -t tmpfs -o " + options + " tmpfs '" + at.string() + "' 2>/dev/null";
         mounted_ = std::system(command.c_str()) == 0;
         return mounted_;
     }
@@ -393,7 +406,8 @@ TEST_P(JournalWriteFaults, ReportedOnceAndEditingGoesOn) {
     vp_->startJournal();
     edit(2, 2);
     settle();
-    EXPECT_EQ(vp_->message()->text().rfind("Recovery journal NOT written: ", 0), 0u) << vp_->message()->text();
+    EXPECT_EQ(vp_->message()->text().rfind("Recovery journal NOT written: ", 0), 0u)
+        << vp_->message()->text();
     EXPECT_EQ(errorsLogged("Recovery journal not written: "), 1);
     // The next edits fail the same way, unreported; the image takes them all.
     for (int i = 0; i < 3; ++i) {
@@ -412,7 +426,8 @@ INSTANTIATE_TEST_SUITE_P(Table, JournalWriteFaults,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(JournalFaults, ParkedAndEditedImagesComeBackUnderTheirNames) {
-    ASSERT_TRUE(writeVlFile(folder() / "images/first.vl", {ImageLayer(20, 10, blankImageCell(colorBlack))}, "test"));
+    ASSERT_TRUE(
+        writeVlFile(folder() / "images/first.vl", {ImageLayer(20, 10, blankImageCell(colorBlack))}, "test"));
     restartProgram();
     edit(1, 1);  // the unnamed start-up image
     const std::uint64_t unnamed = imageHash(art());
