@@ -80,9 +80,6 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"newsUpdates", &Config::newsUpdates,
      "Checks for a newer version of Velmora on startup and shows a notification."},
     {"fpsCap", &Config::fpsCap, "Feel free to raise the FPS cap, though the minimum value is 30."},
-    {"recoveryDelay", &Config::recoveryDelay,
-     "Seconds within which every edit reaches the recovery journal, from which unsaved images are recovered "
-     "after a crash. Set to 0 to keep no journal."},
     {"ansiMode", &Config::ansiMode, ""},
     {"selectedGlyph", &Config::selectedGlyph, ""},
     {"brushColorFgd", &Config::brushColorFgd, ""},
@@ -100,6 +97,15 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"baseImagePath", &Config::baseImagePath, ""},
     {"exportsToBase", &Config::exportsToBase, ""},
     {"ignorePath", &Config::ignorePath, ""},
+    {"halfBlockMode", &Config::halfBlockMode,
+     "Whether the Cell, Line, Rect, Oval and Fill tools draw half-cell pixels in the foreground color, "
+     "each cell holding an upper and a lower pixel. Toggled with h in paint mode."},
+    {"symmetryMode", &Config::symmetryMode,
+     "Draw mirrored about the image's center lines: 0 off, 1 left-right, 2 top-bottom, 3 both. Mirrored "
+     "glyphs are replaced by their mirror images. Cycled with m in paint mode."},
+    {"recoveryDelay", &Config::recoveryDelay,
+     "Seconds within which every edit reaches the recovery journal, from which unsaved images are recovered "
+     "after a crash. Set to 0 to keep no journal."},
 };
 
 constexpr int kMinCanvasWidth = 42;
@@ -113,8 +119,9 @@ constexpr int kCanvasGridResolution = 9;
 constexpr int kCanvasGridGlyph = 10;
 constexpr int kUndoHistory = 17;
 constexpr int kBrowserScrollRate = 23;
-constexpr int kBrushColorBkg = 30;
-constexpr int kBaseImagePath = 41;
+constexpr int kBrushColorBkg = 29;
+constexpr int kBaseImagePath = 40;
+constexpr int kSymmetryMode = 44;
 
 const char* const kContext = "Config::init()";
 
@@ -231,7 +238,6 @@ void Config::setDefaults() {
     browserScrollRate = 5;
     newsUpdates = true;
     fpsCap = 30;
-    recoveryDelay = 3;
     ansiMode = false;
     selectedGlyph = 32;
     brushColorFgd = XColor(255, 255, 255);
@@ -249,6 +255,9 @@ void Config::setDefaults() {
     baseImagePath = "images";
     exportsToBase = true;
     ignorePath.clear();
+    halfBlockMode = false;
+    symmetryMode = 0;
+    recoveryDelay = 3;
 }
 
 bool Config::init() {
@@ -333,6 +342,10 @@ void Config::store(int key, const std::string& value, int lineNumber) {
             if (key == kCanvasScrollRate || key == kCanvasGridResolution || key == kUndoHistory ||
                 key == kBrowserScrollRate) {
                 atLeast(1, false);
+            }
+            if (key == kSymmetryMode && (number < 0 || number > 3)) {
+                VOK::log().error(name + " out of bounds (0~3), using 0 (off)", kContext);
+                number = 0;
             }
             if (key == kCanvasGridGlyph && (number < 0 || number > 255)) {
                 VOK::log().error(

@@ -1,6 +1,6 @@
 // Config: every user setting of "Velmora.cfg", one field per key, read once at start-up and written back
 // at a normal exit. Other parts read and write the fields directly; the options menu also reaches them by
-// key number (0-42, the file order) through the key table.
+// key number (0-44, the file order) through the key table.
 // Ownership: one process-wide instance (instance()), created before main() and never destroyed, so the
 // exit routine can still save it. Plain values; XColor fields are copied.
 // Errors: nothing here stops the program. Bad lines, unknown keys and out-of-range values are logged
@@ -20,8 +20,12 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 44;
-    static constexpr int kMenuKeyCount = 27;  // keys 0-26 have help texts and sit in the options menu
+    static constexpr int kKeyCount = 46;
+    static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
+    // Keys 43-45 (the draw modes and recoveryDelay), written after the other/auto ones, also have help
+    // and a row.
+    static constexpr int kFirstDrawModeKey = 43;
+    static bool hasHelp(int key) { return key < kMenuKeyCount || (key >= kFirstDrawModeKey && key < kKeyCount); }
     static constexpr const char* kFileName = "Velmora.cfg";
     // The folder "Velmora.cfg" is written to, with its final "/"; "" is the working folder. Whatever
     // else the program keeps beside its settings (the recovery journal) goes there too.
@@ -45,7 +49,7 @@ public:
     // Key table lookups, in file order.
     static const char* keyName(int key);
     static KeyType keyType(int key);
-    // Help text of the options menu; empty for keys 26-42.
+    // Help text of the options menu; empty for keys 26-42 and numbers that are no key.
     static const char* helpText(int key);
     // Exact, case-sensitive; -1 when the name is no key.
     static int findKey(const std::string& name);
@@ -112,7 +116,6 @@ public:
     int browserScrollRate;                // rows per wheel step in the browser; read as at least 1
     bool newsUpdates;                     // run the start-up news and version check
     int fpsCap;                           // frames per second limit; 30
-    int recoveryDelay;                    // seconds an edit may wait for the recovery journal; 3; 0 = no journal
     bool ansiMode;                        // ANSI colour mode of palette and brush
     int selectedGlyph;                    // glyph selected for drawing; 32
     XColor brushColorFgd;                 // 255,255,255
@@ -130,6 +133,9 @@ public:
     std::string baseImagePath;            // folder of the image library, no trailing "/"; "images"
     bool exportsToBase;                   // exports go into the base image folder
     std::vector<std::string> ignorePath;  // folders the image library leaves out, in file order
+    bool halfBlockMode;                   // pixel tools draw half cells; false
+    int symmetryMode;                     // 0 off, 1 left-right, 2 top-bottom, 3 both; read as 0..3
+    int recoveryDelay;                    // seconds an edit may wait for the recovery journal; 3; 0 = none
 
 private:
     // Stores one value by the key's type and applies the key's reading limit.

@@ -62,7 +62,6 @@ const char* const kDefaultFile =
     "browserScrollRate=5\n"
     "newsUpdates=1\n"
     "fpsCap=30\n"
-    "recoveryDelay=3\n"
     "// other/auto:\n"
     "ansiMode=0\n"
     "selectedGlyph=32\n"
@@ -81,7 +80,10 @@ const char* const kDefaultFile =
     "baseImagePath=\"images\"\n"
     "exportsToBase=1\n"
     "ignorePath=\"pathnamehere1\"\n"
-    "ignorePath=\"pathnamehere2\"\n";
+    "ignorePath=\"pathnamehere2\"\n"
+    "halfBlockMode=0\n"
+    "symmetryMode=0\n"
+    "recoveryDelay=3\n";
 
 TEST(ConfigWrite, DefaultFileListsEveryKeyInOrder) { EXPECT_EQ(written(Config()), kDefaultFile); }
 
@@ -322,28 +324,32 @@ TEST(ConfigRead, BinaryGarbageNeverCrashesAndKeepsDefaults) {
 TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_EQ(Config::findKey("canvasWidth"), 0);
     EXPECT_EQ(Config::findKey("fpsCap"), 25);
-    EXPECT_EQ(Config::findKey("ignorePath"), 43);
+    EXPECT_EQ(Config::findKey("ignorePath"), 42);
     EXPECT_EQ(Config::findKey("canvaswidth"), -1);
     EXPECT_EQ(Config::findKey(""), -1);
     EXPECT_STREQ(Config::helpText(25), "Feel free to raise the FPS cap, though the minimum value is 30.");
     EXPECT_STREQ(Config::helpText(5),
                  "Determines the color scheme of Velmora itself. Define new skins in data/skins.zt.");
-    EXPECT_STREQ(Config::helpText(27), "");
-    EXPECT_STREQ(Config::helpText(44), "");
+    EXPECT_STREQ(Config::helpText(26), "");
+    EXPECT_STREQ(Config::helpText(42), "");
+    EXPECT_EQ(Config::findKey("halfBlockMode"), 43);
+    EXPECT_EQ(Config::findKey("symmetryMode"), 44);
+    EXPECT_EQ(Config::findKey("recoveryDelay"), 45);
+    EXPECT_STREQ(Config::helpText(46), "");
     for (int key = 0; key < Config::kKeyCount; ++key) {
         EXPECT_EQ(Config::findKey(Config::keyName(key)), key);
-        EXPECT_EQ(key < Config::kMenuKeyCount, Config::helpText(key)[0] != '\0') << key;
+        EXPECT_EQ(Config::hasHelp(key), Config::helpText(key)[0] != '\0') << key;
     }
     Config config;
     EXPECT_EQ(config.intField(0), &config.canvasWidth);
     EXPECT_EQ(config.intField(5), nullptr);
     EXPECT_EQ(config.unsignedField(21), &config.messageDuration);
     EXPECT_EQ(config.boolField(24), &config.newsUpdates);
-    EXPECT_EQ(config.colorField(36), &config.fontKeyColorOverride);
-    EXPECT_EQ(config.stringField(41), &config.baseImagePath);
-    EXPECT_EQ(config.listField(43), &config.ignorePath);
+    EXPECT_EQ(config.colorField(35), &config.fontKeyColorOverride);
+    EXPECT_EQ(config.stringField(40), &config.baseImagePath);
+    EXPECT_EQ(config.listField(42), &config.ignorePath);
     EXPECT_EQ(config.intField(-1), nullptr);
-    EXPECT_EQ(Config::keyType(29), Config::KeyType::Color);
+    EXPECT_EQ(Config::keyType(28), Config::KeyType::Color);
 }
 
 // init() and save() on real files: the working folder is the data root of the virtual file system.
