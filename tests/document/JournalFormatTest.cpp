@@ -124,7 +124,7 @@ TEST_P(JournalSession, MergedFramesHoldTheImageAndItsHistory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, JournalSession, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+                         [](const auto& tc) { return "Seed" + std::to_string(tc.param); });
 
 // A fresh frame of one layer covered by its one tile of `glyph`.
 JournalFrame oneTileFrame(int width, int height, int glyph) {

@@ -483,7 +483,7 @@ TEST_F(JournalFaults, DiscardKeepsOneCopyAndExitWithoutTheImagesClearsTheJournal
 
     // Confirming the exit with an unsaved image leaves no journal behind.
     std::optional<int> leftWith;
-    vp_->program()->setExit([&](int code) { leftWith = code; }, [&](int code) { leftWith = code; });
+    vp_->program()->setExit([&](int code) { leftWith = code; });
     edit(3, 3);
     settle();
     EXPECT_EQ(journals().size(), 1u);
