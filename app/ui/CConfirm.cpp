@@ -28,7 +28,20 @@ void CConfirm::start(Mode mode, int unsavedImages) {
     for (int i = 0; i < 4; ++i) buttons_[i]->setHidden((i >= 2) != recovery);
 }
 
+void CConfirm::startReplace(const std::string& file) {
+    mode_ = REPLACE;
+    file_ = file;
+    for (int i = 0; i < 4; ++i) buttons_[i]->setHidden(i >= 2);
+}
+
 std::string CConfirm::text() const {
+    if (mode_ == REPLACE) {
+        // The frame leaves kWidth - 4 cells for the line.
+        const std::size_t room = kWidth - 4 - std::string("Replace ?").size();
+        const std::string shown =
+            file_.size() <= room ? file_ : "..." + file_.substr(file_.size() - (room - 3));
+        return "Replace " + shown + "?";
+    }
     const char* lead = mode_ == EXIT ? "Exit with " : mode_ == RELOAD ? "Reload with " : "Recover ";
     return std::string(lead) + std::to_string(unsaved_) + " unsaved image" + (unsaved_ == 1 ? "?" : "s?");
 }

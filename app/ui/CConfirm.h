@@ -1,7 +1,7 @@
 // CConfirm: the "Are you sure?" dialog, asked before exiting or reloading the image files while
-// images have unsaved changes (and confirmUnsavedChanges is on); in its recovery mode, the question at
-// start-up whether the unsaved images a recovery journal holds come back ("Recover" is Enter) or not
-// ("Discard" is Escape).
+// images have unsaved changes (and confirmUnsavedChanges is on), and before an export replaces a file
+// the program did not write; in its recovery mode, the question at start-up whether the unsaved images
+// a recovery journal holds come back ("Recover" is Enter) or not ("Discard" is Escape).
 // Owned by the root console; the program controller opens and closes it (toggleConfirmDialog), which
 // also switches the command domains so that only Enter and Escape act while it is open.
 // Its "OK" and "Cancel" buttons (children; "Recover" and "Discard" in recovery mode) act as Enter and
@@ -17,7 +17,7 @@
 
 class CConfirm : public Console {
 public:
-    enum Mode : int { EXIT = 0, RELOAD = 1, RECOVER = 2 };
+    enum Mode : int { EXIT = 0, RELOAD = 1, REPLACE = 2, RECOVER = 3 };
     static constexpr int kWidth = 33;
     static constexpr int kHeight = 6;
 
@@ -26,8 +26,11 @@ public:
 
     // Sets the mode and the number of unsaved images the text names (shown as at most 9).
     void start(Mode mode, int unsavedImages);
+    // REPLACE: the question names the file (its last part, when the whole path does not fit).
+    void startReplace(const std::string& file);
     Mode mode() const { return mode_; }
-    // The question as drawn, e.g. "Exit with 3 unsaved images?" or "Recover 3 unsaved images?".
+    // The question as drawn, e.g. "Exit with 3 unsaved images?", "Replace images/art.ans?" or
+    // "Recover 3 unsaved images?".
     std::string text() const;
 
     void setActions(std::function<void(Mode)> confirm, std::function<void()> cancel) {
@@ -42,6 +45,7 @@ private:
     Mode mode_ = EXIT;
     XConsole* buttons_[4] = {};  // OK, Cancel, Recover, Discard
     int unsaved_ = 0;
+    std::string file_;
     std::function<void(Mode)> confirm_;
     std::function<void()> cancel_;
 };
