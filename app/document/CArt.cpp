@@ -45,7 +45,23 @@ XConsole* CArt::makeLayer(int width, int height) {
     return new Console(this, width, height, 0, 0, kArtFontSlot, true);
 }
 
+void CArt::collectChangedTiles() {
+    if (!undoHistory_) return;
+    for (int i = 0; i < layerCount(); ++i)
+        undoHistory_->takeChangedTiles(i, flags_[static_cast<std::size_t>(i)].changedTiles);
+}
+
+void CArt::markJournaled() {
+    journalBaseIsFile_ = false;
+    if (undoHistory_) undoHistory_->clearChangedTiles();
+    for (std::size_t i = 0; i < flags_.size(); ++i) {
+        flags_[i].journalIndex = static_cast<int>(i);
+        flags_[i].changedTiles.clear();
+    }
+}
+
 void CArt::insertLayer(int index) {
+    collectChangedTiles();
     XConsole* created = makeLayer(getWidth(), getHeight());
     layers_.insert(layers_.begin() + index, created);
     flags_.insert(flags_.begin() + index, LayerFlags{});
@@ -59,6 +75,7 @@ void CArt::insertLayer(int index) {
 
 void CArt::removeLayer(int index) {
     if (layerCount() <= 1 || index < 0 || index >= layerCount()) return;
+    collectChangedTiles();
     XConsole* gone = layers_[static_cast<std::size_t>(index)];
     layers_.erase(layers_.begin() + index);
     flags_.erase(flags_.begin() + index);
@@ -67,6 +84,7 @@ void CArt::removeLayer(int index) {
 }
 
 void CArt::moveLayer(int from, int to) {
+    collectChangedTiles();
     auto rotate = [from, to](auto& list) {
         if (from < to) {
             std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);
@@ -79,6 +97,7 @@ void CArt::moveLayer(int from, int to) {
 }
 
 void CArt::swap(ImageEntry& old, ImageEntry& next) {
+    if (beforeSwap_) beforeSwap_();
     if (!old.parkedLayers.empty()) {
         VOK::log().fatal("Old button should contain no art layers before storage", "CArt::swap()");
     }
@@ -96,6 +115,7 @@ void CArt::swap(ImageEntry& old, ImageEntry& next) {
     old.parkedHidden = parkedFlags;
     old.parkedActiveLayer = activeLayer;
     old.parkedUndo = std::move(undoHistory_);
+    old.parkedFromFile = journalBaseIsFile_;
     undoHistory_ = std::move(next.parkedUndo);
     if (!undoHistory_) undoHistory_ = std::make_unique<UndoHistory>(settings_->undoHistory);
     undoHistory_->setLimit(settings_->undoHistory);
@@ -108,9 +128,13 @@ void CArt::swap(ImageEntry& old, ImageEntry& next) {
         XConsole* created = makeLayer(0, 0);
         created->cells = std::move(incoming[i]);
         layers_.push_back(created);
-        flags_.push_back({i < next.parkedHidden.size() && next.parkedHidden[i], false});
+        LayerFlags flags;
+        flags.hidden = i < next.parkedHidden.size() && next.parkedHidden[i];
+        flags_.push_back(std::move(flags));
     }
     activeLayer = std::clamp(next.parkedActiveLayer, 0, layerCount() - 1);
+    markJournaled();
+    journalBaseIsFile_ = next.parkedFromFile && !undoHistory_->hasUnsavedProgress();
     resize(activeLayerConsole()->getWidth(), activeLayerConsole()->getHeight());
     previewConsole->resize(getWidth(), getHeight());
 }
@@ -147,6 +171,8 @@ bool CArt::save(ImageEntry& current, bool quiet) {
     }
     if (!quiet) show("Saved " + current.imagePath);
     undoHistory_->markSaved();
+    markJournaled();
+    journalBaseIsFile_ = true;
     return true;
 }
 
@@ -186,6 +212,8 @@ void CArt::draw() {
 void CArt::resizeImage(int newWidth, int newHeight) {
     if (newWidth < 1 || newHeight < 1 || (newWidth == getWidth() && newHeight == getHeight())) return;
     const XRect kept(0, 0, std::min(newWidth, getWidth()), std::min(newHeight, getHeight()));
+    // Every layer is made anew: the journal takes them whole.
+    if (undoHistory_) undoHistory_->clearChangedTiles();
     moveTo(0, 0);
     resize(newWidth, newHeight);
     previewConsole->resize(newWidth, newHeight);
@@ -199,6 +227,8 @@ void CArt::resizeImage(int newWidth, int newHeight) {
         layers_[i]->blit(created->cells, 0, 0, kept);
         removeSubconsole(layers_[i]);
         layers_[i] = created;
+        flags_[i].journalIndex = -1;
+        flags_[i].changedTiles.clear();
     }
 }
 
@@ -207,6 +237,12 @@ void CArt::swapCell(int layerIndex, int x, int y, XCell& cell) {
     XConsole* target = layer(layerIndex);
     if (!target->contains(x, y)) return;
     std::swap(target->cells(x, y), cell);
+    UndoHistory::TileMap& tiles = flags_[static_cast<std::size_t>(layerIndex)].changedTiles;
+    if (tiles.empty())
+        tiles.assign(static_cast<std::size_t>(UndoHistory::kTileStride) * UndoHistory::kTileStride, 0);
+    if (x < UndoHistory::kTileSide * UndoHistory::kTileStride &&
+        y < UndoHistory::kTileSide * UndoHistory::kTileStride)
+        tiles[static_cast<std::size_t>(UndoHistory::tileIndex(x, y))] = 1;
 }
 
 void CArt::activateLayer(int index) {

@@ -100,6 +100,22 @@ public:
     // cells are laid on top (transparent ones skipped, so they take that background on layer 1).
     void resizeImage(int width, int height) override;
 
+    // The recovery journal's view of the edited image. Each layer keeps its place at the journal's last
+    // frame (-1: made since) and the tiles changed since then; collectChangedTiles() takes the tiles
+    // that new undo records touched into the layers, as every change of the layer order does first.
+    int journalIndex(int index) const { return flags_[static_cast<std::size_t>(index)].journalIndex; }
+    const UndoHistory::TileMap& changedTiles(int index) const {
+        return flags_[static_cast<std::size_t>(index)].changedTiles;
+    }
+    void collectChangedTiles();
+    // Every layer's place noted and no tile changed: the journal holds the image as it is.
+    void markJournaled();
+    // The changes since the last markJournaled() (or the last save) are all that sets the image apart
+    // from its file, each layer being the file's layer journalIndex().
+    bool journalBaseIsFile() const { return journalBaseIsFile_; }
+    // Called first thing in swap(), while the old image is still the edited one.
+    void setBeforeSwap(std::function<void()> hook) { beforeSwap_ = std::move(hook); }
+
     // Fields, in their documented order.
     std::uint32_t autosaveDue = 0;       // engine milliseconds of the next autosave check; 0 = off
     int activeLayer = 0;                 // 0-based index of the layer the tools write to
@@ -118,6 +134,8 @@ private:
     struct LayerFlags {
         bool hidden = false;
         bool locked = false;
+        int journalIndex = -1;               // see journalIndex()
+        UndoHistory::TileMap changedTiles;  // see changedTiles(); empty: none
     };
 
     void show(const std::string& text) const;
@@ -130,4 +148,6 @@ private:
     MessageLine messageLine_;
     CurrentEntry currentEntry_;
     bool composedByView_ = false;  // see setComposedByView()
+    bool journalBaseIsFile_ = false;
+    std::function<void()> beforeSwap_;
 };

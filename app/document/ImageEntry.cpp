@@ -33,10 +33,22 @@ bool ImageEntry::hasUnsavedChanges(const UndoHistory& editedHistory) const {
     return parkedUndo ? parkedUndo->hasUnsavedProgress() : editedHistory.hasUnsavedProgress();
 }
 
+void ImageEntry::parkRecovered(std::vector<ImageLayer> layers, std::unique_ptr<UndoHistory> history,
+                               int activeLayer, const std::vector<bool>& hidden) {
+    parkedLayers = std::move(layers);
+    parkedUndo = std::move(history);
+    parkedActiveLayer = activeLayer;
+    parkedHidden.fill(false);
+    for (std::size_t i = 0; i < hidden.size() && i < parkedHidden.size(); ++i) parkedHidden[i] = hidden[i];
+    cellsOnDisk_ = false;
+    parkedFromFile = false;
+}
+
 void ImageEntry::parkBlankImage(int width, int height) {
     parkedLayers.clear();
     parkedLayers.emplace_back(width, height, blankImageCell(settings_->defaultImageBackground));
     cellsOnDisk_ = false;
+    parkedFromFile = false;
 }
 
 void ImageEntry::warnOutOfRange() const {
@@ -53,6 +65,7 @@ bool ImageEntry::init() {
     if (!checkVlFile(imagePath, settings_->glyphCount, check, "CPathButton::init()", kFullScanBytes)) return false;
     parkedLayers.clear();
     cellsOnDisk_ = true;
+    parkedFromFile = true;
     if (check.outOfRangeGlyphs) {
         outOfRangeGlyphs = true;
         warnOutOfRange();
@@ -75,6 +88,7 @@ bool ImageEntry::loadParkedCells() {
     if (!readVlFile(imagePath, settings_->glyphCount, read, "CPathButton::init()")) return false;
     parkedLayers = std::move(read.layers);
     cellsOnDisk_ = false;
+    parkedFromFile = true;
     if (read.outOfRangeGlyphs && !outOfRangeGlyphs) {
         outOfRangeGlyphs = true;
         warnOutOfRange();

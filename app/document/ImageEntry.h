@@ -41,6 +41,10 @@ public:
     bool cellsOnDisk() const { return cellsOnDisk_; }
     // Parks a new blank image: one layer of glyph 32, fore black, back defaultImageBackground.
     void parkBlankImage(int width, int height);
+    // Parks an image rebuilt from its recovery journal in place of whatever the entry held; its file
+    // is no longer its saved state.
+    void parkRecovered(std::vector<ImageLayer> layers, std::unique_ptr<UndoHistory> history, int activeLayer,
+                       const std::vector<bool>& hidden);
 
     bool isFolder() const { return !imagePath.empty() && imagePath.back() == '/'; }
     bool isUnnamed() const { return imageName == "unnamed"; }
@@ -57,6 +61,9 @@ public:
     int parkedActiveLayer = 0;                    // 0-based
     std::array<bool, kMaxLayers> parkedHidden{};  // hidden flags of layers 1..9 while parked
     std::unique_ptr<UndoHistory> parkedUndo;      // none while edited, and for folders
+    // The parked image's saved state is its file's cells, layer for layer (they were read from it or
+    // are still on disk; CArt keeps the flag while the image is edited): a journal can start from it.
+    bool parkedFromFile = false;
 
     // Stream size up to which the scan reads a whole file (every check, glyph range included); a larger
     // file gets its header checked at the scan and the rest when it is opened: 16 MiB is a few

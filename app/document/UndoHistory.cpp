@@ -5,6 +5,11 @@
 
 #include "engine/JLog.h"
 
+namespace {
+// Layer indexes whose touched tiles are kept; an image has at most nine layers.
+constexpr int kMaxTileLayers = 16;
+}  // namespace
+
 UndoHistory::UndoHistory(int limit) : limit_(std::max(1, limit)) {}
 
 std::uint64_t UndoHistory::nextSerial() {
@@ -27,14 +32,50 @@ bool UndoHistory::countsAsChange(Type type) {
 
 void UndoHistory::beginAction() { ++actionCounter_; }
 
+void UndoHistory::noteTile(const UndoCellEntry& entry) {
+    if (entry.layer < 0 || entry.layer >= kMaxTileLayers || entry.pos.x < 0 || entry.pos.y < 0 ||
+        entry.pos.x >= kTileSide * kTileStride || entry.pos.y >= kTileSide * kTileStride)
+        return;
+    const auto layer = static_cast<std::size_t>(entry.layer);
+    if (changedTiles_.size() <= layer) changedTiles_.resize(layer + 1);
+    TileMap& map = changedTiles_[layer];
+    if (map.empty()) map.assign(static_cast<std::size_t>(kTileStride) * kTileStride, 0);
+    map[static_cast<std::size_t>(tileIndex(entry.pos.x, entry.pos.y))] = 1;
+}
+
+void UndoHistory::takeChangedTiles(int layer, TileMap& into) {
+    if (layer < 0 || static_cast<std::size_t>(layer) >= changedTiles_.size()) return;
+    TileMap& map = changedTiles_[static_cast<std::size_t>(layer)];
+    if (map.empty()) return;
+    if (into.size() != map.size()) into.assign(map.size(), 0);
+    for (std::size_t i = 0; i < map.size(); ++i) into[i] |= map[i];
+    map.clear();
+}
+
+void UndoHistory::restore(std::vector<Record> records, std::int64_t first, int position) {
+    records_ = std::move(records);
+    for (Record& r : records_) r.journaled = false;
+    dropped_ = first;
+    position_ = std::clamp(position, 0, recordCount());
+    actionCounter_ = records_.empty() ? 0 : records_.back().action;
+    cellActionPending_ = false;
+    savedPosition_ = 0;
+    savedLost_ = true;
+    changedTiles_.clear();
+    ++changeCount_;
+}
+
 void UndoHistory::discardRedo() {
     if (position_ >= recordCount()) return;
+    ++changeCount_;
     if (savedPosition_ > position_) savedLost_ = true;
     records_.erase(records_.begin() + position_, records_.end());
 }
 
 void UndoHistory::dropOldest() {
     records_.erase(records_.begin());
+    ++dropped_;
+    ++changeCount_;
     --position_;
     if (savedPosition_ == 0) {
         savedLost_ = true;
@@ -50,7 +91,8 @@ void UndoHistory::actionChangedCell(const UndoCellEntry& entry, bool sameAction)
                 "Appending cell change to non-cell undo record (forgot to call actionComplete())",
                 "UndoHistory::actionChangedCell()");
         }
-        records_[static_cast<std::size_t>(position_)].cells.push_back(entry);
+        records_[static_cast<std::size_t>(position_)].cells.edit().push_back(entry);
+        noteTile(entry);
         return;
     }
     discardRedo();
@@ -58,26 +100,40 @@ void UndoHistory::actionChangedCell(const UndoCellEntry& entry, bool sameAction)
     Record& record = records_.emplace_back();
     record.type = CELL;
     record.action = actionCounter_;
-    record.cells.push_back(entry);
+    record.cells.edit().push_back(entry);
+    noteTile(entry);
     cellActionPending_ = true;
+    ++changeCount_;
 }
 
 void UndoHistory::actionChangedCells(const UndoCellEntry* entries, std::size_t n, bool sameAction) {
     if (n == 0) return;
     actionChangedCell(entries[0], sameAction);
-    auto& cells = records_[static_cast<std::size_t>(position_)].cells;
+    auto& cells = records_[static_cast<std::size_t>(position_)].cells.edit();
     cells.insert(cells.end(), entries + 1, entries + n);
+    // A span of one layer: consecutive entries mostly share a tile, so the map is written once per tile.
+    int lastTile = -1;
+    int lastLayer = -1;
+    for (std::size_t i = 1; i < n; ++i) {
+        const UndoCellEntry& e = entries[i];
+        const int tile = e.pos.x >= 0 && e.pos.y >= 0 ? tileIndex(e.pos.x, e.pos.y) : -1;
+        if (tile == lastTile && e.layer == lastLayer) continue;
+        lastTile = tile;
+        lastLayer = e.layer;
+        noteTile(e);
+    }
 }
 
 void UndoHistory::actionComplete() {
     if (cellActionPending_ && position_ < recordCount()) {
         // A long stroke grew its list by doubling; the history keeps it for a long time, so give back
         // the unused room when it is a real part of it (a shrink copies the whole list).
-        auto& cells = records_[static_cast<std::size_t>(position_)].cells;
+        auto& cells = records_[static_cast<std::size_t>(position_)].cells.edit();
         if (cells.capacity() - cells.size() > cells.capacity() / 8) cells.shrink_to_fit();
     }
     ++position_;
     cellActionPending_ = false;
+    ++changeCount_;
     if (position_ > recordCount())
         VOK::log().fatal("nextRecord incremented too far", "UndoHistory:actionComplete()");
     if (recordCount() > limit_) dropOldest();
@@ -114,12 +170,16 @@ void UndoHistory::actionChangedImageSize(int oldWidth, int oldHeight, int newWid
 }
 
 void UndoHistory::replay(Record& record, UndoTarget& target, bool forward) {
+    record.journaled = false;
+    ++changeCount_;
     switch (record.type) {
         case CELL:
             if (forward) {
-                for (UndoCellEntry& e : record.cells) target.swapCell(e.layer, e.pos.x, e.pos.y, e.cell);
+                for (UndoCellEntry& e : record.cells.edit())
+                    target.swapCell(e.layer, e.pos.x, e.pos.y, e.cell);
             } else {
-                for (auto e = record.cells.rbegin(); e != record.cells.rend(); ++e) {
+                auto& cells = record.cells.edit();
+                for (auto e = cells.rbegin(); e != cells.rend(); ++e) {
                     target.swapCell(e->layer, e->pos.x, e->pos.y, e->cell);
                 }
             }
@@ -214,6 +274,8 @@ UndoHistory::ActionView UndoHistory::nextAction(bool redo) const {
 }
 
 void UndoHistory::markSaved() {
+    ++changeCount_;
+    ++saveCount_;
     savedPosition_ = position_;
     savedLost_ = false;
 }

@@ -69,11 +69,13 @@ void CProgram::setConsoles(const Consoles& consoles) {
                 // Confirming an exit discards the unsaved images only: the orderly exit saves no image,
                 // and the session's settings (skin, font, brush) are kept as on any other exit.
                 if (mode == CConfirm::EXIT) {
+                    if (journal_.discardAll) journal_.discardAll();
                     exit_(0);
                     return;
                 }
                 toggleConfirmDialog(mode);
                 if (mode == CConfirm::RELOAD && images_.reload) images_.reload();
+                if (mode == CConfirm::RECOVER && journal_.answer) journal_.answer(true);
                 if (mode == CConfirm::REPLACE) {
                     const std::function<void()> write = std::move(pendingReplace_);
                     pendingReplace_ = nullptr;
@@ -83,6 +85,7 @@ void CProgram::setConsoles(const Consoles& consoles) {
             [this] {
                 const CConfirm::Mode mode = consoles_.confirm->mode();
                 toggleConfirmDialog(mode);
+                if (mode == CConfirm::RECOVER && journal_.answer) journal_.answer(false);
                 if (mode == CConfirm::REPLACE) {
                     pendingReplace_ = nullptr;
                     CMessage::post("Not exported, kept " + replaceFile_);
@@ -361,6 +364,8 @@ void CProgram::toggleConfirmDialog(int mode) {
         openDomains(*mgr, DOMAIN_CONFIRM);
         if (mode == CConfirm::REPLACE) {
             consoles_.confirm->startReplace(replaceFile_);
+        } else if (mode == CConfirm::RECOVER) {
+            consoles_.confirm->start(CConfirm::RECOVER, recoverable_);
         } else {
             consoles_.confirm->start(mode == CConfirm::RELOAD ? CConfirm::RELOAD : CConfirm::EXIT,
                                      unsavedCount());
@@ -371,6 +376,11 @@ void CProgram::toggleConfirmDialog(int mode) {
         mgr->setActiveTextInput(nullptr);
         consoles_.confirm->setHidden(true);
     }
+}
+
+void CProgram::openRecoveryDialog(int images) {
+    recoverable_ = images;
+    if (!confirmOpen()) toggleConfirmDialog(CConfirm::RECOVER);
 }
 
 bool CProgram::helpOpen() const { return consoles_.help != nullptr && !consoles_.help->isHidden(); }

@@ -70,6 +70,14 @@ public:
         std::function<void()> reload;          // reads the image files again
     };
     void setImages(Images images) { images_ = std::move(images); }
+    // The recovery journal's answers to the recovery dialog and to an exit without the unsaved images.
+    struct Journal {
+        std::function<void(bool recover)> answer;  // Recover (true) or Discard (false)
+        std::function<void()> discardAll;          // the confirmed exit leaves the images behind
+    };
+    void setJournal(Journal journal) { journal_ = std::move(journal); }
+    // The confirmation dialog in recovery mode, naming `images` images.
+    void openRecoveryDialog(int images);
     // How a quit ends the process: the orderly exit (std::exit), which saves the configuration and no
     // image, also after a confirmed exit with unsaved images. Tests record the codes instead.
     void setExit(std::function<void(int)> exitFn) { exit_ = std::move(exitFn); }
@@ -133,6 +141,8 @@ private:
     CButtonBrowse* browseButton_ = nullptr;  // child console
     Consoles consoles_;
     Images images_;
+    Journal journal_;
+    int recoverable_ = 0;  // images the open recovery dialog names
     std::function<void(int)> exit_;
     std::function<void()> configChanged_;
     std::string replaceFile_;                 // the file the open REPLACE question names

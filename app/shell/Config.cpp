@@ -106,6 +106,9 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"symmetryMode", &Config::symmetryMode,
      "Draw mirrored about the image's center lines: 0 off, 1 left-right, 2 top-bottom, 3 both. Mirrored "
      "glyphs are replaced by their mirror images. Cycled with m in paint mode."},
+    {"recoveryDelay", &Config::recoveryDelay,
+     "Seconds within which every edit reaches the recovery journal, from which unsaved images are recovered "
+     "after a crash. Set to 0 to keep no journal."},
 };
 
 constexpr int kMinCanvasWidth = 42;
@@ -262,9 +265,11 @@ void Config::setDefaults() {
     ignorePath.clear();
     halfBlockMode = false;
     symmetryMode = 0;
+    recoveryDelay = 3;
 }
 
-std::string Config::filePath() { return userFolder(UserFolder::Config) + kFileName; }
+std::string Config::filePath() { return folder() + kFileName; }
+std::string Config::folder() { return userFolder(UserFolder::Config); }
 
 bool Config::init() {
     setDefaults();

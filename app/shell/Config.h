@@ -20,14 +20,19 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 45;
+    static constexpr int kKeyCount = 46;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
     static constexpr int kImageFolderKey = 40;    // baseImagePath also has help and a row
-    static constexpr int kFirstDrawModeKey = 43;  // keys 43-44, the draw modes, also have help and a row
+    // Keys 43-45 (the draw modes and recoveryDelay), written after the other/auto ones, also have help
+    // and a row.
+    static constexpr int kFirstDrawModeKey = 43;
     static bool hasHelp(int key) {
         return key < kMenuKeyCount || key == kImageFolderKey || (key >= kFirstDrawModeKey && key < kKeyCount);
     }
     static constexpr const char* kFileName = "Velmora.cfg";
+    // The folder "Velmora.cfg" is written to, with its final "/"; "" is the working folder. Whatever
+    // else the program keeps beside its settings (the recovery journal) goes there too.
+    static std::string folder();
 
     enum class KeyType { Int, Unsigned, Bool, Color, String, StringList };
 
@@ -138,6 +143,7 @@ public:
     std::vector<std::string> ignorePath;  // folders the image library leaves out, in file order
     bool halfBlockMode;                   // pixel tools draw half cells; false
     int symmetryMode;                     // 0 off, 1 left-right, 2 top-bottom, 3 both; read as 0..3
+    int recoveryDelay;                    // seconds an edit may wait for the recovery journal; 3; 0 = none
 
 private:
     // Stores one value by the key's type and applies the key's reading limit.

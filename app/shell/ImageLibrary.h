@@ -27,6 +27,8 @@ public:
     static ImageLibrary* instance();
 
     CBrowse& browse() const { return *browse_; }
+    // False only while a reload builds the browse container again.
+    bool hasBrowse() const { return browse_ != nullptr; }
     CImages& images() const { return browse_->images(); }
     BrowserHost& host() { return host_; }
     BrowserSettings& settings() { return settings_; }

@@ -12,6 +12,7 @@
 #include "app/shell/Config.h"
 #include "app/document/GlyphMapping.h"
 #include "app/shell/ImageLibrary.h"
+#include "app/shell/RecoveryJournal.h"
 #include "app/shell/OptionsBinding.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/LayerOperations.h"
@@ -58,6 +59,10 @@ VP::VP(bool kestrineGlyphs, bool exportAll) : kestrineGlyphs_(kestrineGlyphs), e
 
 VP::~VP() {
     if (gProgramObject == this) gProgramObject = nullptr;
+    // Only an orderly exit gets here, and it leaves the unsaved images behind on purpose.
+    if (journal_) journal_->discardAll();
+    if (library_ != nullptr && library_->art() != nullptr) library_->art()->setBeforeSwap({});
+    journal_.reset();
     // The hooks reach this object; the engine may outlive it in tests.
     if (XEngine* engine = XEngine::instance()) {
         engine->setFontSetChangedHook({});
@@ -199,8 +204,9 @@ bool VP::initialize() {
         if (!gained && canvas_ != nullptr) canvas_->focusLost();
     });
     // The news check's worker draws nothing: its notice reaches the message line here, between frames.
-    engine.setAfterFrameHook([] {
+    engine.setAfterFrameHook([this] {
         if (std::optional<std::string> notice = takeNewsNotice()) CMessage::post(*notice);
+        if (journal_) journal_->frame(VOK::engine().now());
     });
     if (Config::instance().newsUpdates && !exportAll_) startNewsCheck(kVersionText);
     showStartHint();
@@ -491,11 +497,29 @@ void startProgram(bool kestrineGlyphs, bool exportAll) {
     (new VP(kestrineGlyphs, exportAll))->initialize();
 }
 
+void VP::startJournal() {
+    if (journal_ || library_ == nullptr || library_->art() == nullptr) return;
+    journal_ = std::make_unique<RecoveryJournal>(
+        RecoveryJournal::folderBeside(Config::folder()), *library_, [] { return Config::instance().recoveryDelay; },
+        [](const std::string& text) { CMessage::post(text); });
+    library_->art()->setBeforeSwap([this] { journal_->flushEdited(); });
+    program_->setJournal({[this](bool recover) {
+                              if (recover) {
+                                  journal_->recover();
+                              } else {
+                                  journal_->discard();
+                              }
+                          },
+                          [this] { journal_->discardAll(); }});
+    if (journal_->findLeftovers() > 0) program_->openRecoveryDialog(journal_->leftoverCount());
+}
+
 void runProgram(bool newConfig, const std::vector<std::string>& files) {
     if (VP* program = VP::instance()) {
         for (const std::string& file : files) program->openFile(file);
     }
     if (newConfig) CMessage::post(VP::kFirstRunHint);
+    if (VP* program = VP::instance()) program->startJournal();
     VOK::mainLoop();
 }
 

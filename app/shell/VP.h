@@ -9,6 +9,7 @@
 // Threading: main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class CMessage;
 class CProgram;
 class ImageLibrary;
 class OptionsBinding;
+class RecoveryJournal;
 
 class VP {
 public:
@@ -65,6 +67,11 @@ public:
     bool quitRequested();
     // The brush colours into the configuration, for the save at exit.
     void storeSettings();
+    // The recovery journal of an interactive run, in the folder beside the configuration: what an
+    // earlier run left is offered first (the confirmation dialog in its recovery mode). Batch runs
+    // never start it. Destroying the program object (the orderly exit) clears this run's journals.
+    void startJournal();
+    RecoveryJournal* journal() const { return journal_.get(); }
     // A file named on the command line or dropped on the window: opened from the library, or imported
     // into it first (LibraryImport), in paint mode. A drop while the confirmation dialog asks is
     // refused; other overlays and a drag on the canvas end first. True when the image was opened.
@@ -109,6 +116,7 @@ private:
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
     OptionsBinding* options_ = nullptr;  // owned
+    std::unique_ptr<RecoveryJournal> journal_;
 };
 
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,

@@ -11,22 +11,27 @@ CConfirm::CConfirm(XConsole* owner, int canvasX, int canvasWidth, int windowHeig
     : Console(owner, kWidth, kHeight, canvasX + (canvasWidth - kWidth) / 2, (windowHeight - kHeight) / 2, 0,
               true, 20) {
     // "OK" carries out the mode as Enter does; "Cancel" is Escape.
-    new CActionButton(this, {11, 4}, 2, 0, "OK", [this] {
-        if (confirm_) confirm_(mode_);
-    });
-    new CActionButton(this, {14, 4}, 6, 0, "Cancel", [this] {
-        if (cancel_) cancel_();
-    });
+    auto confirm = [this] { if (confirm_) confirm_(mode_); };
+    auto cancel = [this] { if (cancel_) cancel_(); };
+    buttons_[0] = new CActionButton(this, {11, 4}, 2, 0, "OK", confirm);
+    buttons_[1] = new CActionButton(this, {14, 4}, 6, 0, "Cancel", cancel);
+    buttons_[2] = new CActionButton(this, {8, 4}, 7, 0, "Recover", confirm);
+    buttons_[3] = new CActionButton(this, {18, 4}, 7, 0, "Discard", cancel);
+    buttons_[2]->setHidden(true);
+    buttons_[3]->setHidden(true);
 }
 
 void CConfirm::start(Mode mode, int unsavedImages) {
     mode_ = mode;
     unsaved_ = std::min(9, unsavedImages);
+    const bool recovery = mode == RECOVER;
+    for (int i = 0; i < 4; ++i) buttons_[i]->setHidden((i >= 2) != recovery);
 }
 
 void CConfirm::startReplace(const std::string& file) {
     mode_ = REPLACE;
     file_ = file;
+    for (int i = 0; i < 4; ++i) buttons_[i]->setHidden(i >= 2);
 }
 
 std::string CConfirm::text() const {
@@ -37,8 +42,8 @@ std::string CConfirm::text() const {
             file_.size() <= room ? file_ : "..." + file_.substr(file_.size() - (room - 3));
         return "Replace " + shown + "?";
     }
-    return std::string(mode_ == EXIT ? "Exit with " : "Reload with ") + std::to_string(unsaved_) +
-           " unsaved image" + (unsaved_ == 1 ? "?" : "s?");
+    const char* lead = mode_ == EXIT ? "Exit with " : mode_ == RELOAD ? "Reload with " : "Recover ";
+    return std::string(lead) + std::to_string(unsaved_) + " unsaved image" + (unsaved_ == 1 ? "?" : "s?");
 }
 
 bool CConfirm::input(const XCommand& command) {
@@ -59,7 +64,7 @@ void CConfirm::draw() {
     if (isHidden()) return;
     fillBack(CSkinList::color(SKIN_BACK));
     clearGlyphs();
-    drawPanelFrame(*this, "Are you sure?", 0, SKIN_TITLE, SKIN_FRAME, PanelLines::Double);
+    drawPanelFrame(*this, mode_ == RECOVER ? "Recovery" : "Are you sure?", 0, SKIN_TITLE, SKIN_FRAME, PanelLines::Double);
     setForeColor(CSkinList::color(SKIN_TEXT));
     print(2, 2, text());
     Console::draw();

@@ -1,9 +1,11 @@
 // CConfirm: the "Are you sure?" dialog, asked before exiting or reloading the image files while
 // images have unsaved changes (and confirmUnsavedChanges is on), and before an export replaces a file
-// the program did not write.
+// the program did not write; in its recovery mode, the question at start-up whether the unsaved images
+// a recovery journal holds come back ("Recover" is Enter) or not ("Discard" is Escape).
 // Owned by the root console; the program controller opens and closes it (toggleConfirmDialog), which
 // also switches the command domains so that only Enter and Escape act while it is open.
-// Its "OK" and "Cancel" buttons (children) act as Enter and Escape do.
+// Its "OK" and "Cancel" buttons (children; "Recover" and "Discard" in recovery mode) act as Enter and
+// Escape do.
 // Coordinates: base cells; 33 by 6, centred over the canvas view across and in the window down.
 // Errors: none. Threading: main thread only.
 #pragma once
@@ -15,7 +17,7 @@
 
 class CConfirm : public Console {
 public:
-    enum Mode : int { EXIT = 0, RELOAD = 1, REPLACE = 2 };
+    enum Mode : int { EXIT = 0, RELOAD = 1, REPLACE = 2, RECOVER = 3 };
     static constexpr int kWidth = 33;
     static constexpr int kHeight = 6;
 
@@ -27,7 +29,8 @@ public:
     // REPLACE: the question names the file (its last part, when the whole path does not fit).
     void startReplace(const std::string& file);
     Mode mode() const { return mode_; }
-    // The question as drawn, e.g. "Exit with 3 unsaved images?" or "Replace images/art.ans?".
+    // The question as drawn, e.g. "Exit with 3 unsaved images?", "Replace images/art.ans?" or
+    // "Recover 3 unsaved images?".
     std::string text() const;
 
     void setActions(std::function<void(Mode)> confirm, std::function<void()> cancel) {
@@ -40,6 +43,7 @@ public:
 
 private:
     Mode mode_ = EXIT;
+    XConsole* buttons_[4] = {};  // OK, Cancel, Recover, Discard
     int unsaved_ = 0;
     std::string file_;
     std::function<void(Mode)> confirm_;

@@ -31,7 +31,9 @@ constexpr Row kBehavior[] = {{19, "Selected Glyph ID", W::YesNo, 3},
                              {21, "Message Duration", W::Text, 4},
                              {22, "Confirm Unsaved", W::YesNo, 3}};
 constexpr Row kBrowser[] = {{23, "Scroll Rate", W::Text, 4}, {kImageFolder, "Image Folder", W::Path, 17}};
-constexpr Row kProgram[] = {{24, "Check Version", W::YesNo, 3}, {kFpsCap, "FPS Cap", W::Text, 4}};
+constexpr Row kProgram[] = {{24, "Check Version", W::YesNo, 3},
+                            {kFpsCap, "FPS Cap", W::Text, 4},
+                            {kRecoveryDelay, "Recovery Delay", W::Text, 4}};
 
 constexpr std::array<Section, 10> kSections = {{
     {"View", kView},
@@ -75,6 +77,8 @@ std::optional<int> limitValue(int key, int read, const Limits& limits) {
             return std::max(0, read);
         case kFpsCap:
             return std::max(30, read);
+        case kRecoveryDelay:
+            return std::clamp(read, 0, 600);
         case kSymmetryMode:
             return std::clamp(read, 0, 3);
         default:

@@ -29,6 +29,7 @@ inline constexpr int kFpsCap = 25;
 inline constexpr int kImageFolder = 40;  // baseImagePath
 inline constexpr int kHalfBlockMode = 43;
 inline constexpr int kSymmetryMode = 44;
+inline constexpr int kRecoveryDelay = 45;
 
 enum class Widget { Text, Name, Color, YesNo, Glyph, Path };
 

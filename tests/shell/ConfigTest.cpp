@@ -82,7 +82,8 @@ const char* const kDefaultFile =
     "ignorePath=\"pathnamehere1\"\n"
     "ignorePath=\"pathnamehere2\"\n"
     "halfBlockMode=0\n"
-    "symmetryMode=0\n";
+    "symmetryMode=0\n"
+    "recoveryDelay=3\n";
 
 TEST(ConfigWrite, DefaultFileListsEveryKeyInOrder) { EXPECT_EQ(written(Config()), kDefaultFile); }
 
@@ -348,7 +349,8 @@ TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_STREQ(Config::helpText(42), "");
     EXPECT_EQ(Config::findKey("halfBlockMode"), 43);
     EXPECT_EQ(Config::findKey("symmetryMode"), 44);
-    EXPECT_STREQ(Config::helpText(45), "");
+    EXPECT_EQ(Config::findKey("recoveryDelay"), 45);
+    EXPECT_STREQ(Config::helpText(46), "");
     for (int key = 0; key < Config::kKeyCount; ++key) {
         EXPECT_EQ(Config::findKey(Config::keyName(key)), key);
         EXPECT_EQ(Config::hasHelp(key), Config::helpText(key)[0] != '\0') << key;

@@ -260,6 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Browser", 2, 44, "Browser"}, LayoutCase{"ImageFolder", 3, 47, "Image Folder"},
         LayoutCase{"ImageFolderValue", 23, 47, "images"}, LayoutCase{"Program", 2, 49, "Program"},
         LayoutCase{"FpsCap", 3, 52, "FPS Cap"}, LayoutCase{"FpsValue", 23, 52, "30"},
+        LayoutCase{"RecoveryDelay", 3, 53, "Recovery Delay"}, LayoutCase{"RecoveryDelayValue", 23, 53, "3"},
         // The brackets: corner, side and bottom line of the View section.
         LayoutCase{"Brackets", 1, 1, "\xDA"}, LayoutCase{"Side", 1, 2, "\xB3"},
         LayoutCase{"Bottom", 1, 4, "\xC0\xC4Height\xC4"}),

@@ -227,4 +227,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "\\(2500x2500\\): .*big\\.vl \\| .*"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// A batch run neither offers nor touches what a recovery journal holds, and starts none of its own.
+TEST_F(VelmoraRun, BatchRunKeepsNoRecoveryJournal) {
+    prepareData();
+    const std::string leftover =
+        TempFolder::read(fs::path(VELMORA_SOURCE_DIR) / "fuzz/corpus/journal/one-fresh-frame").substr(1);
+    ASSERT_FALSE(leftover.empty());
+    dir_.write("recovery/999999-1-1.vlj", leftover);
+    // A journal that started would log this one as holding no whole frame.
+    dir_.write("recovery/999999-1-2.vlj", leftover.substr(0, 10));
+    ProcessResult result = run({"-create:probe"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(file("recovery/999999-1-1.vlj"), leftover);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "recovery"), fs::directory_iterator()), 2);
+    EXPECT_EQ(file("run.log").find("RecoveryJournal"), std::string::npos);
+}
+
 }  // namespace

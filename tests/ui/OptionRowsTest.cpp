@@ -12,7 +12,7 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-TEST(OptionRows, TenSectionsHoldTheFirst26KeysTheDrawModesAndTheImageFolderOnceEachInOrder) {
+TEST(OptionRows, TenSectionsHoldTheFirst26KeysTheDrawModesTheImageFolderAndTheRecoveryDelayOnceEachInOrder) {
     const auto sections = OptionRows::sections();
     ASSERT_EQ(sections.size(), 10u);
     // The draw modes (43, 44) close the Editing section, after Autosave Frequency (18); the image folder
@@ -24,6 +24,7 @@ TEST(OptionRows, TenSectionsHoldTheFirst26KeysTheDrawModesAndTheImageFolderOnceE
     for (int key = 19; key <= 23; ++key) expected.push_back(key);
     expected.push_back(OptionRows::kImageFolder);
     for (int key = 24; key <= 25; ++key) expected.push_back(key);
+    expected.push_back(OptionRows::kRecoveryDelay);  // closes the Program section
     std::vector<int> keys;
     for (const OptionRows::Section& section : sections) {
         for (const OptionRows::Row& row : section.rows) {
@@ -34,7 +35,7 @@ TEST(OptionRows, TenSectionsHoldTheFirst26KeysTheDrawModesAndTheImageFolderOnceE
         }
     }
     EXPECT_EQ(keys, expected);
-    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 2, 2};
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 2, 3};
     for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
 }
 
@@ -61,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ShiftVZero", 14, 0, 1}, LimitCase{"UndoZero", 17, 0, 0},
                       LimitCase{"AutosaveZero", 18, 0, 0}, LimitCase{"BrowserZero", 23, 0, 1},
                       LimitCase{"FpsLow", 25, 20, 30}, LimitCase{"FpsHigh", 25, 144, 144},
+                      LimitCase{"RecoveryOff", 45, 0, 0}, LimitCase{"RecoveryHigh", 45, 9999, 600},
                       LimitCase{"SymmetryHigh", 44, 7, 3}, LimitCase{"SymmetryNegative", 44, -1, 0},
                       LimitCase{"ColourHasNoRule", 4, 5, std::nullopt},
                       LimitCase{"SwitchHasNoRule", 11, 1, std::nullopt},
