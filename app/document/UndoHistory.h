@@ -62,6 +62,9 @@ public:
     void redo(UndoTarget& target);
 
     void markSaved();
+    // The image counts as changed until the next save, whatever its records say (an image that exists
+    // nowhere on disk).
+    void markUnsaved() { savedLost_ = true; }
     bool hasUnsavedProgress() const;
 
     void setLimit(int limit);
