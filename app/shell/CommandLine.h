@@ -24,4 +24,5 @@ public:
     std::string createName;     // "-create:": image to create, then exit; cut at its last ".vl"
     std::string openPath;       // "-open:": image to open (or create); ends in ".vl"
     std::string exportPath;     // "-export:": image to export, then exit; ends in ".vl"
+    std::string joinAddress;    // "--join ADDRESS" or "-join:ADDRESS": the shared canvas to join
 };

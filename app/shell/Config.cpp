@@ -97,6 +97,9 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"baseImagePath", &Config::baseImagePath, ""},
     {"exportsToBase", &Config::exportsToBase, ""},
     {"ignorePath", &Config::ignorePath, ""},
+    {"collabNick", &Config::collabNick, ""},
+    {"collabGroup", &Config::collabGroup, ""},
+    {"collabAddress", &Config::collabAddress, ""},
 };
 
 constexpr int kMinCanvasWidth = 42;
@@ -245,6 +248,9 @@ void Config::setDefaults() {
     baseImagePath = "images";
     exportsToBase = true;
     ignorePath.clear();
+    collabNick.clear();
+    collabGroup.clear();
+    collabAddress.clear();
 }
 
 bool Config::init() {

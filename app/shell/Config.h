@@ -20,7 +20,7 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 43;
+    static constexpr int kKeyCount = 46;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
     static constexpr const char* kFileName = "Velmora.cfg";
 
@@ -126,6 +126,9 @@ public:
     std::string baseImagePath;            // folder of the image library, no trailing "/"; "images"
     bool exportsToBase;                   // exports go into the base image folder
     std::vector<std::string> ignorePath;  // folders the image library leaves out, in file order
+    std::string collabNick;               // nickname on shared canvases; empty: the login name
+    std::string collabGroup;              // group shown beside the nickname; may be empty
+    std::string collabAddress;            // the last shared canvas joined, "ws://HOST:PORT/PATH"
 
 private:
     // Stores one value by the key's type and applies the key's reading limit.

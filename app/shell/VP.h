@@ -9,11 +9,13 @@
 // Threading: main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/ui/PanelContext.h"
 
 class CCanvas;
+class CollabLink;
 class CPaint;
 class CPicker;
 class CCommands;
@@ -63,6 +65,14 @@ public:
     // The brush colours into the configuration, for the save at exit.
     void storeSettings();
 
+    // Joins the shared canvas at `address` (see CollabAddress) as collabNick of collabGroup, with the
+    // password from VELMORA_COLLAB_PASSWORD or the first line of the file VELMORA_COLLAB_PASSWORD_FILE
+    // names. The edited image becomes the shared document; every frame then trades edits with the
+    // host. False, with the reason on the message line, when the address cannot be read.
+    bool joinSharedCanvas(const std::string& address);
+    // The shared canvas link, or nullptr when none was joined.
+    CollabLink* collab() const { return collab_.get(); }
+
 private:
     void createCanvas(int canvasWidth, int height);
     // The canvas reads and writes its settings in the configuration itself.
@@ -95,6 +105,7 @@ private:
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
     OptionsBinding* options_ = nullptr;  // owned
+    std::unique_ptr<CollabLink> collab_;
 };
 
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,

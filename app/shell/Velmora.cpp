@@ -160,6 +160,9 @@ int velmoraMain(int argc, char** argv) {
     startProgram(commandLine.kestrine, commandLine.exportAll);
     // The command line's batch actions; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
+    if (!commandLine.joinAddress.empty() && VP::instance() != nullptr) {
+        VP::instance()->joinSharedCanvas(commandLine.joinAddress);
+    }
     // The first-run hint, then the main loop, which never returns.
     runProgram(startup.newConfig);
 }
