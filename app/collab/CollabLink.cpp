@@ -29,6 +29,7 @@ void CollabLink::join(const CollabAddress& address, const CollabCredentials& cre
 
 void CollabLink::leave() {
     client_.stop();
+    art_.setShapeFixed("");
     if (state_ == State::Joined || state_ == State::Joining) state_ = State::Ended;
 }
 
@@ -50,6 +51,7 @@ void CollabLink::apply(const CollabEvent& event) {
         case Kind::Joined:
             ownId_ = event.id;
             adopt(*event.document);
+            art_.setShapeFixed("Not while the canvas is shared: the others' copies have one layer of this size");
             state_ = State::Joined;
             if (message_) message_("Joined " + address_.text() + " as user " + std::to_string(ownId_));
             return;
@@ -62,6 +64,7 @@ void CollabLink::apply(const CollabEvent& event) {
             }
             state_ = State::Ended;
             peers_.clear();
+            art_.setShapeFixed("");
             return;
         default:
             break;
@@ -70,13 +73,14 @@ void CollabLink::apply(const CollabEvent& event) {
     switch (event.kind) {
         case Kind::Draw: {
             if (event.x >= columns_ || event.y >= rows_) return;
-            XConsole* layer = art_.layer(0);
-            XCell& cell = layer->cells(event.x, event.y);
-            cell.glyph = event.block.code;
-            cell.fore = palette_[static_cast<std::size_t>(event.block.fg)];
-            cell.back = palette_[static_cast<std::size_t>(event.block.bg)];
             shared_[static_cast<std::size_t>(event.y) * static_cast<std::size_t>(columns_) +
                     static_cast<std::size_t>(event.x)] = event.block;
+            // While another image is edited the shared one waits in the browser; it catches up on return.
+            if (!sharedImageEdited()) {
+                resync_ = true;
+                return;
+            }
+            paintBlock(event.x, event.y, event.block);
             return;
         }
         case Kind::Cursor:
@@ -104,34 +108,28 @@ void CollabLink::apply(const CollabEvent& event) {
             chat_.push_back({event.user.nick, event.text});
             if (chat_.size() > kChatLines) chat_.pop_front();
             return;
-        case Kind::CanvasSize:
+        case Kind::CanvasSize: {
             // Another editor resized the shared canvas: every copy follows, and the old history no
             // longer fits the image.
-            art_.resizeImage(event.x, event.y);
+            CollabDocument resized;
+            resized.columns = columns_;
+            resized.rows = rows_;
+            resized.blocks = std::move(shared_);
+            resized.resize(event.x, event.y);
+            shared_ = std::move(resized.blocks);
+            columns_ = event.x;
+            rows_ = event.y;
+            if (!sharedImageEdited()) {
+                resync_ = true;
+                return;
+            }
+            art_.resizeImage(columns_, rows_);
             art_.history() = UndoHistory(art_.history().limit());
             art_.history().markUnsaved();
-            {
-                CollabDocument resized;
-                resized.columns = columns_;
-                resized.rows = rows_;
-                resized.blocks = shared_;
-                resized.resize(event.x, event.y);
-                shared_ = std::move(resized.blocks);
-                columns_ = event.x;
-                rows_ = event.y;
-            }
-            // Cells the resize filled are shared as they now are, to the host's default.
-            for (int y = 0; y < rows_; ++y) {
-                for (int x = 0; x < columns_; ++x) {
-                    const CollabBlock& b = shared_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) +
-                                                   static_cast<std::size_t>(x)];
-                    XCell& cell = art_.layer(0)->cells(x, y);
-                    cell.glyph = b.code;
-                    cell.fore = palette_[static_cast<std::size_t>(b.fg)];
-                    cell.back = palette_[static_cast<std::size_t>(b.bg)];
-                }
-            }
+            sharedSerial_ = art_.history().serial();
+            catchUp();
             return;
+        }
         default:
             return;
     }
@@ -146,20 +144,32 @@ void CollabLink::adopt(const CollabDocument& document) {
     columns_ = document.columns;
     rows_ = document.rows;
     shared_ = document.blocks;
-    XConsole* layer = art_.layer(0);
-    for (int y = 0; y < rows_; ++y) {
-        for (int x = 0; x < columns_; ++x) {
-            const CollabBlock& b = document.at(x, y);
-            XCell& cell = layer->cells(x, y);
-            cell.glyph = b.code;
-            cell.fore = palette_[static_cast<std::size_t>(b.fg)];
-            cell.back = palette_[static_cast<std::size_t>(b.bg)];
-        }
-    }
+    catchUp();
     // The shared image exists nowhere on this machine until it is saved.
     art_.history() = UndoHistory(art_.history().limit());
     art_.history().markUnsaved();
+    sharedSerial_ = art_.history().serial();
     historyRecords_ = -1;
+}
+
+void CollabLink::paintBlock(int x, int y, const CollabBlock& block) {
+    XCell& cell = art_.layer(0)->cells(x, y);
+    cell.glyph = block.code;
+    cell.fore = palette_[static_cast<std::size_t>(block.fg)];
+    cell.back = palette_[static_cast<std::size_t>(block.bg)];
+}
+
+bool CollabLink::sharedImageEdited() const { return art_.history().serial() == sharedSerial_; }
+
+void CollabLink::catchUp() {
+    resync_ = false;
+    if (art_.layer(0)->getWidth() != columns_ || art_.layer(0)->getHeight() != rows_) return;
+    for (int y = 0; y < rows_; ++y) {
+        for (int x = 0; x < columns_; ++x) {
+            paintBlock(x, y, shared_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) +
+                                     static_cast<std::size_t>(x)]);
+        }
+    }
 }
 
 CollabBlock CollabLink::composedBlock(int x, int y) const {
@@ -178,6 +188,8 @@ CollabBlock CollabLink::composedBlock(int x, int y) const {
 }
 
 void CollabLink::sendLocalChanges() {
+    if (!sharedImageEdited()) return;
+    if (resync_) catchUp();
     const UndoHistory& history = art_.history();
     const std::size_t lastCells =
         history.recordCount() > 0 ? history.record(history.recordCount() - 1).cells.size() : 0;

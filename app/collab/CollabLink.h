@@ -8,6 +8,8 @@
 // compared with the last state shared with the host, and every cell that differs goes out as one
 // DRAW (the nearest of the 16 colours); undo and redo travel the same way. The comparison runs only
 // in frames where something may have been edited (the history changed or a tool drag is under way).
+// While joined the image keeps one layer of the shared size (CArt::setShapeFixed). Another image may
+// be opened meanwhile: nothing is compared or sent then, and remote edits wait for the shared one.
 // A lost connection leaves the image as it is, an unsaved local copy, and says so on the message line.
 // Errors: reported on the message line and in the log (JLog context "CollabLink").
 // Threading: main thread only.
@@ -71,6 +73,11 @@ private:
     void send(int type, const nlohmann::json& data);
     void updateStatus(std::uint32_t nowMs);
     CollabBlock composedBlock(int x, int y) const;
+    // The shared image is the edited one (not parked in the browser while another image is open).
+    bool sharedImageEdited() const;
+    // Writes the shared state into the image after remote edits that arrived while it was parked.
+    void catchUp();
+    void paintBlock(int x, int y, const CollabBlock& block);
 
     CArt& art_;
     MessageLine message_;
@@ -91,6 +98,8 @@ private:
     int historyPosition_ = -1;
     int historyRecords_ = -1;
     std::size_t lastRecordCells_ = 0;
+    std::uint64_t sharedSerial_ = 0;  // the history of the shared image, which travels with it
+    bool resync_ = false;
     bool sentThisFrame_ = false;
     std::uint32_t lastSentMs_ = 0;
     bool clockStarted_ = false;

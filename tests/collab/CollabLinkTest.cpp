@@ -159,3 +159,26 @@ TEST_F(CollabLinkTest, ALostConnectionKeepsTheImageAsAnUnsavedCopy) {
     EXPECT_EQ(art_->layer(0)->cells(1, 0).glyph, 66);
     EXPECT_TRUE(art_->history().hasUnsavedProgress());
 }
+
+TEST_F(CollabLinkTest, CursorMovesAndStatusChangesGoOutOnlyWhenTheyChange) {
+    startHost(json::array());
+    ASSERT_TRUE(runUntil([&] { return link_->connected(); }));
+    link_->setHoveredCell(XPoint(1, 1));
+    link_->setHoveredCell(XPoint(1, 1));
+    link_->setHoveredCell(XPoint(9, 9));  // off the image: hidden
+    link_->frame(now_);
+    ASSERT_TRUE(sentAtLeast(2));
+    EXPECT_EQ(sent()[0], (json{{"type", M::CURSOR}, {"data", {{"id", 7}, {"x", 1}, {"y", 1}}}}));
+    EXPECT_EQ(sent()[1], (json{{"type", M::HIDE_CURSOR}, {"data", {{"id", 7}}}}));
+    const std::uint32_t quietFrom = now_;
+    // The frames below keep time moving forward from here on.
+    for (const std::uint32_t later : {59'000u, 60'500u, 61'000u, 300'500u}) link_->frame(now_ = quietFrom + later);
+    ASSERT_TRUE(sentAtLeast(4));
+    EXPECT_EQ(sent()[2], (json{{"type", M::STATUS}, {"data", {{"id", 7}, {"status", CollabStatus::IDLE}}}}));
+    EXPECT_EQ(sent()[3], (json{{"type", M::STATUS}, {"data", {{"id", 7}, {"status", CollabStatus::AWAY}}}}));
+    link_->setHoveredCell(XPoint(0, 0));
+    link_->frame(now_ = quietFrom + 301'000);
+    ASSERT_TRUE(sentAtLeast(6));
+    EXPECT_EQ(sent()[5], (json{{"type", M::STATUS}, {"data", {{"id", 7}, {"status", CollabStatus::ACTIVE}}}}));
+    EXPECT_EQ(link_->ownStatus(), CollabStatus::ACTIVE);
+}
