@@ -1,6 +1,6 @@
 // Config: every user setting of "Velmora.cfg", one field per key, read once at start-up and written back
 // at a normal exit. Other parts read and write the fields directly; the options menu also reaches them by
-// key number (0-42, the file order) through the key table.
+// key number (0-44, the file order) through the key table.
 // Ownership: one process-wide instance (instance()), created before main() and never destroyed, so the
 // exit routine can still save it. Plain values; XColor fields are copied.
 // Errors: nothing here stops the program. Bad lines, unknown keys and out-of-range values are logged
@@ -20,8 +20,13 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 46;
+    static constexpr int kKeyCount = 48;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
+    static constexpr int kFirstDrawModeKey = 43;  // keys 43-44, the draw modes, also have help and a row
+    static constexpr int kDrawModeKeyCount = 2;
+    static bool hasHelp(int key) {
+        return key < kMenuKeyCount || (key >= kFirstDrawModeKey && key < kFirstDrawModeKey + kDrawModeKeyCount);
+    }
     static constexpr const char* kFileName = "Velmora.cfg";
 
     enum class KeyType { Int, Unsigned, Bool, Color, String, StringList };
@@ -42,7 +47,7 @@ public:
     // Key table lookups, in file order.
     static const char* keyName(int key);
     static KeyType keyType(int key);
-    // Help text of the options menu; empty for keys 26-42.
+    // Help text of the options menu; empty for keys 26-42 and numbers that are no key.
     static const char* helpText(int key);
     // Exact, case-sensitive; -1 when the name is no key.
     static int findKey(const std::string& name);
@@ -126,6 +131,8 @@ public:
     std::string baseImagePath;            // folder of the image library, no trailing "/"; "images"
     bool exportsToBase;                   // exports go into the base image folder
     std::vector<std::string> ignorePath;  // folders the image library leaves out, in file order
+    bool halfBlockMode;                   // pixel tools draw half cells; false
+    int symmetryMode;                     // 0 off, 1 left-right, 2 top-bottom, 3 both; read as 0..3
     std::string collabNick;               // nickname on shared canvases; empty: the login name
     std::string collabGroup;              // group shown beside the nickname; may be empty
     std::string collabAddress;            // the last shared canvas joined, "ws://HOST:PORT/PATH"

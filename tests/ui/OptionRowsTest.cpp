@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "app/ui/OptionRows.h"
 #include "tests/support/CaseName.h"
@@ -11,15 +12,21 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-TEST(OptionRows, TenSectionsHoldTheFirst26KeysOnceEachInOrder) {
+TEST(OptionRows, TenSectionsHoldTheFirst26KeysAndTheDrawModesOnceEachInOrder) {
     const auto sections = OptionRows::sections();
     ASSERT_EQ(sections.size(), 10u);
-    int expected = 0;
+    // The draw modes (43, 44) close the Editing section, after Autosave Frequency (18).
+    std::vector<int> expected;
+    for (int key = 0; key <= 18; ++key) expected.push_back(key);
+    expected.push_back(OptionRows::kHalfBlockMode);
+    expected.push_back(OptionRows::kSymmetryMode);
+    for (int key = 19; key <= 25; ++key) expected.push_back(key);
+    std::vector<int> keys;
     for (const OptionRows::Section& section : sections) {
-        for (const OptionRows::Row& row : section.rows) EXPECT_EQ(row.key, expected++) << section.title;
+        for (const OptionRows::Row& row : section.rows) keys.push_back(row.key);
     }
-    EXPECT_EQ(expected, 26);
-    const int labelRows[] = {2, 3, 0, 0, 0, 4, 7, 4, 1, 2};
+    EXPECT_EQ(keys, expected);
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 1, 2};
     for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
 }
 
@@ -46,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ShiftVZero", 14, 0, 1}, LimitCase{"UndoZero", 17, 0, 0},
                       LimitCase{"AutosaveZero", 18, 0, 0}, LimitCase{"BrowserZero", 23, 0, 1},
                       LimitCase{"FpsLow", 25, 20, 30}, LimitCase{"FpsHigh", 25, 144, 144},
+                      LimitCase{"SymmetryHigh", 44, 7, 3}, LimitCase{"SymmetryNegative", 44, -1, 0},
                       LimitCase{"ColourHasNoRule", 4, 5, std::nullopt},
                       LimitCase{"SwitchHasNoRule", 11, 1, std::nullopt},
                       LimitCase{"BeyondTheMenu", 30, 1, std::nullopt}),
