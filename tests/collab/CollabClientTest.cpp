@@ -12,6 +12,7 @@
 
 #include "app/collab/CollabSession.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/TempFolder.h"
 
 using nlohmann::json;
 namespace M = CollabMessage;
@@ -80,28 +81,6 @@ auto kindIs(Kind kind) {
     return [kind](const CollabEvent& e) { return e.kind == kind; };
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("velmora-client-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name, const std::string& bytes = "") const {
-        const std::string p = (path_ / name).string();
-        if (!bytes.empty()) std::ofstream(p, std::ios::binary) << bytes;
-        return p;
-    }
-
-private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
-
 CollabAddress local(int port, const std::string& path = "/") {
     CollabAddress a;
     a.host = "127.0.0.1";
@@ -115,7 +94,7 @@ protected:
     void SetUp() override {
         server_ = std::make_unique<ServerProcess>(
             VELMORA_SERVER_EXE,
-            std::vector<std::string>{folder_.file("art.ans", "AB\r\nC"), "--port", "0", "--password", "pw"});
+            std::vector<std::string>{folder_.write("art.ans", "AB\r\nC"), "--port", "0", "--password", "pw"});
         ASSERT_GT(server_->port(), 0) << server_->output();
     }
     TempFolder folder_;
@@ -220,9 +199,9 @@ TEST(CollabClient, MessagesOutOfRangeFromTheHostAreDropped) {
         std::string(100, '[') + std::string(100, ']'),
         draw(3, 1, good),                                          // the last cell: kept
     });
-    std::ofstream(folder.file("script.json")) << json{{"answer", answer}, {"after", after}}.dump();
+    folder.write("script.json", json{{"answer", answer}, {"after", after}}.dump());
     ServerProcess host(VELMORA_PYTHON, {std::string(VELMORA_SOURCE_DIR) + "/tests/collab/fake_host.py",
-                                        folder.file("script.json"), folder.file("received.txt")});
+                                        folder / "script.json", folder / "received.txt"});
     ASSERT_GT(host.port(), 0) << host.output();
     CollabClient client;
     client.start(local(host.port()), {"alice", "", ""});

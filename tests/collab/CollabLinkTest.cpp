@@ -15,6 +15,7 @@
 
 #include "app/collab/CollabSession.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/TempFolder.h"
 
 using nlohmann::json;
 namespace M = CollabMessage;
@@ -24,8 +25,6 @@ namespace {
 class CollabLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("velmora-link-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
         canvas_ = std::make_unique<Console>(nullptr, 40, 20, 0, 0);
         settings_.defaultImageWidth = 6;
         settings_.defaultImageHeight = 3;
@@ -35,8 +34,6 @@ protected:
     void TearDown() override {
         link_.reset();
         host_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
 
     // Starts the scripted host with a 4 x 2 document of blank cells and `after` sent after the answer.
@@ -48,17 +45,17 @@ protected:
                           {"users", json::array({{{"id", 1}, {"nick", "bob"}, {"group", "g"}, {"status", 0}}})},
                           {"chat_history", json::array({{{"id", 1}, {"nick", "bob"}, {"group", "g"}, {"text", "hi"}}})},
                           {"status", 0}};
-        std::ofstream((folder_ / "script.json").string()) << json{{"answer", answer}, {"after", after}}.dump();
+        folder_.write("script.json", json{{"answer", answer}, {"after", after}}.dump());
         host_ = std::make_unique<ServerProcess>(
             VELMORA_PYTHON, std::vector<std::string>{std::string(VELMORA_SOURCE_DIR) + "/tests/collab/fake_host.py",
-                                                     (folder_ / "script.json").string(), received()});
+                                                     folder_ / "script.json", received()});
         ASSERT_GT(host_->port(), 0) << host_->output();
         CollabAddress address;
         address.host = "127.0.0.1";
         address.port = host_->port();
         link_->join(address, {"alice", "grp", ""});
     }
-    std::string received() const { return (folder_ / "received.txt").string(); }
+    std::string received() const { return folder_ / "received.txt"; }
 
     // Runs frames until `done` or five seconds.
     bool runUntil(const std::function<bool()>& done) {
@@ -97,7 +94,7 @@ protected:
         return json{{"type", M::DRAW}, {"data", {{"id", 7}, {"x", x}, {"y", y}, {"block", {{"code", code}, {"fg", fg}, {"bg", bg}}}}}};
     }
 
-    std::filesystem::path folder_;
+    TempFolder folder_;
     std::unique_ptr<Console> canvas_;
     DocumentSettings settings_;
     CArt* art_ = nullptr;
@@ -131,7 +128,7 @@ TEST_F(CollabLinkTest, TheDocumentBecomesTheImageAndRemoteEditsStayOutOfTheHisto
     EXPECT_TRUE(sent().empty()) << sent().front().dump();
 }
 
-TEST_F(CollabLinkTest, LocalEditsUndoAndRedoGoOutAsDrawMessages) {
+TEST_F(CollabLinkTest, LocalEditsUndoRedoAndChatGoOutAsMessages) {
     startHost(json::array());
     ASSERT_TRUE(runUntil([&] { return link_->connected(); }));
     // A colour off the 16 goes out as the nearest: (250, 250, 90) is bright yellow, 14.
@@ -145,6 +142,12 @@ TEST_F(CollabLinkTest, LocalEditsUndoAndRedoGoOutAsDrawMessages) {
     ASSERT_TRUE(sentAtLeast(3));
     EXPECT_EQ(sent()[2], draw(2, 1, 66, 14, 1));
     EXPECT_EQ(sent().size(), 3u);
+    // Our own chat line is shown here at once: the host relays it to the others only.
+    link_->say("hello");
+    ASSERT_TRUE(sentAtLeast(4));
+    EXPECT_EQ(sent()[3], (json{{"type", M::CHAT},
+                               {"data", {{"id", 7}, {"nick", "alice"}, {"group", "grp"}, {"text", "hello"}}}}));
+    EXPECT_EQ(link_->chat().back().text, "hello");
 }
 
 TEST_F(CollabLinkTest, ALostConnectionKeepsTheImageAsAnUnsavedCopy) {

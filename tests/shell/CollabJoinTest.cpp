@@ -79,6 +79,8 @@ TEST_F(CollabJoinTest, AStrokeGoesOutAsDrawMessagesAndARemoteEditStaysOutOfTheHi
     EXPECT_EQ(art.layerCount(), 1);
     EXPECT_EQ(art.layer(0)->getWidth(), 4);
     EXPECT_EQ(art.layer(0)->cells(3, 1).fore, pcPalette()[12]);
+    runFrames(1);
+    EXPECT_EQ(art.cells(3, 1).glyph, 219) << "the canvas shows the remote edit";
     EXPECT_EQ(art.history().recordCount(), 0);
     EXPECT_EQ(Config::instance().collabAddress, "ws://127.0.0.1:" + std::to_string(host_->port()) + "/");
 
