@@ -306,6 +306,7 @@ private:
                     for (const json& u : *users) {
                         CollabEvent joined;
                         joined.kind = CollabEvent::Kind::UserJoined;
+                        joined.fromJoinAnswer = true;
                         if (!u.is_object() || !user(u, joined.user)) {
                             drop("a malformed user in the join answer", message.type);
                             continue;
@@ -319,6 +320,7 @@ private:
                     for (const json& line : *history) {
                         CollabEvent said;
                         said.kind = CollabEvent::Kind::Chat;
+                        said.fromJoinAnswer = true;
                         if (!line.is_object() || !chat(line, said) || ++kept > kMaxChatHistory) {
                             drop("a malformed chat line in the join answer", message.type);
                             continue;

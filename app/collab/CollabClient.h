@@ -72,6 +72,7 @@ struct CollabEvent {
     CollabBlock block;
     CollabUser user;
     std::string text;
+    bool fromJoinAnswer = false;  // UserJoined and Chat: who was there and what was said before we came
     std::shared_ptr<const CollabDocument> document;
 };
 

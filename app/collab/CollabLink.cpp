@@ -15,6 +15,16 @@ constexpr const char* kContext = "CollabLink";
 constexpr std::uint32_t kIdleMs = 60 * 1000;
 constexpr std::uint32_t kAwayMs = 5 * 60 * 1000;
 
+// Text from the network on the message line: control bytes become spaces, so no line is forged.
+std::string printableLine(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    }
+    return text;
+}
+
+std::string displayName(const std::string& nick) { return nick.empty() ? "A viewer" : printableLine(nick); }
+
 }  // namespace
 
 CollabLink::CollabLink(CArt& art, MessageLine message) : art_(art), message_(std::move(message)) {}
@@ -95,10 +105,14 @@ void CollabLink::apply(const CollabEvent& event) {
             peer.nick = event.user.nick;
             peer.group = event.user.group;
             peer.status = event.user.status;
+            if (!event.fromJoinAnswer && message_) message_(displayName(peer.nick) + " joined");
             return;
         }
         case Kind::UserLeft:
-            peers_.erase(event.id);
+            if (const auto it = peers_.find(event.id); it != peers_.end()) {
+                if (message_) message_(displayName(it->second.nick) + " left");
+                peers_.erase(it);
+            }
             return;
         case Kind::Status:
             if (event.id == ownId_) return;
@@ -107,6 +121,7 @@ void CollabLink::apply(const CollabEvent& event) {
         case Kind::Chat:
             chat_.push_back({event.user.nick, event.text});
             if (chat_.size() > kChatLines) chat_.pop_front();
+            if (!event.fromJoinAnswer && message_) message_(displayName(event.user.nick) + ": " + printableLine(event.text));
             return;
         case Kind::CanvasSize: {
             // Another editor resized the shared canvas: every copy follows, and the old history no

@@ -10,6 +10,8 @@
 // in frames where something may have been edited (the history changed or a tool drag is under way).
 // While joined the image keeps one layer of the shared size (CArt::setShapeFixed). Another image may
 // be opened meanwhile: nothing is compared or sent then, and remote edits wait for the shared one.
+// Who joins and leaves and what they say is shown on the message line (the chat history of the join
+// answer is kept but not shown).
 // A lost connection leaves the image as it is, an unsaved local copy, and says so on the message line.
 // Errors: reported on the message line and in the log (JLog context "CollabLink").
 // Threading: main thread only.

@@ -108,8 +108,15 @@ protected:
 
 TEST_F(CollabLinkTest, TheDocumentBecomesTheImageAndRemoteEditsStayOutOfTheHistory) {
     const json remote{{"type", M::DRAW}, {"data", {{"id", 1}, {"x", 3}, {"y", 1}, {"block", {{"code", 219}, {"fg", 14}, {"bg", 1}}}}}};
-    startHost(json::array({remote}));
-    ASSERT_TRUE(runUntil([&] { return art_->layer(0)->cells(3, 1).glyph == 219; }));
+    startHost(json::array({remote,
+                           {{"type", M::JOIN}, {"data", {{"id", 2}, {"nick", "cy"}, {"group", ""}, {"status", 0}}}},
+                           {{"type", M::CHAT}, {"data", {{"id", 2}, {"nick", "cy"}, {"group", ""}, {"text", "yo\nforged"}}}},
+                           {{"type", M::LEAVE}, {"data", {{"id", 2}}}}}));
+    ASSERT_TRUE(runUntil([&] { return art_->layer(0)->cells(3, 1).glyph == 219 && !messages_.empty() &&
+                                      messages_.back() == "cy left"; }));
+    // Who was there and what was said before are kept, not announced; what happens afterwards is.
+    EXPECT_EQ(std::vector<std::string>(messages_.end() - 3, messages_.end()),
+              (std::vector<std::string>{"cy joined", "cy: yo forged", "cy left"}));
     EXPECT_EQ(art_->layerCount(), 1);
     EXPECT_EQ(art_->layer(0)->getWidth(), 4);
     EXPECT_EQ(art_->layer(0)->getHeight(), 2);
@@ -120,7 +127,7 @@ TEST_F(CollabLinkTest, TheDocumentBecomesTheImageAndRemoteEditsStayOutOfTheHisto
     EXPECT_TRUE(art_->history().hasUnsavedProgress());
     ASSERT_EQ(link_->peers().count(1), 1u);
     EXPECT_EQ(link_->peers().at(1).nick, "bob");
-    ASSERT_EQ(link_->chat().size(), 1u);
+    ASSERT_EQ(link_->chat().size(), 2u);
     EXPECT_EQ(link_->chat().front().text, "hi");
     // Applying the remote edit sent nothing back.
     link_->frame(now_ += 16);
