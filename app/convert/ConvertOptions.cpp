@@ -116,6 +116,8 @@ ParsedOptions parseConvertOptions(const std::vector<std::string>& args) {
             }
         } else if (name == "--unique-glyphs") {
             o.uniqueGlyphs = true;
+        } else if (name == "--sauce") {
+            o.sauce = true;
         } else if (name == "--utf8") {
             o.utf8 = true;
         } else if (name == "--no-utf8") {
@@ -159,6 +161,7 @@ std::string convertUsage() {
            "  --no-utf8        text output writes one byte per glyph\n"
            "  --cell WxH       cell size in pixels of PNG inputs (default: NAME_WxH.png, else 1x1)\n"
            "  --unique-glyphs  PNG inputs: every distinct block pattern gets its own glyph\n"
+           "  --sauce          ANSI output ends with a SAUCE record (the input's own, when it has one)\n"
            "  -j N             convert on N threads (default: one per core)\n"
            "  --quiet          no progress bar and no notes, only errors\n"
            "  --verbose        one line per converted file, and the warnings\n"

@@ -19,6 +19,7 @@ struct ConvertOptions {
     int cellWidth = 0;                // --cell WxH, pixels; 0: from the PNG file name
     int cellHeight = 0;
     bool uniqueGlyphs = false;        // --unique-glyphs
+    bool sauce = false;               // --sauce: ANSI output with a SAUCE record
     std::string font;                 // --font: a font set name; empty: the default set
     std::string dataDir;              // --data; empty: beside the executable, then the installed data
     std::optional<bool> utf8;         // --utf8 / --no-utf8; unset: on, as the editor's default

@@ -130,13 +130,14 @@ bool importBytes(ConvertFormat format, std::string& bytes, const std::string& so
             ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
         }
         cells = std::move(import.image);
+        image.sauce = std::move(import.sauce);
     } else if (format == ConvertFormat::Txt) {
         if (bytes.empty()) {
             failure = "No data found";
         } else {
             cells = textToCells(bytes, source);
-            ok = cells.height > 0;
-            if (!ok) failure = capture.firstError("no lines");
+            ok = cells.height > 0 && cells.width > 0;
+            if (!ok) failure = capture.firstError(cells.height > 0 ? "No data found" : "no lines");
         }
     } else {
         const XPoint size = settings.cellWidth > 0 ? XPoint(settings.cellWidth, settings.cellHeight)
@@ -239,24 +240,16 @@ bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std:
 }  // namespace
 
 bool standardAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell) {
-    const int base = isForeground ? 30 : 40;
-    for (int i = 0; i < 8; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        if (kAnsiNormalColors[at] == color) {
-            code = base + i;
-            return false;
-        }
-        if (kAnsiBrightColors[at] != color) continue;
-        code = base + i;
-        if (isForeground) return true;
-        ConvertLog::note("bright background " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
-                         " written as its normal colour");
-        return false;
+    int index = standardAnsiIndex(color);
+    if (index < 0) {
+        index = nearestAnsiIndex(color);
+        const XColor& nearest = index < 8 ? kAnsiNormalColors[static_cast<std::size_t>(index)]
+                                          : kAnsiBrightColors[static_cast<std::size_t>(index - 8)];
+        ConvertLog::note("colour " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
+                         " is no ANSI colour, written as the nearest, " + nearest.toBraceText());
     }
-    ConvertLog::note("colour " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
-                     " is no ANSI colour, written as white");
-    code = base + 7;
-    return true;
+    code = (isForeground ? 30 : 40) + index % 8;
+    return index >= 8;
 }
 
 std::vector<ConvertJob> planJobs(const ConvertOptions& options) {
@@ -350,12 +343,18 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
     }
     if (format == ConvertFormat::Png) return pngOf(flat, bytes, failure);
     if (format == ConvertFormat::Ans) {
-        if (flat.width != kAnsiWidth) {
-            failure = "Image width must be 80 to export .ans (it is " + std::to_string(flat.width) + ")";
+        if (flat.width < 1 || flat.width > kMaxImageSide) {
+            failure = "Image width must be 1 to " + std::to_string(kMaxImageSide) + " to export .ans (it is " +
+                      std::to_string(flat.width) + ")";
             return false;
         }
         AnsiExportSettings ansi;
         ansi.ansiCode = standardAnsiCode;
+        if (settings.sauce) {
+            SauceRecord record = image.sauce.value_or(SauceRecord());
+            if (record.title.empty()) record.title = image.name.substr(0, kSauceTitleSize);
+            ansi.sauce = std::move(record);
+        }
         bytes = encodeAnsi(flat, ansi);
         return true;
     }

@@ -12,6 +12,7 @@
 // the font registry and the glyph layouts, which nothing changes any more).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/convert/ConvertOptions.h"
 #include "app/document/ImageCells.h"
 #include "app/io/CellImage.h"
+#include "app/io/Sauce.h"
 #include "app/io/TextExport.h"
 #include "engine/XColor.h"
 #include "engine/XPoint.h"
@@ -31,6 +33,7 @@ struct ConvertSettings {
     int cellWidth = 0;        // pixels of a PNG input's cell; 0: from its file name ("_8x12")
     int cellHeight = 0;
     bool uniqueGlyphs = false;  // PNG inputs: a glyph per distinct block pattern
+    bool sauce = false;         // ANSI outputs end with a SAUCE record
 };
 
 struct ConvertJob {
@@ -41,8 +44,9 @@ struct ConvertJob {
 };
 
 struct LoadedImage {
-    std::vector<ImageLayer> layers;  // bottom first, all of one size
-    std::string name;                // the input's file name without folder and extension
+    std::vector<ImageLayer> layers;    // bottom first, all of one size
+    std::string name;                  // the input's file name without folder and extension
+    std::optional<SauceRecord> sauce;  // an ANSI input's SAUCE record
 };
 
 // One job per input, in command-line order.
@@ -59,8 +63,8 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
 bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure);
 
 // The SGR code of a colour among the standard ANSI colours (the ones the ANSI import reads): 30-37 or
-// 40-47, true when the fore colour is the bright version. A colour outside them is written as white and
-// a bright back as its normal version, each with a WARNING naming the cell.
+// 40-47, true when the colour is the bright version (a bright back is written with the iCE flag). A
+// colour outside them is written as the nearest, with a WARNING naming the cell.
 bool standardAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell);
 
 // Load, encode, write. Empty on success, else the reason.

@@ -54,7 +54,16 @@ void reportFailure(std::size_t from, std::string* failure) {
 }
 
 // An image counts at least one cell per row, so a file of nothing but line ends is bounded too.
+// A result the editor could not open is refused before anything is written: more than kMaxImageSide
+// cells on a side, or more than kMaxConvertedCells in all.
 bool tooManyCells(std::int64_t w, std::int64_t h, const std::string& path, const char* context) {
+    if (w > kMaxImageSide || h > kMaxImageSide) {
+        VOK::log().error("Image too large to convert: " + path + " (" + std::to_string(w) + "x" +
+                             std::to_string(h) + " cells, at most " + std::to_string(kMaxImageSide) +
+                             " a side)",
+                         context);
+        return true;
+    }
     const auto counted = static_cast<std::uint64_t>(std::max<std::int64_t>(w, 1));
     if (counted * static_cast<std::uint64_t>(h) <= kMaxConvertedCells) return false;
     VOK::log().error("Image too large to convert: " + path + " (" + std::to_string(w) + "x" +
@@ -182,8 +191,8 @@ XPoint pngCellSize(const std::string& sourceName) {
     const int w = toInt(wText);
     const int h = toInt(hText);
     if (w < 1 || h < 1) {
-        VOK::log().warning("Cell size in file name \"" + sourceName + "\" is not a positive number (" + wText +
-                               "x" + hText + "), using 1x1",
+        VOK::log().warning("Cell size in file name \"" + sourceName + "\" is not a positive number (" +
+                               wText + "x" + hText + "), using 1x1",
                            kPngContext);
         return XPoint(1, 1);
     }
@@ -208,7 +217,8 @@ CellImage pixelsToCells(const PixelPicture& picture, int cw, int ch, bool unique
             CellImageCell& cell = image.at(c, r);
             cell.back = pixel(left, top);
             bool found = false;
-            if (uniqueGlyphs) pattern.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), '\0');
+            if (uniqueGlyphs)
+                pattern.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), '\0');
             for (int py = 0; py < ch; ++py) {
                 for (int px = 0; px < cw; ++px) {
                     const XColor& color = pixel(left + px, top + py);
@@ -235,7 +245,8 @@ CellImage pixelsToCells(const PixelPicture& picture, int cw, int ch, bool unique
         }
     }
     if (uniqueGlyphs && !counts.empty()) {
-        const auto best = static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+        const auto best =
+            static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
         for (CellImageCell& cell : image.cells) {
             if (cell.glyph == candidates[best]) cell.glyph = kCommonGlyph;
         }
@@ -259,7 +270,12 @@ bool txt2vl(const std::string& name, std::string* failure) {
             VOK::log().error("No data found in " + sourcePath + ", quitting", kTextContext);
         } else {
             const CellImage image = textToCells(bytes, sourcePath);
-            ok = !image.cells.empty() || image.height > 0 ? writeImage(image, outputPath, kTextContext) : false;
+            // Only empty lines make an image without cells, which no reader opens.
+            if (image.height > 0 && image.width == 0) {
+                VOK::log().error("No data found in " + sourcePath + ", quitting", kTextContext);
+            } else if (!image.cells.empty()) {
+                ok = writeImage(image, outputPath, kTextContext);
+            }
         }
     }
     if (!ok) reportFailure(from, failure);
@@ -305,7 +321,8 @@ bool png2vl(const std::string& name, bool uniqueGlyphs, std::string* failure) {
     CellImage image;
     if (read == SourceRead::Unopened) {
         VOK::log().error("Unable to open " + sourcePath + ", quitting", kPngContext);
-    } else if (read == SourceRead::Read && pngToCells(bytes, sourcePath, names.source, size, uniqueGlyphs, image)) {
+    } else if (read == SourceRead::Read &&
+               pngToCells(bytes, sourcePath, names.source, size, uniqueGlyphs, image)) {
         ok = writeImage(image, outputPath, kPngContext);
     }
     if (!ok) reportFailure(from, failure);

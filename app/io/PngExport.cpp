@@ -90,6 +90,7 @@ bool exportPng(const CellImage& image, const std::string& base, const ExportMess
         showExportFailed(message, fileName);
         return false;
     }
+    noteExportWritten(fileName);
     showExported(message, fileName);
     return true;
 }

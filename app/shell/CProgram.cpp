@@ -42,8 +42,7 @@ ExportFormat exportFormatOf(int command) {
 CProgram::CProgram(XConsole* root)
     : Console(root, Config::instance().canvasWidth + kSidebarWidth, Config::instance().canvasHeight, 0, 0, 0,
               false, 10),
-      exit_([](int code) { std::exit(code); }),
-      exitNow_([](int code) { std::_Exit(code); }) {
+      exit_([](int code) { std::exit(code); }) {
     gProgram = this;
     VOK::log().taskStart("Creating CProgram", "CProgram()");
     VOK::log().info("Initializing input domains and commands");
@@ -67,15 +66,28 @@ void CProgram::setConsoles(const Consoles& consoles) {
     if (consoles_.confirm != nullptr) {
         consoles_.confirm->setActions(
             [this](CConfirm::Mode mode) {
-                // Confirming an exit leaves at once: nothing is saved, not even the configuration.
+                // Confirming an exit discards the unsaved images only: the orderly exit saves no image,
+                // and the session's settings (skin, font, brush) are kept as on any other exit.
                 if (mode == CConfirm::EXIT) {
-                    exitNow_(0);
+                    exit_(0);
                     return;
                 }
                 toggleConfirmDialog(mode);
                 if (mode == CConfirm::RELOAD && images_.reload) images_.reload();
+                if (mode == CConfirm::REPLACE) {
+                    const std::function<void()> write = std::move(pendingReplace_);
+                    pendingReplace_ = nullptr;
+                    if (write) write();
+                }
             },
-            [this] { toggleConfirmDialog(consoles_.confirm->mode()); });
+            [this] {
+                const CConfirm::Mode mode = consoles_.confirm->mode();
+                toggleConfirmDialog(mode);
+                if (mode == CConfirm::REPLACE) {
+                    pendingReplace_ = nullptr;
+                    CMessage::post("Not exported, kept " + replaceFile_);
+                }
+            });
     }
 }
 
@@ -244,6 +256,14 @@ void CProgram::toggleResizeDialog() {
     }
 }
 
+void CProgram::confirmReplace(const std::string& file, std::function<void()> write) {
+    if (consoles_.confirm == nullptr || confirmOpen()) return;
+    if (optionsOpen()) toggleOptionsMenu();
+    replaceFile_ = file;
+    pendingReplace_ = std::move(write);
+    toggleConfirmDialog(CConfirm::REPLACE);
+}
+
 void CProgram::confirmReload() {
     if (optionsOpen()) toggleOptionsMenu();
     if (!confirmOpen()) toggleConfirmDialog(CConfirm::RELOAD);
@@ -340,8 +360,12 @@ void CProgram::toggleConfirmDialog(int mode) {
     if (consoles_.confirm == nullptr || mgr == nullptr) return;
     if (!confirmOpen()) {
         openDomains(*mgr, DOMAIN_CONFIRM);
-        consoles_.confirm->start(mode == CConfirm::RELOAD ? CConfirm::RELOAD : CConfirm::EXIT,
-                                 unsavedCount());
+        if (mode == CConfirm::REPLACE) {
+            consoles_.confirm->startReplace(replaceFile_);
+        } else {
+            consoles_.confirm->start(mode == CConfirm::RELOAD ? CConfirm::RELOAD : CConfirm::EXIT,
+                                     unsavedCount());
+        }
         consoles_.confirm->setHidden(false);
     } else {
         mgr->popState();

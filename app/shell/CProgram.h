@@ -70,12 +70,9 @@ public:
         std::function<void()> reload;          // reads the image files again
     };
     void setImages(Images images) { images_ = std::move(images); }
-    // How a quit ends the process: exitFn runs the orderly exit (std::exit), exitNowFn the confirmed
-    // exit that saves nothing (std::_Exit). Tests record the codes instead.
-    void setExit(std::function<void(int)> exitFn, std::function<void(int)> exitNowFn = {}) {
-        exit_ = std::move(exitFn);
-        if (exitNowFn) exitNow_ = std::move(exitNowFn);
-    }
+    // How a quit ends the process: the orderly exit (std::exit), which saves the configuration and no
+    // image, also after a confirmed exit with unsaved images. Tests record the codes instead.
+    void setExit(std::function<void(int)> exitFn) { exit_ = std::move(exitFn); }
 
     // Called after a command changed a configuration value that other consoles keep a copy of.
     void setConfigChanged(std::function<void()> hook) { configChanged_ = std::move(hook); }
@@ -111,6 +108,9 @@ public:
     void toggleConfirmDialog(int mode);
     // The image browser's reload request while images are unsaved: asks first.
     void confirmReload();
+    // An export that would replace `file`, which the program did not write: asks first; `write` runs
+    // on the user's yes, and a no shows "Not exported, kept " + file. Ignored while the dialog is open.
+    void confirmReplace(const std::string& file, std::function<void()> write);
     // A quit from the keyboard or the window: with unsaved images (and confirmUnsavedChanges on) it
     // opens the confirmation dialog and returns true (refused); otherwise it returns false.
     bool refuseQuit();
@@ -134,8 +134,9 @@ private:
     Consoles consoles_;
     Images images_;
     std::function<void(int)> exit_;
-    std::function<void(int)> exitNow_;
     std::function<void()> configChanged_;
+    std::string replaceFile_;                 // the file the open REPLACE question names
+    std::function<void()> pendingReplace_;    // the export it holds back
     OptionsHost* optionsHost_ = nullptr;
     COptions* options_ = nullptr;  // a console of the root while the menu is open
 };

@@ -24,11 +24,11 @@ void CommandLine::parse(int argc, const char* const* argv) {
             joinAddress = argv[++i];
             continue;
         }
-        parseArgument(argv[i]);
+        parseArgument(argv[i], i == 0);
     }
 }
 
-void CommandLine::parseArgument(const std::string& argument) {
+void CommandLine::parseArgument(const std::string& argument, bool programPath) {
     auto contains = [&](const char* text) { return argument.find(text) != std::string::npos; };
     if (argument == "-showFatal") {
         showFatal = true;
@@ -53,5 +53,7 @@ void CommandLine::parseArgument(const std::string& argument) {
         if (takeValue(argument, openPath)) appendVlUnlessPresent(openPath);
     } else if (contains("-export:")) {
         if (takeValue(argument, exportPath)) appendVlUnlessPresent(exportPath);
+    } else if (!programPath && !argument.empty() && argument.front() != '-') {
+        files.push_back(argument);
     }
 }

@@ -163,8 +163,8 @@ int velmoraMain(int argc, char** argv) {
     if (!commandLine.joinAddress.empty() && VP::instance() != nullptr) {
         VP::instance()->joinSharedCanvas(commandLine.joinAddress);
     }
-    // The first-run hint, then the main loop, which never returns.
-    runProgram(startup.newConfig);
+    // The files named on the command line, the first-run hint, then the main loop, which never returns.
+    runProgram(startup.newConfig, commandLine.files);
 }
 
 void exitVelmora() {

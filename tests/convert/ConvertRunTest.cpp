@@ -18,6 +18,7 @@
 #include "app/document/VlFormat.h"
 #include "app/io/AnsiFormat.h"
 #include "app/io/Conversions.h"
+#include "app/io/Sauce.h"
 #include "app/ui/Palette.h"
 #include "engine/Console.h"
 #include "engine/XFonts.h"
@@ -171,6 +172,19 @@ TEST_F(ConverterMatchesTheEditor, ImportsAndTheAnsiExportAreTheEditorsToo) {
     };
     ASSERT_TRUE(exportAns(imported.image, folder() / "editor", settings, {}));
     EXPECT_EQ(TempFolder::read(conv + "/art.ans"), TempFolder::read(folder() / "editor.ans"));
+
+    // With --sauce the ANSI output ends with the input's SAUCE record, here a new one named after it,
+    // and the picture before it is the same.
+    const ProcessResult withSauce = convert({"--quiet", "--data", kData, "--sauce", "--to", "ans", "-o",
+                                             conv + "/art-sauce.ans", images + "/art.ans"},
+                                            folder().path().string());
+    EXPECT_EQ(withSauce.exitCode, 0) << withSauce.output;
+    const std::string sauced = TempFolder::read(conv + "/art-sauce.ans");
+    const std::optional<SauceParse> sauce = parseSauce(sauced);
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.title, "art");
+    EXPECT_EQ(sauce->record.tInfo[0], 80);
+    EXPECT_EQ(sauced.substr(0, sauce->contentLength), TempFolder::read(conv + "/art.ans"));
 }
 
 class ConverterRun : public ::testing::Test {
@@ -237,7 +251,9 @@ TEST_F(ConverterRun, HostileImportsAreRefusedWithTheirLimits) {
     for (const std::string& line :
          {"velmora-convert: " + (dir / "huge.ans") + ": the file holds 104857600 bytes, more than the 16777216 an ANSI file may have\n",
           "velmora-convert: " + (dir / "animated.ans") + ": Suspected animated .ans file, aborting\n",
-          "velmora-convert: " + (dir / "tall.png") + ": a picture of 6x1200000 pixels cannot be written (at most 1000000 a side and 268435456 pixels)\n"}) {
+          // Taller than the largest image the editor opens: refused by the import, whatever the output.
+          "velmora-convert: " + (dir / "tall.png") + ": Image too large to convert: " + (dir / "tall.png") +
+              " (1x100000 cells, at most 2500 a side)\n"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "in:\n" << r.output;
     }
     // A cell size that does not divide the picture is the import's own refusal.
@@ -245,12 +261,10 @@ TEST_F(ConverterRun, HostileImportsAreRefusedWithTheirLimits) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.output, "velmora-convert: " + (dir / "tall.png") +
                             ": \"tall.png\" image dimensions are not a multiple of filename-specified character size (8x12)\n");
-    // One pixel a cell, the tall picture is a tall text.
+    // One pixel a cell, the tall picture is still refused, and nothing is written.
     r = run({"--to", "txt", "--no-utf8", dir / "tall.png"});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(TempFolder::read(dir / "tall.txt").size(), 100000u + 2u * 99999u);
-    EXPECT_EQ(filesIn(dir.path().string()),
-              (std::vector<std::string>{"animated.ans", "huge.ans", "out", "tall.png", "tall.txt"}));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(filesIn(dir.path().string()), (std::vector<std::string>{"animated.ans", "huge.ans", "out", "tall.png"}));
     EXPECT_TRUE(filesIn(dir / "out").empty());
 }
 

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "app/document/VlFormat.h"
+#include "app/io/AnsiFormat.h"
+#include "app/io/Sauce.h"
 #include "engine/XPoint.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/RunProcess.h"
@@ -316,6 +318,20 @@ protected:
             10000ms);
         return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << "top row: " << last;
     }
+    // Whether any row of the window comes to show `message` (a dialog's question) within ten seconds.
+    testing::AssertionResult showsAnywhere(const ScreenText& text, const std::string& message) {
+        const bool seen = waitFor(
+            [&] {
+                std::optional<Shot> shot = screenshot();
+                if (!shot) return false;
+                for (int y = 0; y < shot->height / 12; ++y) {
+                    if (text.row(*shot, y).find(message) != std::string::npos) return true;
+                }
+                return false;
+            },
+            10000ms);
+        return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << "nowhere: " << message;
+    }
     void press(const std::string& keys) {
         ASSERT_TRUE(client({"xdotool", "key", "--window", window_, keys})) << "xdotool key " << keys;
     }
@@ -392,8 +408,19 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     window_ = found->substr(0, found->find('\n'));
     ASSERT_TRUE(client({"xdotool", "windowfocus", "--sync", window_}));
 
+    // The start hint stays until the first key; a lone Shift is a key that does nothing else.
+    std::optional<Shot> first = screenshot();
+    ASSERT_TRUE(first) << "xwd could not take the window";
+    press("Shift_L");
+    waitFor(
+        [&] {
+            std::optional<Shot> shot = screenshot();
+            return shot && difference(*shot, *first) > 0;
+        },
+        10000ms);
     std::optional<Shot> paint = screenshot();
     ASSERT_TRUE(paint) << "xwd could not take the window";
+    EXPECT_GT(difference(*paint, *first), 0.0) << "the start hint did not give way to the first key";
     EXPECT_GT(pressAndCompare("F1", *paint, true), kChanged) << "the help overlay did not appear";
     EXPECT_LT(pressAndCompare("F1", *paint, false), kSame) << "the help overlay did not close";
     EXPECT_GT(pressAndCompare("Tab", *paint, true), kChanged) << "Tab did not switch to browse mode";
@@ -464,6 +491,32 @@ TEST_F(RealWindow, RectDrawnWithTheMouseIsSavedUnderExactlyTheTypedName) {
     EXPECT_TRUE(d.outline) << "a rectangle outline";
     press("alt+F4");
     EXPECT_EQ(run_.wait_for(15s), std::future_status::ready);
+}
+
+// A real window manager's resize and a confirmed exit with an unsaved image: the image is given up,
+// the session's settings (the window's new size, the stepped skin) are saved.
+TEST_F(RealWindow, ResizedWindowAndConfirmedExitKeepTheSessionsSettings) {
+    ASSERT_TRUE(startWindow());
+    const auto [cw, ch] = cellSize();
+    ASSERT_GT(cw, 0);
+    ASSERT_TRUE(client({"xdotool", "windowsize", "--sync", window_, std::to_string(100 * cw + cw / 2),
+                        std::to_string(64 * ch)}));
+    waitFor([&] { return TempFolder::read(dir_ / "run.log").find("100x64 cells") != std::string::npos; },
+            10000ms);
+    press("F4");
+    xdotool("mousemove", {std::to_string((18 + 30) * cw + cw / 2), std::to_string(30 * ch + ch / 2)});
+    ASSERT_TRUE(client({"xdotool", "click", "1"}));  // a cell of the image: now it has unsaved changes
+    press("alt+F4");                                 // "Are you sure?"
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(running()) << "the unsaved image did not make the program ask\n"
+                           << TempFolder::read(dir_ / "run.log");
+    press("Return");
+    ASSERT_EQ(run_.wait_for(15s), std::future_status::ready) << "the confirmed exit did not end the program";
+    EXPECT_EQ(run_.get().exitCode, 0);
+    EXPECT_TRUE(imageFiles().empty()) << ::testing::PrintToString(imageFiles());
+    const std::string saved = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_EQ(saved.find("canvasWidth=82\ncanvasHeight=64\n"), 0u) << saved;
+    EXPECT_EQ(saved.find("\nstartSkin=\"DEFAULT\""), std::string::npos) << "the stepped skin was lost\n" << saved;
 }
 
 // Typed characters follow the keyboard layout: with a German one, Shift+2 is a double quote and
@@ -623,6 +676,11 @@ TEST_F(RealWindow, ExportKeysWriteTheirFilesAndSaySo) {
         {"ctrl+p", ".xpm"}, {"ctrl+b", "-BBCode.txt"}, {"ctrl+j", "-CDDA.txt"}};
     for (const auto& [keys, suffix] : exports) {
         press(keys);
+        // The CSV file was there before and not written by the program: the export asks first.
+        if (suffix == ".csv") {
+            EXPECT_TRUE(showsAnywhere(text, "Replace images/sub/pic.csv?"));
+            press("Return");
+        }
         EXPECT_TRUE(shows(text, "Exported images/sub/pic" + suffix)) << keys;
     }
     quit();
@@ -762,9 +820,12 @@ TEST_F(RealWindow, CtrlAExportsEightyColumnImagesAsAnsiArt) {
 
     ASSERT_TRUE(startWindow({"-open:narrow"}));
     press("ctrl+a");
-    EXPECT_TRUE(shows(text, "Image width must be 80 to export .ans"));
+    EXPECT_TRUE(shows(text, "Exported images/narrow.ans"));
     quit();
-    EXPECT_FALSE(fs::exists(dir_.path() / "images/narrow.ans"));
+    // Another width than 80 is told to readers by a SAUCE record.
+    const std::optional<SauceParse> sauce = parseSauce(TempFolder::read(dir_ / "images/narrow.ans"));
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.tInfo[0], 79);
 
     ASSERT_TRUE(startWindow({"-open:wide"}));
     press("ctrl+a");
@@ -772,6 +833,37 @@ TEST_F(RealWindow, CtrlAExportsEightyColumnImagesAsAnsiArt) {
     quit();
     // White is the shipped palette's bright white; the blank start of row 2 is one cursor move.
     EXPECT_EQ(TempFolder::read(dir_ / "images/wide.ans"), "\x1b[s\x1b[0m\x1b[=3h\x1b[1;37;40mHi\r\n\x1b[79Cz");
+}
+
+// ANSI art imported by the library and exported again with Ctrl+a: the export would replace the file
+// it came from, so it asks; Escape keeps the original byte for byte, Return writes a file that imports
+// to the same cells.
+TEST_F(RealWindow, CtrlAOverTheImportedArtAsksFirst) {
+    const ScreenText text((dir_.path() / "data/fonts/cp437_6x12.png").string(), 6, 12);
+    ASSERT_TRUE(text.ok()) << IMG_GetError();
+    const std::string piece = "\x1b[0;1;33;44mTitle\x1b[0m \x1b[36mline\r\n\x1b[41m  boxed  \x1b[0m\r\n" +
+                              std::string(80, '\xdb') + "\x1b[1;32mend\x1a";
+    fs::create_directories(dir_.path() / "images");
+    dir_.write("images/piece.ans", piece);
+    dir_.write("Velmora.cfg", "messageDuration=60000\n");
+    ASSERT_TRUE(startWindow({"-open:piece"}));
+    press("ctrl+a");
+    EXPECT_TRUE(showsAnywhere(text, "Replace images/piece.ans?"));
+    press("Escape");
+    EXPECT_TRUE(shows(text, "Not exported, kept images/piece.ans"));
+    EXPECT_EQ(TempFolder::read(dir_ / "images/piece.ans"), piece);
+    press("ctrl+a");
+    EXPECT_TRUE(showsAnywhere(text, "Replace images/piece.ans?"));
+    press("Return");
+    EXPECT_TRUE(shows(text, "Exported images/piece.ans"));
+    quit();
+    AnsiImport before;
+    AnsiImport after;
+    ASSERT_EQ(parseAnsi(piece, "before.ans", 256, before), AnsiParse::Imported);
+    ASSERT_EQ(parseAnsi(TempFolder::read(dir_ / "images/piece.ans"), "after.ans", 256, after), AnsiParse::Imported);
+    EXPECT_NE(TempFolder::read(dir_ / "images/piece.ans"), piece);
+    ASSERT_EQ(after.image.height, before.image.height);
+    EXPECT_TRUE(after.image.cells == before.image.cells);
 }
 
 // The window is the 60-column canvas plus the 18-column sidebar by 60 rows; the options menu starts

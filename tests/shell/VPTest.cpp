@@ -15,6 +15,7 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
+#include "app/io/Sauce.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
@@ -196,11 +197,14 @@ std::string readFile(const std::string& path) {
 TEST_F(VPTest, CtrlAExportsAnEightyColumnImageAsAnsiArt) {
     CArt& art = vp_->canvas()->art();
     const std::string file = vp_->library()->images().rootPath + "/unnamed.ans";
-    if (art.getWidth() != 80) {
-        tapKey(SDLK_a, KMOD_CTRL);
-        EXPECT_EQ(vp_->message()->text(), "Image width must be 80 to export .ans");
-        EXPECT_FALSE(std::filesystem::exists(file));
-    }
+    // Another width is written too, with a SAUCE record that gives it.
+    art.resizeImage(40, 2);
+    tapKey(SDLK_a, KMOD_CTRL);
+    EXPECT_EQ(vp_->message()->text(), "Exported " + file);
+    const std::optional<SauceParse> sauce = parseSauce(readFile(file));
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.tInfo[0], 40);
+    std::filesystem::remove(file);
     art.resizeImage(80, 2);
     for (int x = 0; x < 80; ++x) {
         for (int y = 0; y < 2; ++y) art.layer(0)->putCell(x, y, imageCell(32, colorBlack, colorBlack));
