@@ -30,7 +30,9 @@ std::uint32_t ticks() { return SDL_WasInit(SDL_INIT_EVERYTHING) != 0 ? SDL_GetTi
 
 }  // namespace
 
-JLog::JLog(std::string fileName, const std::string& header) : fileName_(std::move(fileName)) {
+JLog::JLog(std::string fileName, const std::string& header)
+    : fileName_(std::move(fileName)),
+      crashFileName_(fileName_.substr(0, fileName_.find_last_of('/') + 1) + "crash.log") {
     // Two programs may share the working folder (the editor and a batch run beside it). Every write
     // goes to the end of the file (append mode), so neither overwrites the other's lines nor leaves a
     // run of zero bytes where the other emptied the file. Only the first program to open the file
@@ -169,7 +171,7 @@ void defaultLevelCallback(int level) {
     text += "\n\nPress any key to exit";
     if (log) {
         log->closeStream();
-        JLog::renameToCrashLog(log->fileName());
+        JLog::renameToCrashLog(log->fileName(), log->crashFileName());
     }
     if (JLog::fatalDisplay()) JLog::fatalDisplay()(text);
     std::exit(1);
@@ -177,11 +179,12 @@ void defaultLevelCallback(int level) {
 
 namespace VOK {
 
-void initJLog(int threshold, const std::string& header, JLog::LevelCallback callback, bool showFatal) {
+void initJLog(int threshold, const std::string& header, JLog::LevelCallback callback, bool showFatal,
+              const std::string& fileName) {
     if (JLog::instance() != nullptr) {
         JLog::instance()->fatal("Log already initialized", "VOK::initJLog()");
     }
-    auto* log = new JLog("run.log", header.empty() ? std::string("VOK v0") : header);
+    auto* log = new JLog(fileName, header.empty() ? std::string("VOK v0") : header);
     log->setThreshold(threshold);
     log->setCallback(std::move(callback));
     log->setShowFatal(showFatal);

@@ -58,6 +58,8 @@ public:
     std::size_t count() const { return messages_.size(); }
     const Message& message(std::size_t index) const { return messages_[index]; }
     const std::string& fileName() const { return fileName_; }
+    // "crash.log" in the folder of the log file.
+    const std::string& crashFileName() const { return crashFileName_; }
     int depth() const { return depth_; }
     int threshold() const { return threshold_; }
     bool showFatal() const { return showFatal_; }
@@ -82,6 +84,7 @@ private:
     int write(int level, int result, int depthChange, const std::string& text);
 
     std::string fileName_;
+    std::string crashFileName_;
     std::ofstream out_;
     int lockFd_ = -1;  // holds the lock of the program that emptied the file; -1 when not opened
     int depth_ = 0;
@@ -92,14 +95,14 @@ private:
     mutable std::recursive_mutex lock_;
 };
 
-// The default level callback: levels 0-4 do nothing visible; level 5 renames the log to "crash.log"
+// The default level callback: levels 0-4 do nothing visible; level 5 renames the log to its crash file
 // and either exits with 1 (no window yet) or hands the text to the fatal display.
 void defaultLevelCallback(int level);
 
 namespace VOK {
-// Creates the process-wide logger; a second call is fatal through the existing one.
+// Creates the process-wide logger writing fileName; a second call is fatal through the existing one.
 void initJLog(int threshold, const std::string& header = "", JLog::LevelCallback callback = {},
-              bool showFatal = false);
+              bool showFatal = false, const std::string& fileName = "run.log");
 // The process-wide logger; creates a default one (threshold ERROR) when none exists yet.
 JLog& log();
 }  // namespace VOK

@@ -22,10 +22,12 @@ class Config {
 public:
     static constexpr int kKeyCount = 48;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
+    static constexpr int kImageFolderKey = 40;    // baseImagePath also has help and a row
     static constexpr int kFirstDrawModeKey = 43;  // keys 43-44, the draw modes, also have help and a row
     static constexpr int kDrawModeKeyCount = 2;
     static bool hasHelp(int key) {
-        return key < kMenuKeyCount || (key >= kFirstDrawModeKey && key < kFirstDrawModeKey + kDrawModeKeyCount);
+        return key < kMenuKeyCount || key == kImageFolderKey ||
+               (key >= kFirstDrawModeKey && key < kFirstDrawModeKey + kDrawModeKeyCount);
     }
     static constexpr const char* kFileName = "Velmora.cfg";
 
@@ -47,15 +49,19 @@ public:
     // Key table lookups, in file order.
     static const char* keyName(int key);
     static KeyType keyType(int key);
-    // Help text of the options menu; empty for keys 26-42 and numbers that are no key.
+    // Help text of the options menu; empty for keys 26-42 but baseImagePath, and numbers that are no key.
     static const char* helpText(int key);
     // Exact, case-sensitive; -1 when the name is no key.
     static int findKey(const std::string& name);
 
-    // Sets every default, then reads "Velmora.cfg" through the virtual file system. True when the file
-    // could not be opened and a default file was written instead.
+    // "Velmora.cfg" in the user's configuration folder of the file layout (the working folder when
+    // portable).
+    static std::string filePath();
+    // Sets every default, then reads "Velmora.cfg": through the virtual file system when portable, from
+    // filePath() when installed. True when the file could not be opened and a default file was written
+    // instead.
     bool init();
-    // Writes "Velmora.cfg" in the working folder. Unless fromInit, canvasWidth and canvasHeight are first
+    // Writes filePath(). Unless fromInit, canvasWidth and canvasHeight are first
     // limited to what fits on the desktop with the current font (when the engine reports a screen size).
     void save(bool fromInit);
     // The one desktop limit of the canvas size, shared by reading and saving: the window (the canvas and

@@ -113,6 +113,12 @@ void COptions::createRow(const OptionRows::Row& r, int y) {
             made = text;
             break;
         }
+        case OptionRows::Widget::Path: {
+            auto* text = new CButtonOptionText(*this, r.key, y, r.width, host_.name(r.key));
+            textRows_.push_back(text);
+            made = text;
+            break;
+        }
         case OptionRows::Widget::Color:
             made = backgroundButton = new CButtonOptionColor(*this, r.key, y, host_.color(r.key));
             break;

@@ -30,7 +30,7 @@ constexpr Row kBehavior[] = {{19, "Selected Glyph ID", W::YesNo, 3},
                              {20, "Glyph ID Duration", W::Text, 4},
                              {21, "Message Duration", W::Text, 4},
                              {22, "Confirm Unsaved", W::YesNo, 3}};
-constexpr Row kBrowser[] = {{23, "Scroll Rate", W::Text, 4}};
+constexpr Row kBrowser[] = {{23, "Scroll Rate", W::Text, 4}, {kImageFolder, "Image Folder", W::Path, 17}};
 constexpr Row kProgram[] = {{24, "Check Version", W::YesNo, 3}, {kFpsCap, "FPS Cap", W::Text, 4}};
 
 constexpr std::array<Section, 10> kSections = {{

@@ -1,5 +1,5 @@
 // OptionRows: the layout of the options menu (ten titled sections, one row per setting, each with its
-// widget kind and width) and the rules that limit a typed number before it is stored.
+// widget kind and width: the first 26 settings in file order, and the image folder in the Browser section) and the rules that limit a typed number before it is stored.
 // Static data and pure functions; the menu builds its rows from the table.
 // Errors: a key without a rule gives no value (the caller reports it). Threading: any.
 #pragma once
@@ -26,10 +26,11 @@ inline constexpr int kPalette = 7;
 inline constexpr int kGridGlyph = 10;
 inline constexpr int kUndoHistory = 17;
 inline constexpr int kFpsCap = 25;
+inline constexpr int kImageFolder = 40;  // baseImagePath
 inline constexpr int kHalfBlockMode = 43;
 inline constexpr int kSymmetryMode = 44;
 
-enum class Widget { Text, Name, Color, YesNo, Glyph };
+enum class Widget { Text, Name, Color, YesNo, Glyph, Path };
 
 struct Row {
     int key;            // configuration key

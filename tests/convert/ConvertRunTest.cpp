@@ -389,7 +389,7 @@ TEST_F(ConverterRun, InstalledUnderAPrefixBothProgramsFindTheData) {
     ASSERT_EQ(install.exitCode, 0) << install.output;
     EXPECT_TRUE(fs::is_regular_file(prefix + "/lib/velmora/data/fonts/_config.zt"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/lib/velmora/vok/icon.png"));
-    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man1/velmora-convert.1"));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man1/velmora-convert.1.gz"));
     EXPECT_EQ(fs::read_symlink(prefix + "/bin/velmora"), fs::path("../lib/velmora/velmora"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/bin/velmora"));  // the link leads to the editor
 
@@ -401,19 +401,22 @@ TEST_F(ConverterRun, InstalledUnderAPrefixBothProgramsFindTheData) {
     EXPECT_FALSE(TempFolder::read(dir / "good.txt").empty());
 
     // The editor's batch run loads the font sets and palettes from the installed data (a missing font
-    // configuration would end it at once) and writes the image it was asked to create.
+    // configuration would end it at once) and writes the image it was asked to create; installed, it
+    // keeps its log and the image library in the user's folders of HOME.
     const std::string editorRun = dir.mkdir("editor-run");
+    const std::string home = dir.mkdir("home");
     const ProcessResult e = runProcess(
         "/usr/bin/env",
-        {"-i", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "VELMORA_NEWS_SERVER=127.0.0.1:9",
+        {"-i", "HOME=" + home, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "VELMORA_NEWS_SERVER=127.0.0.1:9",
          prefix + "/bin/velmora", "-create:probe"},
         editorRun, 60);
     EXPECT_EQ(e.exitCode, 0) << e.output;
-    const std::string log = TempFolder::read(editorRun + "/run.log");
+    const std::string log = TempFolder::read(home + "/.local/state/velmora/run.log");
     EXPECT_NE(log.find("|   |   [font set: "), std::string::npos) << log;
     EXPECT_NE(log.find("Loading palette: Default"), std::string::npos) << log;
     EXPECT_EQ(log.find(" F="), std::string::npos) << log;
-    EXPECT_TRUE(fs::is_regular_file(editorRun + "/images/probe.vl"));
+    EXPECT_TRUE(fs::is_regular_file(home + "/.local/share/velmora/images/probe.vl"));
+    EXPECT_TRUE(fs::is_empty(editorRun)) << "the installed editor wrote into the folder it was started in";
 }
 
 std::string pngFile(int w, int h, const std::function<XColor(int, int)>& pixel) {

@@ -610,7 +610,10 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
     ASSERT_TRUE(
         writeVlFile((dir_.path() / "images" / "big.vl").string(), std::vector<ImageLayer>{layer}, "test"));
     ASSERT_TRUE(startWindow({"-open:big.vl"}, 100));
-    const auto [cw, ch] = cellSize();
+    // Plain variables: the pixel check below captures them in a lambda.
+    const std::pair<int, int> cell = cellSize();
+    const int cw = cell.first;
+    const int ch = cell.second;
     press("ctrl+e");
     const fs::path png = dir_.path() / "images" / "big.png";
     const std::string runLog = dir_ / "run.log";

@@ -12,21 +12,29 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-TEST(OptionRows, TenSectionsHoldTheFirst26KeysAndTheDrawModesOnceEachInOrder) {
+TEST(OptionRows, TenSectionsHoldTheFirst26KeysTheDrawModesAndTheImageFolderOnceEachInOrder) {
     const auto sections = OptionRows::sections();
     ASSERT_EQ(sections.size(), 10u);
-    // The draw modes (43, 44) close the Editing section, after Autosave Frequency (18).
+    // The draw modes (43, 44) close the Editing section, after Autosave Frequency (18); the image folder
+    // (40) follows the browser's Scroll Rate (23).
     std::vector<int> expected;
     for (int key = 0; key <= 18; ++key) expected.push_back(key);
     expected.push_back(OptionRows::kHalfBlockMode);
     expected.push_back(OptionRows::kSymmetryMode);
-    for (int key = 19; key <= 25; ++key) expected.push_back(key);
+    for (int key = 19; key <= 23; ++key) expected.push_back(key);
+    expected.push_back(OptionRows::kImageFolder);
+    for (int key = 24; key <= 25; ++key) expected.push_back(key);
     std::vector<int> keys;
     for (const OptionRows::Section& section : sections) {
-        for (const OptionRows::Row& row : section.rows) keys.push_back(row.key);
+        for (const OptionRows::Row& row : section.rows) {
+            keys.push_back(row.key);
+            if (row.key == OptionRows::kImageFolder) {
+                EXPECT_EQ(row.widget, OptionRows::Widget::Path);
+            }
+        }
     }
     EXPECT_EQ(keys, expected);
-    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 1, 2};
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 2, 2};
     for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
 }
 
