@@ -97,6 +97,17 @@ int nearestIndex(const std::array<XColor, 16>& palette, const XColor& color) {
 
 const std::array<XColor, 16>& pcPalette() { return kPcPalette; }
 
+CollabBlock blockOfCell(const std::array<XColor, 16>& palette, int glyph, const XColor& fore, const XColor& back,
+                        bool& exact) {
+    CollabBlock block;
+    block.code = glyph >= 0 && glyph <= 255 ? glyph : 32;
+    block.fg = nearestIndex(palette, fore);
+    block.bg = back == colorKey ? 0 : nearestIndex(palette, back);
+    exact = palette[static_cast<std::size_t>(block.fg)] == fore &&
+            (back == colorKey || palette[static_cast<std::size_t>(block.bg)] == back);
+    return block;
+}
+
 void CollabDocument::resize(int newColumns, int newRows) {
     std::vector<CollabBlock> next(static_cast<std::size_t>(newColumns) * static_cast<std::size_t>(newRows));
     for (int y = 0; y < std::min(rows, newRows); ++y) {
@@ -237,18 +248,10 @@ CollabDocument documentOfImage(const CellImage& image, const std::string& contex
         for (int x = 0; x < std::min(image.width, document.columns); ++x) {
             const CellImageCell& cell = image.at(x, y);
             CollabBlock& block = document.at(x, y);
-            if (cell.glyph >= 0 && cell.glyph <= 255) {
-                block.code = cell.glyph;
-            } else {
-                block.code = 32;
-                ++wideGlyphs;
-            }
-            block.fg = nearestIndex(document.palette, cell.fore);
-            block.bg = cell.back == colorKey ? 0 : nearestIndex(document.palette, cell.back);
-            if (document.palette[static_cast<std::size_t>(block.fg)] != cell.fore ||
-                (cell.back != colorKey && document.palette[static_cast<std::size_t>(block.bg)] != cell.back)) {
-                ++inexact;
-            }
+            bool exact = true;
+            block = blockOfCell(document.palette, cell.glyph, cell.fore, cell.back, exact);
+            if (cell.glyph < 0 || cell.glyph > 255) ++wideGlyphs;
+            if (!exact) ++inexact;
         }
     }
     if ((wideGlyphs > 0 || inexact > 0) && JLog::instance() != nullptr) {

@@ -69,5 +69,9 @@ bool decodeBlock(const nlohmann::json& value, CollabBlock& out);
 // The picture of a cell image on the document's palette: the nearest palette colour for every fore and
 // back. `context` names the source in the WARNING that counts what could not be kept.
 CollabDocument documentOfImage(const CellImage& image, const std::string& context);
+// One cell on a palette: a glyph beyond 255 becomes a space, a transparent back colour 0, and the
+// colours the nearest of the palette; `exact` tells whether both colours were kept as they are.
+CollabBlock blockOfCell(const std::array<XColor, 16>& palette, int glyph, const XColor& fore, const XColor& back,
+                        bool& exact);
 // The document's blocks as cells with the palette's colours.
 CellImage imageOfDocument(const CollabDocument& document);

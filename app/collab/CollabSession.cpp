@@ -1,6 +1,7 @@
 #include "app/collab/CollabSession.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/document/ImageCells.h"
 #include "engine/JLog.h"
@@ -11,45 +12,6 @@ namespace M = CollabMessage;
 namespace {
 
 constexpr const char* kContext = "CollabSession";
-constexpr int kMaxNesting = 16;  // the deepest message of the protocol nests four levels
-
-// The parser recurses per level, so nesting is bounded before parsing: a scan that skips strings.
-bool nestingWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
-
-bool intField(const json& data, const char* key, long long& out) {
-    const auto it = data.find(key);
-    if (it == data.end() || !it->is_number_integer()) return false;
-    out = it->get<long long>();
-    return true;
-}
-
-bool textField(const json& data, const char* key, std::size_t maxBytes, std::string& out) {
-    const auto it = data.find(key);
-    if (it == data.end() || !it->is_string()) return false;
-    out = it->get<std::string>();
-    return out.size() <= maxBytes;
-}
-
 // Text that reaches the log: control bytes written as \xNN so that no nickname forges a line.
 std::string printable(const std::string& text) {
     static const char* hex = "0123456789abcdef";
@@ -84,10 +46,6 @@ bool samePassword(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-std::string collabMessage(int type, const json& data) {
-    return json{{"type", type}, {"data", data}}.dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 CollabSession::CollabSession(CollabDocument document, std::string password, CollabLimits limits)
     : document_(std::move(document)), password_(std::move(password)), limits_(limits) {}
@@ -145,31 +103,14 @@ CollabSession::Result CollabSession::receive(ConnectionId connection, std::strin
         result.close = ++user.floodDrops > limits_.floodDrops;
         return result;
     }
-    if (text.size() > kMaxMessageBytes) {
-        drop(user, "larger than " + std::to_string(kMaxMessageBytes) + " bytes", -1);
+    std::string failure;
+    long long code = -1;
+    std::optional<CollabWireMessage> message = parseCollabMessage(text, failure, code);
+    if (!message) {
+        drop(user, failure, static_cast<int>(code));
         return result;
     }
-    if (!nestingWithin(text, kMaxNesting)) {
-        drop(user, "nested deeper than " + std::to_string(kMaxNesting) + " levels", -1);
-        return result;
-    }
-    json message = json::parse(text, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) {
-        drop(user, "not a JSON object", -1);
-        return result;
-    }
-    auto type = message.find("type");
-    if (type == message.end()) type = message.find("action");
-    if (type == message.end() || !type->is_number_integer()) {
-        drop(user, "no message type", -1);
-        return result;
-    }
-    const long long code = type->get<long long>();
-    json data = message.contains("data") ? message["data"] : json::object();
-    if (!data.is_object()) {
-        drop(user, "data is not an object", static_cast<int>(code));
-        return result;
-    }
+    json& data = message->data;
     if (code == M::CONNECTED) return join(connection, user, data);
     if (!user.joined) {
         drop(user, "sent before joining", static_cast<int>(code));

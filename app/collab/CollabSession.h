@@ -1,8 +1,7 @@
 // CollabSession: the host side of a shared canvas, independent of the transport. The server hands it
 // every text message of every connection and sends what it returns; the session keeps the document,
 // the users and the chat history.
-// Message format: one JSON object {"type": int, "data": object} per text message (the older "action"
-// key is read as "type"); the codes are CollabMessage below.
+// Message format: see CollabWire.h; the codes are CollabMessage below.
 // What the session enforces, message by message:
 //  - Nothing but the join request (CONNECTED) is accepted before a connection has joined; everything
 //    else is dropped and counted. With a password set, every join needs it, viewers without a nickname
@@ -27,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/collab/CollabDocument.h"
+#include "app/collab/CollabWire.h"
 
 namespace CollabMessage {
 inline constexpr int CONNECTED = 0;
@@ -60,7 +60,6 @@ inline constexpr int AWAY = 2;
 inline constexpr int WEB = 3;
 }  // namespace CollabStatus
 
-inline constexpr std::size_t kMaxMessageBytes = 8u << 20;  // a paste of the largest canvas fits
 inline constexpr std::size_t kMaxChatHistory = 32;
 inline constexpr std::size_t kMaxChatBytes = 4096;
 inline constexpr std::size_t kMaxNickBytes = 64;
@@ -132,5 +131,3 @@ private:
     int nextId_ = 0;
 };
 
-// The message text for a type and its data.
-std::string collabMessage(int type, const nlohmann::json& data);

@@ -76,6 +76,16 @@ public:
     void setMessageLine(MessageLine messageLine) { messageLine_ = std::move(messageLine); }
     void setCurrentEntry(CurrentEntry currentEntry) { currentEntry_ = std::move(currentEntry); }
 
+    // While the image is shared with others whose copies have one layer of a fixed size, new layers and
+    // resizing are refused: a non-empty reason says why. refusesShapeChange() shows the reason on the
+    // message line and returns true then.
+    void setShapeFixed(std::string reason) { shapeFixed_ = std::move(reason); }
+    bool refusesShapeChange() const {
+        if (shapeFixed_.empty()) return false;
+        show(shapeFixed_);
+        return true;
+    }
+
     // Visible layers combined bottom first into CArt's own cells: transparent cells of a layer leave
     // the cells below, its other cells replace them whole.
     void composeLayers();
@@ -150,4 +160,5 @@ private:
     bool composedByView_ = false;  // see setComposedByView()
     bool journalBaseIsFile_ = false;
     std::function<void()> beforeSwap_;
+    std::string shapeFixed_;       // see setShapeFixed()
 };

@@ -106,6 +106,9 @@ public:
     ActionView nextAction(bool redo) const;
 
     void markSaved();
+    // The image counts as changed until the next save, whatever its records say (an image that exists
+    // nowhere on disk).
+    void markUnsaved() { savedLost_ = true; }
     bool hasUnsavedProgress() const;
 
     void setLimit(int limit);

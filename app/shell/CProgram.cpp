@@ -246,9 +246,10 @@ void CProgram::toggleResizeDialog() {
     XCommandMgr* mgr = XCommandMgr::instance();
     if (consoles_.resize == nullptr || mgr == nullptr) return;
     if (!resizeOpen()) {
-        openDomains(*mgr, DOMAIN_RESIZE);
         const ImageLibrary* library = ImageLibrary::instance();
         const CArt* art = library != nullptr ? library->art() : nullptr;
+        if (art != nullptr && art->refusesShapeChange()) return;
+        openDomains(*mgr, DOMAIN_RESIZE);
         consoles_.resize->start(art != nullptr ? art->getWidth() : 0, art != nullptr ? art->getHeight() : 0);
         consoles_.resize->setHidden(false);
     } else {

@@ -18,7 +18,13 @@ void appendVlUnlessPresent(std::string& path) {
 
 void CommandLine::parse(int argc, const char* const* argv) {
     for (int i = 0; i < argc; ++i) {
-        if (argv[i] != nullptr) parseArgument(argv[i], i == 0);
+        if (argv[i] == nullptr) continue;
+        // The address is an argument of its own: it is not read through the rules below.
+        if (std::string(argv[i]) == "--join" && i + 1 < argc && argv[i + 1] != nullptr) {
+            joinAddress = argv[++i];
+            continue;
+        }
+        parseArgument(argv[i], i == 0);
     }
 }
 
@@ -43,6 +49,8 @@ void CommandLine::parseArgument(const std::string& argument, bool programPath) {
             std::size_t vl = createName.rfind(".vl");
             if (vl != std::string::npos) createName.erase(vl);
         }
+    } else if (argument.rfind("-join:", 0) == 0) {
+        takeValue(argument, joinAddress);
     } else if (contains("-open:")) {
         if (takeValue(argument, openPath)) appendVlUnlessPresent(openPath);
     } else if (contains("-export:")) {

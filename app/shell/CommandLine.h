@@ -28,4 +28,5 @@ public:
     std::string openPath;       // "-open:": image to open (or create); ends in ".vl"
     std::string exportPath;     // "-export:": image to export, then exit; ends in ".vl"
     std::vector<std::string> files;  // files to open from anywhere, in command-line order
+    std::string joinAddress;    // "--join ADDRESS" or "-join:ADDRESS": the shared canvas to join
 };

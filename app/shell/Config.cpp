@@ -109,6 +109,9 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"recoveryDelay", &Config::recoveryDelay,
      "Seconds within which every edit reaches the recovery journal, from which unsaved images are recovered "
      "after a crash. Set to 0 to keep no journal."},
+    {"collabNick", &Config::collabNick, ""},
+    {"collabGroup", &Config::collabGroup, ""},
+    {"collabAddress", &Config::collabAddress, ""},
 };
 
 constexpr int kMinCanvasWidth = 42;
@@ -266,6 +269,9 @@ void Config::setDefaults() {
     halfBlockMode = false;
     symmetryMode = 0;
     recoveryDelay = 3;
+    collabNick.clear();
+    collabGroup.clear();
+    collabAddress.clear();
 }
 
 std::string Config::filePath() { return folder() + kFileName; }

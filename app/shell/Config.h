@@ -20,14 +20,16 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 46;
+    static constexpr int kKeyCount = 49;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
     static constexpr int kImageFolderKey = 40;    // baseImagePath also has help and a row
     // Keys 43-45 (the draw modes and recoveryDelay), written after the other/auto ones, also have help
-    // and a row.
+    // and a row; the shared-canvas keys after them (46-48) have neither.
     static constexpr int kFirstDrawModeKey = 43;
+    static constexpr int kDrawModeKeyCount = 3;
     static bool hasHelp(int key) {
-        return key < kMenuKeyCount || key == kImageFolderKey || (key >= kFirstDrawModeKey && key < kKeyCount);
+        return key < kMenuKeyCount || key == kImageFolderKey ||
+               (key >= kFirstDrawModeKey && key < kFirstDrawModeKey + kDrawModeKeyCount);
     }
     static constexpr const char* kFileName = "Velmora.cfg";
     // The folder "Velmora.cfg" is written to, with its final "/"; "" is the working folder. Whatever
@@ -144,6 +146,9 @@ public:
     bool halfBlockMode;                   // pixel tools draw half cells; false
     int symmetryMode;                     // 0 off, 1 left-right, 2 top-bottom, 3 both; read as 0..3
     int recoveryDelay;                    // seconds an edit may wait for the recovery journal; 3; 0 = none
+    std::string collabNick;               // nickname on shared canvases; empty: the login name
+    std::string collabGroup;              // group shown beside the nickname; may be empty
+    std::string collabAddress;            // the last shared canvas joined, "ws://HOST:PORT/PATH"
 
 private:
     // Stores one value by the key's type and applies the key's reading limit.

@@ -1,8 +1,12 @@
 #include "app/shell/VP.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 #include "app/browser/ArtHost.h"
+#include "app/collab/CollabLink.h"
+#include "app/collab/CollabSession.h"
 #include "app/browser/CImages.h"
 #include "app/browser/LibraryImport.h"
 #include "app/commands/CommandTable.h"
@@ -63,6 +67,7 @@ VP::~VP() {
     if (journal_) journal_->discardAll();
     if (library_ != nullptr && library_->art() != nullptr) library_->art()->setBeforeSwap({});
     journal_.reset();
+    collab_.reset();
     // The hooks reach this object; the engine may outlive it in tests.
     if (XEngine* engine = XEngine::instance()) {
         engine->setFontSetChangedHook({});
@@ -207,11 +212,52 @@ bool VP::initialize() {
     engine.setAfterFrameHook([this] {
         if (std::optional<std::string> notice = takeNewsNotice()) CMessage::post(*notice);
         if (journal_) journal_->frame(VOK::engine().now());
+        // After the frame's own edits, so that what it drew goes out in the same frame.
+        if (collab_ != nullptr && canvas_ != nullptr) {
+            collab_->setHoveredCell(canvas_->imageCellUnderPointer());
+            collab_->frame(VOK::engine().now());
+        }
     });
     if (Config::instance().newsUpdates && !exportAll_) startNewsCheck(kVersionText);
     showStartHint();
 
     log.taskEnd();
+    return true;
+}
+
+bool VP::joinSharedCanvas(const std::string& text) {
+    std::string failure;
+    const std::optional<CollabAddress> address = parseCollabAddress(text, failure);
+    if (!address) {
+        VOK::log().error("Cannot join " + failure, "VP::joinSharedCanvas()");
+        CMessage::post("Cannot join " + failure);
+        return false;
+    }
+    Config& config = Config::instance();
+    CollabCredentials credentials;
+    credentials.nick = config.collabNick;
+    if (credentials.nick.empty()) {
+        const char* user = std::getenv("USER");
+        credentials.nick = user != nullptr && *user != '\0' ? user : "velmora";
+    }
+    credentials.nick = credentials.nick.substr(0, kMaxNickBytes);
+    credentials.group = config.collabGroup.substr(0, kMaxNickBytes);
+    // The password never reaches the configuration file or the command line.
+    if (const char* pass = std::getenv("VELMORA_COLLAB_PASSWORD")) {
+        credentials.password = pass;
+    } else if (const char* file = std::getenv("VELMORA_COLLAB_PASSWORD_FILE")) {
+        std::ifstream in(file);
+        if (!in || !std::getline(in, credentials.password)) {
+            VOK::log().error(std::string("Cannot read the password file \"") + file + "\"", "VP::joinSharedCanvas()");
+            CMessage::post(std::string("Cannot read the password file ") + file);
+            return false;
+        }
+        if (!credentials.password.empty() && credentials.password.back() == '\r') credentials.password.pop_back();
+    }
+    config.collabAddress = address->text();
+    collab_.reset();
+    collab_ = std::make_unique<CollabLink>(canvas_->art(), [](const std::string& line) { CMessage::post(line); });
+    collab_->join(*address, credentials);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "app/ui/PanelContext.h"
 
 class CCanvas;
+class CollabLink;
 class CPaint;
 class CPicker;
 class CCommands;
@@ -80,6 +81,14 @@ public:
     // browser and the overlays follow, and the configuration keeps the size for the next start.
     void windowResized(int columns, int rows);
 
+    // Joins the shared canvas at `address` (see CollabAddress) as collabNick of collabGroup, with the
+    // password from VELMORA_COLLAB_PASSWORD or the first line of the file VELMORA_COLLAB_PASSWORD_FILE
+    // names. The edited image becomes the shared document; every frame then trades edits with the
+    // host. False, with the reason on the message line, when the address cannot be read.
+    bool joinSharedCanvas(const std::string& address);
+    // The shared canvas link, or nullptr when none was joined.
+    CollabLink* collab() const { return collab_.get(); }
+
 private:
     void createCanvas(int canvasWidth, int height);
     // The canvas reads and writes its settings in the configuration itself.
@@ -117,6 +126,7 @@ private:
     CMessage* message2_ = nullptr;
     OptionsBinding* options_ = nullptr;  // owned
     std::unique_ptr<RecoveryJournal> journal_;
+    std::unique_ptr<CollabLink> collab_;
 };
 
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,

@@ -212,6 +212,9 @@ int velmoraMain(int rawArgc, char** rawArgv) {
     startProgram(commandLine.kestrine, commandLine.exportAll);
     // The command line's batch actions; all but "-open:" alone end the process.
     if (const std::optional<int> exitCode = runBatchActions(commandLine)) return *exitCode;
+    if (!commandLine.joinAddress.empty() && VP::instance() != nullptr) {
+        VP::instance()->joinSharedCanvas(commandLine.joinAddress);
+    }
     // The files named on the command line, the first-run hint, then the main loop, which never returns.
     runProgram(startup.newConfig, commandLine.files);
 }

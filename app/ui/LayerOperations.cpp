@@ -11,6 +11,7 @@ bool LayerOperations::activate(int i, bool record, bool keepHidden) {
 
 bool LayerOperations::newLayer(int i, bool record) {
     if (image_.layerCount() >= kMaxLayers || i < 0 || i > image_.layerCount()) return false;
+    if (image_.refusesShapeChange()) return false;
     image_.insertLayer(i);
     if (record) {
         image_.history().actionChangedLayer(UndoHistory::LAYER_NEW, i);

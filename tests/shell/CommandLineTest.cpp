@@ -40,6 +40,7 @@ TEST_P(CommandLineArgs, SetTheirFields) {
     EXPECT_EQ(got.createName, want.createName);
     EXPECT_EQ(got.openPath, want.openPath);
     EXPECT_EQ(got.exportPath, want.exportPath);
+    EXPECT_EQ(got.joinAddress, want.joinAddress);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,6 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{
             "LaterOverwrites", {"-create:a", "-create:b"}, with([](CommandLine& c) { c.createName = "b"; })},
         ArgsCase{"FirstRuleWins", {"-txt2vl:-open:x"}, with([](CommandLine& c) { c.txtSource = "-open:x"; })},
+        // The address after --join is not read as a switch of its own, whatever it holds.
+        ArgsCase{"JoinTakesTheNextArgument", {"--join", "ws://h:1/-open:x", "-open:a"}, with([](CommandLine& c) {
+                     c.joinAddress = "ws://h:1/-open:x";
+                     c.openPath = "a.vl";
+                 })},
+        ArgsCase{"JoinWithColon", {"-join:h:9/p"}, with([](CommandLine& c) { c.joinAddress = "h:9/p"; })},
+        ArgsCase{"JoinWithoutAddressIgnored", {"--join"}, CommandLine{}},
         ArgsCase{"FileSystemSwitchesIgnored",
                  {"-basedir:/data", "-nonportable", "-customFilePath:/x", "junk"},
                  CommandLine{}}),

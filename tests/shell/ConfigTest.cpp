@@ -83,7 +83,10 @@ const char* const kDefaultFile =
     "ignorePath=\"pathnamehere2\"\n"
     "halfBlockMode=0\n"
     "symmetryMode=0\n"
-    "recoveryDelay=3\n";
+    "recoveryDelay=3\n"
+    "collabNick=\"\"\n"
+    "collabGroup=\"\"\n"
+    "collabAddress=\"\"\n";
 
 TEST(ConfigWrite, DefaultFileListsEveryKeyInOrder) { EXPECT_EQ(written(Config()), kDefaultFile); }
 
@@ -122,6 +125,9 @@ TEST(ConfigWrite, EverySettingSurvivesWriteAndRead) {
     changed.brushColorBkg = XColor(0, 0, 0);
     changed.baseImagePath = "my images";
     changed.ignorePath = {"a", "b c"};
+    changed.collabNick = "ann";
+    changed.collabGroup = "blocktronics \"x\"";
+    changed.collabAddress = "ws://127.0.0.1:8000/art";
     Config reread;
     readText(reread, written(changed));
     EXPECT_EQ(written(reread), written(changed));
