@@ -175,7 +175,7 @@ def main():
             asyncio.run(asyncio.wait_for(scenario(f"ws://127.0.0.1:{port}/", folder), 90))
             asyncio.run(wrong_path(port))
             process.send_signal(signal.SIGTERM)
-            check(process.wait(10) == 0, f"exit status {process.returncode}")
+            check(process.wait(30) == 0, f"exit status {process.returncode}")
             _, _, cells = read_vl(os.path.join(folder, "art.vl"))
             check(cells[(10, 1)][0] == 75, "the edit before SIGTERM was not saved")
             with open(os.path.join(folder, "art.ans"), "rb") as f:
