@@ -71,10 +71,12 @@ bool CImages::loadConfig() {
     const std::size_t listed = entries.size();
 
     if (resources != nullptr) {
-        std::vector<XResourceMgr::FolderNode> ansi;
-        resources->listTree(rootPath, "ans", ansi);
-        resources->listTree(rootPath, "ANS", ansi);
-        for (const auto& node : ansi) addFolderNode(node, 1, true);
+        // Pictures of other programs become images of their own on this scan, .vl twins on the next.
+        std::vector<XResourceMgr::FolderNode> imports;
+        for (const char* extension : {"ans", "ANS", "xb", "XB", "bin", "BIN"}) {
+            resources->listTree(rootPath, extension, imports);
+        }
+        for (const auto& node : imports) addFolderNode(node, 1, true);
         if (entries.size() > listed) return true;
     }
 
@@ -99,7 +101,7 @@ void CImages::addFolderNode(const XResourceMgr::FolderNode& node, int depth, boo
             if (findEntryByPath(imported)) continue;
         }
         CPathButton* entry = insertEntry(entryCount(), path, depth);
-        const bool ok = importPass ? entry->initAnsImport() : entry->init();
+        const bool ok = importPass ? entry->initImport() : entry->init();
         if (!ok) {
             removeEntry(entryCount() - 1);
         } else {

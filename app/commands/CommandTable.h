@@ -32,7 +32,7 @@ inline constexpr int kProgramDomainCount = 10;
 inline constexpr bool kDomainEnabledAtStart[kProgramDomainCount] = {true,  true,  true,  true,  true,
                                                                     false, false, false, false, false};
 
-// Command identifiers 5-199 (0-4 belong to the engine). Names are the command names, with "+" spelled
+// Command identifiers 5-201 (0-4 belong to the engine). Names are the command names, with "+" spelled
 // plus, "-" minus and "#" hash where the name is not a C++ identifier. Alternative names of one
 // identifier (help_alt, font_prev2, ...) appear only in the table. The name canvas_s belongs to two
 // commands, the southward shift and the saturation step; the latter three are canvas_hsv_h/s/v here.
@@ -72,11 +72,11 @@ enum : int {
     browse_delete = 178, browse_dircol, browse_direxp, browse_reload,
     picker_h = 182, picker_s, picker_v, picker_r, picker_g, picker_b, picker_hash, picker_ok,
     resize_ok = 190, resize_w, resize_h, confirm_ok, close_help1, lmb_modal, rmb_modal, close_modal,
-    scroll_modal_up = 198, scroll_modal_down,
+    scroll_modal_up = 198, scroll_modal_down, export_XB, export_BIN,
 };
 // clang-format on
 inline constexpr int kFirst = lmb;
-inline constexpr int kLast = scroll_modal_down;
+inline constexpr int kLast = export_BIN;
 }  // namespace Cmd
 
 // The pointer commands of domain 0 that a modal dialog keeps from the consoles below it.

@@ -146,8 +146,8 @@ std::string convertUsage() {
         formats += formatName(f);
     }
     return "Usage: velmora-convert [options] INPUT...\n"
-           "Converts cell images without a window. Inputs: .vl images, .ans ANSI art, .txt text, .png glyph\n"
-           "sheets; - reads standard input.\n"
+           "Converts cell images without a window. Inputs: .vl images, .ans ANSI art, .xb XBin and .bin BIN\n"
+           "pictures, .txt text, .png glyph sheets; - reads standard input.\n"
            "\n"
            "  --to FORMAT      output format: " + formats + "\n"
            "  -o FILE          one output file (its suffix names the format; - for standard output)\n"

@@ -12,9 +12,11 @@
 #include "app/convert/ConvertLog.h"
 #include "app/document/VlFormat.h"
 #include "app/io/AnsiFormat.h"
+#include "app/io/BinFormat.h"
 #include "app/io/Conversions.h"
 #include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
+#include "app/io/XBinFormat.h"
 #include "engine/AtomicFile.h"
 #include "engine/GzipParallel.h"
 #include "engine/TextData.h"
@@ -130,6 +132,23 @@ bool importBytes(ConvertFormat format, std::string& bytes, const std::string& so
             ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
         }
         cells = std::move(import.image);
+    } else if (format == ConvertFormat::XBin) {
+        XBinImport import;
+        ok = parseXBin(bytes, source, settings.glyphCount, import);
+        if (!ok) failure = capture.firstError("not a readable XBin file");
+        if (ok) warnEmbeddedFont(import.font, source, kXBinImportContext);
+        if (import.outOfRangeGlyphs) {
+            ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
+        }
+        cells = std::move(import.image);
+    } else if (format == ConvertFormat::Bin) {
+        BinImport import;
+        ok = parseBin(bytes, kBinDefaultWidth, source, settings.glyphCount, import);
+        if (!ok) failure = capture.firstError("not a readable BIN file");
+        if (import.outOfRangeGlyphs) {
+            ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
+        }
+        cells = std::move(import.image);
     } else if (format == ConvertFormat::Txt) {
         if (bytes.empty()) {
             failure = "No data found";
@@ -154,6 +173,8 @@ std::uint64_t sizeLimit(ConvertFormat format) {
     switch (format) {
         case ConvertFormat::Ans: return kMaxAnsiBytes;
         case ConvertFormat::Png: return kMaxPngBytes;
+        case ConvertFormat::XBin: return kMaxXBinBytes;
+        case ConvertFormat::Bin: return kMaxBinBytes;
         default: return kMaxTextBytes;
     }
 }
@@ -162,6 +183,8 @@ const char* kindOf(ConvertFormat format) {
     switch (format) {
         case ConvertFormat::Ans: return "an ANSI file";
         case ConvertFormat::Png: return "a PNG file";
+        case ConvertFormat::XBin: return "an XBin file";
+        case ConvertFormat::Bin: return "a BIN file";
         default: return "a text file";
     }
 }
@@ -216,6 +239,8 @@ ExportFormat exportFormatOf(ConvertFormat format) {
         case ConvertFormat::Xml: return ExportFormat::Xml;
         case ConvertFormat::BBCode: return ExportFormat::BBCode;
         case ConvertFormat::Cdda: return ExportFormat::Cdda;
+        case ConvertFormat::XBin: return ExportFormat::XBin;
+        case ConvertFormat::Bin: return ExportFormat::Bin;
         default: return ExportFormat::Xpm;
     }
 }
@@ -323,7 +348,7 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
     }
     const auto format = inputFormatOfFile(input);
     if (!format) {
-        failure = "unknown input format (the converter reads .vl, .ans, .txt and .png files)";
+        failure = "unknown input format (the converter reads .vl, .ans, .xb, .bin, .txt and .png files)";
         return false;
     }
     image.name = stemOf(input);

@@ -73,7 +73,3 @@ std::string encodeBin(const CellImage& image, const char* context) {
     }
     return out;
 }
-
-bool exportBin(const CellImage& image, const std::string& base, const ExportMessage& message) {
-    return writeExportFile(base + ".bin", encodeBin(image), kBinExportContext, message);
-}

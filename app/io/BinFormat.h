@@ -18,7 +18,6 @@
 #include <string_view>
 
 #include "app/io/CellImage.h"
-#include "app/io/ExportFile.h"
 
 inline constexpr std::int32_t kBinDefaultWidth = 160;         // cells of a row without a metadata record
 inline constexpr std::uint64_t kMaxBinBytes = 16ull << 20;    // bytes; a larger file is refused unread
@@ -38,5 +37,3 @@ bool parseBin(std::string_view cells, std::int64_t width, const std::string& fil
 // The cell bytes of the image.
 std::string encodeBin(const CellImage& image, const char* context = kBinExportContext);
 
-// Writes base + ".bin" and shows "Exported " + the file name. True when the file was written.
-bool exportBin(const CellImage& image, const std::string& base, const ExportMessage& message);

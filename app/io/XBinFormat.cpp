@@ -312,7 +312,3 @@ std::string encodeXBin(const CellImage& image, const char* context) {
     }
     return out;
 }
-
-bool exportXBin(const CellImage& image, const std::string& base, const ExportMessage& message) {
-    return writeExportFile(base + ".xb", encodeXBin(image), kXBinExportContext, message);
-}

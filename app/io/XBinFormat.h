@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "app/io/CellImage.h"
-#include "app/io/ExportFile.h"
 
 inline constexpr std::uint64_t kMaxXBinBytes = 32ull << 20;  // bytes; a larger file is refused unread
 inline constexpr const char* kXBinImportContext = "CPathButton::initXBinImport()";
@@ -57,5 +56,3 @@ void warnEmbeddedFont(const XBinFont& font, const std::string& fileName, const c
 // The file's bytes. Logs the WARNING of a picture with more than sixteen colours with `context`.
 std::string encodeXBin(const CellImage& image, const char* context = kXBinExportContext);
 
-// Writes base + ".xb" and shows "Exported " + the file name. True when the file was written.
-bool exportXBin(const CellImage& image, const std::string& base, const ExportMessage& message);

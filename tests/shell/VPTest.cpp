@@ -18,6 +18,9 @@
 #include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
+#include "app/io/BinFormat.h"
+#include "app/io/TextModeColors.h"
+#include "app/io/XBinFormat.h"
 #include "app/shell/VP.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/HelpTable.h"
@@ -218,6 +221,32 @@ TEST_F(VPTest, CtrlAExportsAnEightyColumnImageAsAnsiArt) {
         EXPECT_EQ(bytes.rfind("\x1b[s\x1b[0m\x1b[=3h", 0), 0u) << bytes;
         EXPECT_NE(bytes.find(spaces ? "a          b\r\n" : "a\x1b[10Cb\r\n"), std::string::npos) << bytes;
         EXPECT_EQ(bytes.substr(bytes.size() - 5), "b\r\n\r\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VPTest, ShiftCtrlXAndShiftCtrlBExportXBinAndBin) {
+    CArt& art = vp_->canvas()->art();
+    art.resizeImage(5, 2);
+    for (int x = 0; x < 5; ++x) {
+        for (int y = 0; y < 2; ++y) art.layer(0)->putCell(x, y, imageCell('a' + x, kPcColors[12], kPcColors[1]));
+    }
+    const std::string base = vp_->library()->images().rootPath + "/unnamed";
+    tapKey(SDLK_x, static_cast<Uint16>(KMOD_CTRL | KMOD_SHIFT));
+    EXPECT_EQ(vp_->message()->text(), "Exported " + base + ".xb");
+    XBinImport xb;
+    ASSERT_TRUE(parseXBin(readFile(base + ".xb"), "unnamed.xb", 256, xb));
+    tapKey(SDLK_b, static_cast<Uint16>(KMOD_CTRL | KMOD_SHIFT));
+    EXPECT_EQ(vp_->message()->text(), "Exported " + base + ".bin");
+    BinImport bin;
+    ASSERT_TRUE(parseBin(readFile(base + ".bin"), 5, "unnamed.bin", 256, bin));
+    for (const CellImage* image : {&xb.image, &bin.image}) {
+        ASSERT_EQ(image->width, 5);
+        ASSERT_EQ(image->height, 2);
+        EXPECT_EQ(image->at(4, 1), (CellImageCell{'e', kPcColors[12], kPcColors[1]}));
     }
 }
 
