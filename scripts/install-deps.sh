@@ -11,7 +11,7 @@ packages=(
     libxml2-dev nlohmann-json3-dev
     xvfb xdotool xclip x11-apps x11-xkb-utils
     console-setup-linux
-    ansilove
+    ansilove libvterm-dev
     clang-14 libclang-rt-14-dev
 )
 
