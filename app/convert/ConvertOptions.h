@@ -21,7 +21,10 @@ struct ConvertOptions {
     bool uniqueGlyphs = false;        // --unique-glyphs
     std::string font;                 // --font: a font set name; empty: the default set
     std::string dataDir;              // --data; empty: beside the executable, then the installed data
-    std::optional<bool> utf8;         // --utf8 / --no-utf8; unset: on, as the editor's default
+    std::optional<bool> utf8;         // --utf8 / --no-utf8; unset: the editor's default of the format
+                                      // (txtOutputUTF8 on for text, ansOutputUTF8 off for ANSI art)
+    int colors = 16;                  // --colors: ANSI output in 16, 256 or 24 (bit) colours
+    bool sauce = false;               // --sauce: XBin and BIN outputs end in a SAUCE record
     bool force = false;               // --force: replace existing outputs
     int jobs = 0;                     // -j: worker threads; 0: one per core
     bool quiet = false;

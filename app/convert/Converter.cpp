@@ -315,10 +315,10 @@ std::vector<ConvertJob> planJobs(const ConvertOptions& options) {
     return jobs;
 }
 
-CellImage flattenLayers(const std::vector<ImageLayer>& layers, const std::string& name) {
+CellImage flattenLayers(const std::vector<ImageLayer>& layers, const std::string& name, bool keepTransparent) {
     const std::int32_t w = layers.empty() ? 0 : layers.front().width();
     const std::int32_t h = layers.empty() ? 0 : layers.front().height();
-    CellImage image(w, h, CellImageCell{32, colorBlack, colorBlack});
+    CellImage image(w, h, CellImageCell{32, colorBlack, keepTransparent ? colorKey : colorBlack});
     image.name = name;
     for (const ImageLayer& layer : layers) {
         for (std::int32_t x = 0; x < w && x < layer.width(); ++x) {
@@ -361,6 +361,15 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
 bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertSettings& settings,
                   std::string& bytes, std::string& failure) {
     if (format == ConvertFormat::Vl) return gzipRecords(image.layers, bytes, failure);
+    if (format == ConvertFormat::Ans && usesDialect(settings.ansi)) {
+        ExportText text = encodeAnsiDialect(flattenLayers(image.layers, image.name, true), settings.ansi);
+        if (!text.ok()) {
+            failure = text.refusal;
+            return false;
+        }
+        bytes = std::move(text.bytes);
+        return true;
+    }
     const CellImage flat = flattenLayers(image.layers, image.name);
     if (format == ConvertFormat::Png || format == ConvertFormat::Xpm) {
         const XFonts* fonts = XFonts::instance();

@@ -29,11 +29,15 @@ struct BinImport {
     bool outOfRangeGlyphs = false;  // some glyph was not below glyphCount and became a space
 };
 
-// The cells of a BIN file `width` cells wide. `fileName` only names the file in the messages. False
-// after an ERROR when nothing usable came out.
-bool parseBin(std::string_view cells, std::int64_t width, const std::string& fileName, int glyphCount,
+// The cells of a BIN file: rows of the SAUCE record's width, or of `width` cells without one (or with
+// a record of another kind). `fileName` only names the file in the messages. False after an ERROR when
+// nothing usable came out.
+bool parseBin(std::string_view bytes, std::int64_t width, const std::string& fileName, int glyphCount,
               BinImport& out);
 
-// The cell bytes of the image.
-std::string encodeBin(const CellImage& image, const char* context = kBinExportContext);
+// The file's bytes: the cells, and a SAUCE record with the width and the bright-back flag when asked
+// or when the image is not 160 cells wide (readers would take 160 otherwise). The record holds even
+// widths up to 510: an odd width gets one blank column more, and a wider image is written without
+// its width, each with a WARNING.
+std::string encodeBin(const CellImage& image, const char* context = kBinExportContext, bool withSauce = false);
 

@@ -47,8 +47,8 @@ ExportText exportText(ExportFormat format, const CellImage& image, const TextExp
         case ExportFormat::BBCode: return bbcodeOf(image, settings);
         case ExportFormat::Cdda: return cddaOf(image, settings);
         case ExportFormat::Xpm: return xpmOfImage(image);
-        case ExportFormat::XBin: text.bytes = encodeXBin(image); break;
-        case ExportFormat::Bin: text.bytes = encodeBin(image); break;
+        case ExportFormat::XBin: text.bytes = encodeXBin(image, kXBinExportContext, settings.withSauce); break;
+        case ExportFormat::Bin: text.bytes = encodeBin(image, kBinExportContext, settings.withSauce); break;
     }
     return text;
 }

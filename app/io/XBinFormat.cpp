@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "app/document/ImageCells.h"
+#include "app/io/Sauce.h"
 #include "app/io/TextModeColors.h"
 #include "engine/JLog.h"
 
@@ -167,6 +168,8 @@ bool parseXBin(std::string_view bytes, const std::string& fileName, int glyphCou
                   kXBinImportContext);
         return false;
     }
+    // A metadata record is never read as cells, however short the cells fall.
+    if (const auto sauce = parseSauce(bytes)) bytes = bytes.substr(0, sauce->contentLength);
     if (bytes.size() < kHeaderBytes || bytes.substr(0, 5) != std::string_view("XBIN\x1a", 5)) {
         log.error("Not an XBin file (no \"XBIN\" header): " + fileName, kXBinImportContext);
         return false;
@@ -249,7 +252,7 @@ void warnEmbeddedFont(const XBinFont& font, const std::string& fileName, const c
                        context);
 }
 
-std::string encodeXBin(const CellImage& image, const char* context) {
+std::string encodeXBin(const CellImage& image, const char* context, bool withSauce) {
     std::vector<XColor> uses;
     uses.reserve(image.cells.size() * 2);
     for (const CellImageCell& c : image.cells) {
@@ -310,5 +313,10 @@ std::string encodeXBin(const CellImage& image, const char* context) {
         row.assign(from, from + image.width);
         compressRow(row, out);
     }
-    return out;
+    if (!withSauce) return out;
+    SauceRecord record;
+    record.title = image.name;
+    record.dataType = kSauceDataXBin;
+    record.fileType = 0;
+    return encodeSauce(out, record);
 }

@@ -10,7 +10,8 @@
 // Import: parseXBin() takes the file's bytes, so it runs without a file system (a fuzz harness calls
 // it directly). Sizes come from the file and are not trusted: the header's sides are checked against
 // kMaxImageSide before anything is allocated, and every section is checked against the bytes there
-// are. Data that ends early leaves the rest of the picture blank, with a WARNING. The embedded font
+// are. A SAUCE record at the end is left out of the cells. Data that ends early leaves the rest of the
+// picture blank, with a WARNING. The embedded font
 // is read and returned; the editor draws with its own font sets, so the cells keep their glyph
 // numbers and the caller says so once.
 // Export: encodeXBin() writes the image's own colours as the
@@ -53,6 +54,7 @@ bool parseXBin(std::string_view bytes, const std::string& fileName, int glyphCou
 // The one WARNING of an import whose file carries a font: the cells keep their glyph numbers.
 void warnEmbeddedFont(const XBinFont& font, const std::string& fileName, const char* context);
 
-// The file's bytes. Logs the WARNING of a picture with more than sixteen colours with `context`.
-std::string encodeXBin(const CellImage& image, const char* context = kXBinExportContext);
+// The file's bytes, with a SAUCE record (titled with the image's name) at the end when asked. Logs the
+// WARNING of a picture with more than sixteen colours with `context`.
+std::string encodeXBin(const CellImage& image, const char* context = kXBinExportContext, bool withSauce = false);
 

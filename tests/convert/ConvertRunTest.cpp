@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/browser/ArtHost.h"
+#include "app/convert/Converter.h"
 #include "app/document/CArt.h"
 #include "app/document/VlFormat.h"
 #include "app/io/AnsiFormat.h"
@@ -348,6 +350,46 @@ TEST_F(ConverterRun, XBinAndBinComeBackAsTheImageTheyWereWrittenFrom) {
     const ProcessResult piped = runProcess("/bin/sh", {"-c", command}, dir.path().string());
     EXPECT_EQ(piped.exitCode, 0) << piped.output;
     EXPECT_EQ(TempFolder::read(dir / "piped.xb"), TempFolder::read(dir / "pic.xb"));
+}
+
+TEST_F(ConverterRun, AnsiDialectsForTerminalsAndTheSixteenColourDefault) {
+    const std::string image = writeImage("art.vl");
+    // The code points of the default font set, read from the data the converter reads.
+    std::vector<std::uint32_t> codePoints(256, 63);
+    std::istringstream table(TempFolder::read(kData + "/fonts/cp437_utf8.txt"));
+    for (std::string line; std::getline(table, line);) {
+        unsigned glyph = 0;
+        unsigned cp = 0;
+        if (std::sscanf(line.c_str(), "%u %u", &glyph, &cp) == 2 && glyph < 256) codePoints[glyph] = cp;
+    }
+    struct Run {
+        std::vector<std::string> flags;
+        AnsiColors colors;
+        bool utf8;
+    };
+    for (const Run& r : {Run{{"--colors", "24bit", "--utf8"}, AnsiColors::TrueColor, true},
+                         Run{{"--colors", "256"}, AnsiColors::Xterm256, false},
+                         Run{{"--colors", "16", "--utf8"}, AnsiColors::Sixteen, true}}) {
+        std::vector<std::string> args{"--to", "ans", "-o", "-"};
+        args.insert(args.end(), r.flags.begin(), r.flags.end());
+        args.push_back(image);
+        const ProcessResult out = run(args);
+        ASSERT_EQ(out.exitCode, 0);
+        VlReadResult read;
+        ASSERT_TRUE(readVlFile(image, 256, read, "Test::read()"));
+        AnsiDialectSettings dialect;
+        dialect.colors = r.colors;
+        dialect.utf8 = r.utf8;
+        dialect.codePoints = codePoints;
+        // Cells no layer covers stay transparent: the terminal's own background.
+        const ExportText want = encodeAnsiDialect(flattenLayers(read.layers, "art", true), dialect);
+        EXPECT_EQ(out.output, want.bytes) << r.flags[1];
+        EXPECT_NE(out.output.find("49m"), std::string::npos);
+    }
+    // Without the flags, --to ans keeps the sixteen-colour bytes and its 80 columns.
+    const ProcessResult plain = run({"--to", "ans", "-o", "-", image});
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_NE(plain.output.find("Image width must be 80 to export .ans (it is 12)"), std::string::npos) << plain.output;
 }
 
 TEST_F(ConverterRun, StandardInputAndOutputGiveTheFilesBytes) {

@@ -98,7 +98,9 @@ TEST_P(AnsiExtendedColor, Parsed) {
     XColor color(1, 2, 3);
     EXPECT_EQ(extendedColor(c.params, at, color), c.ok);
     EXPECT_EQ(at, c.end);
-    if (c.ok) EXPECT_EQ(color, c.color);
+    if (c.ok) {
+        EXPECT_EQ(color, c.color);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnsiExtendedColor, ::testing::Values(

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/io/BinFormat.h"
+#include "app/io/Sauce.h"
 #include "app/io/TextModeColors.h"
 #include "tests/io/TextModeTestSupport.h"
 #include "tests/support/CaseName.h"
@@ -88,14 +89,62 @@ TEST(BinExport, RoundTripGivesTheSameCells) {
     EXPECT_TRUE(logged(log.log(), JLog::WARNING).empty());
 }
 
+struct SauceWidthCase {
+    const char* name;
+    int width;
+    bool asked;
+    bool recorded;    // a SAUCE record follows the cells
+    int readWidth;    // the width an import then takes
+    bool warned;
+};
+
+class BinSauceWidths : public ::testing::TestWithParam<SauceWidthCase> {};
+
+TEST_P(BinSauceWidths, ExportTellsTheWidthAndImportReadsIt) {
+    ScopedLog log;
+    const SauceWidthCase& c = GetParam();
+    const std::vector<XColor> colors(kPcColors.begin(), kPcColors.end());
+    CellImage image = randomImage(c.width, 3, colors, 9);
+    image.name = "sized";
+    const std::string bytes = encodeBin(image, kBinExportContext, c.asked);
+    EXPECT_EQ(bytes.size() > image.cells.size() * 2 + 128, c.recorded) << bytes.size();
+    EXPECT_EQ(logged(log.log(), JLog::WARNING).size(), c.warned ? 1u : 0u);
+    BinImport back;
+    ASSERT_TRUE(parseBin(bytes, kBinDefaultWidth, "s.bin", 256, back));
+    EXPECT_EQ(back.image.width, c.readWidth);
+    for (int y = 0; y < std::min(back.image.height, image.height); ++y) {
+        for (int x = 0; x < std::min(image.width, back.image.width); ++x) {
+            ASSERT_EQ(back.image.at(x, y), image.at(x, y)) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BinSauceWidths, ::testing::Values(
+    SauceWidthCase{"DefaultWidthNeedsNoRecord", 160, false, false, 160, false},
+    SauceWidthCase{"AskedFor", 160, true, true, 160, false},
+    SauceWidthCase{"EightyColumns", 80, false, true, 80, false},
+    SauceWidthCase{"OddWidthGetsABlankColumn", 81, false, true, 82, true},
+    SauceWidthCase{"WidestTheRecordHolds", 510, false, true, 510, false}),
+    caseName<SauceWidthCase>);
+
+TEST(BinImport, ARecordOfAnotherKindLeavesTheGivenWidth) {
+    ScopedLog log;
+    SauceRecord record;  // character data, an ANSI file
+    record.tInfo[0] = 40;
+    BinImport out;
+    ASSERT_TRUE(parseBin(encodeSauce(std::string(2 * 8, '\x07'), record), 4, "a.bin", 256, out));
+    EXPECT_EQ(out.image.width, 4);
+    EXPECT_EQ(out.image.height, 2);
+}
+
 TEST(BinExport, OtherColoursTakeTheNearestStandardOneWithOneWarning) {
     ScopedLog log;
-    CellImage image(3, 1);
+    CellImage image(4, 1, CellImageCell{'d', kPcColors[7], colorBlack});
     image.name = "warm";
     image.at(0, 0) = CellImageCell{'a', XColor(250, 80, 80), XColor(10, 0, 160)};
     image.at(1, 0) = CellImageCell{'b', XColor(250, 80, 80), colorBlack};
     image.at(2, 0) = CellImageCell{'c', kPcColors[2], colorBlack};
-    EXPECT_EQ(encodeBin(image), bytesOf({'a', 0x1C, 'b', 0x0C, 'c', 0x02}));
+    EXPECT_EQ(encodeBin(image).substr(0, 8), bytesOf({'a', 0x1C, 'b', 0x0C, 'c', 0x02, 'd', 0x07}));
     const auto warnings = logged(log.log(), JLog::WARNING);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("\"warm\" has 2 colours outside the 16"), std::string::npos) << warnings[0];

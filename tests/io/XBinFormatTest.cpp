@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/io/Sauce.h"
 #include "app/io/TextModeColors.h"
 #include "app/io/XBinFormat.h"
 #include "tests/io/TextModeTestSupport.h"
@@ -136,6 +137,27 @@ TEST(XBinImport, CellsCutShortStayBlankWithAWarning) {
     const auto warnings = logged(log.log(), JLog::WARNING);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("short.xb (1 of 3 cells"), std::string::npos) << warnings[0];
+}
+
+TEST(XBinSauce, WrittenWhenAskedAndNeverReadAsCells) {
+    ScopedLog log;
+    CellImage image(3, 2, CellImageCell{'s', kPcColors[3], kPcColors[0]});
+    image.name = "titled";
+    const std::string plain = encodeXBin(image);
+    const std::string withRecord = encodeXBin(image, kXBinExportContext, true);
+    const auto sauce = parseSauce(withRecord);
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.title, "titled");
+    EXPECT_EQ(sauce->record.dataType, kSauceDataXBin);
+    EXPECT_EQ(withRecord.substr(0, sauce->contentLength), plain);
+    // Cells that end early stop at the record: its bytes never become cells.
+    CellImage more(4, 2, CellImageCell{'s', kPcColors[3], kPcColors[0]});
+    const std::string header = encodeXBin(more).substr(0, 11 + 48);
+    XBinImport back;
+    ASSERT_TRUE(parseXBin(encodeSauce(header + bytesOf({0x00, 'A', 0x07}), SauceRecord{}), "cut.xb", 256, back));
+    EXPECT_EQ(back.image.at(0, 0).glyph, 'A');
+    EXPECT_EQ(back.image.at(1, 0), (CellImageCell{32, colorBlack, colorBlack}));
+    EXPECT_EQ(logged(log.log(), JLog::WARNING).size(), 1u);
 }
 
 TEST(XBinImport, EmbeddedFontIsReturnedAndWarnedOnce) {

@@ -230,8 +230,8 @@ namespace {
 
 TEST_F(VPTest, ShiftCtrlXAndShiftCtrlBExportXBinAndBin) {
     CArt& art = vp_->canvas()->art();
-    art.resizeImage(5, 2);
-    for (int x = 0; x < 5; ++x) {
+    art.resizeImage(6, 2);
+    for (int x = 0; x < 6; ++x) {
         for (int y = 0; y < 2; ++y) art.layer(0)->putCell(x, y, imageCell('a' + x, kPcColors[12], kPcColors[1]));
     }
     const std::string base = vp_->library()->images().rootPath + "/unnamed";
@@ -242,9 +242,10 @@ TEST_F(VPTest, ShiftCtrlXAndShiftCtrlBExportXBinAndBin) {
     tapKey(SDLK_b, static_cast<Uint16>(KMOD_CTRL | KMOD_SHIFT));
     EXPECT_EQ(vp_->message()->text(), "Exported " + base + ".bin");
     BinImport bin;
-    ASSERT_TRUE(parseBin(readFile(base + ".bin"), 5, "unnamed.bin", 256, bin));
+    // Not 160 cells wide: the file says its width in a SAUCE record.
+    ASSERT_TRUE(parseBin(readFile(base + ".bin"), kBinDefaultWidth, "unnamed.bin", 256, bin));
     for (const CellImage* image : {&xb.image, &bin.image}) {
-        ASSERT_EQ(image->width, 5);
+        ASSERT_EQ(image->width, 6);
         ASSERT_EQ(image->height, 2);
         EXPECT_EQ(image->at(4, 1), (CellImageCell{'e', kPcColors[12], kPcColors[1]}));
     }
