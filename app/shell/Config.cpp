@@ -97,6 +97,12 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"baseImagePath", &Config::baseImagePath, ""},
     {"exportsToBase", &Config::exportsToBase, ""},
     {"ignorePath", &Config::ignorePath, ""},
+    {"ansOutputColors", &Config::ansOutputColors,
+     "Colours of the ANSI export (Ctrl+a): 16 for the classic PC bytes, 256 for the xterm codes, 24 for "
+     "24-bit colour. Colours the choice cannot hold are written as the nearest it holds."},
+    {"ansOutputUTF8", &Config::ansOutputUTF8,
+     "Whether the ANSI export is for today's terminals: glyphs as UTF-8, rows of any width ending in a "
+     "reset, transparent backgrounds left to the terminal."},
 };
 
 constexpr int kMinCanvasWidth = 42;
@@ -245,6 +251,8 @@ void Config::setDefaults() {
     baseImagePath = "images";
     exportsToBase = true;
     ignorePath.clear();
+    ansOutputColors = 16;
+    ansOutputUTF8 = false;
 }
 
 bool Config::init() {
@@ -329,6 +337,10 @@ void Config::store(int key, const std::string& value, int lineNumber) {
             if (key == kCanvasScrollRate || key == kCanvasGridResolution || key == kUndoHistory ||
                 key == kBrowserScrollRate) {
                 atLeast(1, false);
+            }
+            if (key == kAnsOutputColors && number != 16 && number != 256 && number != 24) {
+                VOK::log().error(name + " must be 16, 256 or 24, using 16 (" + value + ")", kContext);
+                number = 16;
             }
             if (key == kCanvasGridGlyph && (number < 0 || number > 255)) {
                 VOK::log().error(

@@ -20,8 +20,10 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 43;
+    static constexpr int kKeyCount = 45;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
+    static constexpr int kAnsOutputColors = 43;  // the ANSI export keys, written after the others and
+    static constexpr int kAnsOutputUTF8 = 44;    // in the options menu too
     static constexpr const char* kFileName = "Velmora.cfg";
 
     enum class KeyType { Int, Unsigned, Bool, Color, String, StringList };
@@ -43,6 +45,8 @@ public:
     static const char* keyName(int key);
     static KeyType keyType(int key);
     // Help text of the options menu; empty for keys 26-42.
+    // Whether the key has a row in the options menu (and so a help text).
+    static bool inMenu(int key) { return (key >= 0 && key < kMenuKeyCount) || key == kAnsOutputColors || key == kAnsOutputUTF8; }
     static const char* helpText(int key);
     // Exact, case-sensitive; -1 when the name is no key.
     static int findKey(const std::string& name);
@@ -126,6 +130,8 @@ public:
     std::string baseImagePath;            // folder of the image library, no trailing "/"; "images"
     bool exportsToBase;                   // exports go into the base image folder
     std::vector<std::string> ignorePath;  // folders the image library leaves out, in file order
+    int ansOutputColors;                  // ANSI export colours: 16 (the PC bytes), 256 or 24 (bit)
+    bool ansOutputUTF8;                   // ANSI export for terminals: UTF-8 glyphs, rows of any width
 
 private:
     // Stores one value by the key's type and applies the key's reading limit.

@@ -30,7 +30,10 @@ constexpr Row kBehavior[] = {{19, "Selected Glyph ID", W::YesNo, 3},
                              {21, "Message Duration", W::Text, 4},
                              {22, "Confirm Unsaved", W::YesNo, 3}};
 constexpr Row kBrowser[] = {{23, "Scroll Rate", W::Text, 4}};
-constexpr Row kProgram[] = {{24, "Check Version", W::YesNo, 3}, {kFpsCap, "FPS Cap", W::Text, 4}};
+constexpr Row kProgram[] = {{24, "Check Version", W::YesNo, 3},
+                            {kFpsCap, "FPS Cap", W::Text, 4},
+                            {kAnsOutputColors, "ANSI Colors", W::Text, 4},
+                            {kAnsOutputUTF8, "ANSI as UTF-8", W::YesNo, 3}};
 
 constexpr std::array<Section, 10> kSections = {{
     {"View", kView},
@@ -74,6 +77,8 @@ std::optional<int> limitValue(int key, int read, const Limits& limits) {
             return std::max(0, read);
         case kFpsCap:
             return std::max(30, read);
+        case kAnsOutputColors:
+            return read == 256 || read == 24 ? read : 16;
         default:
             return std::nullopt;
     }

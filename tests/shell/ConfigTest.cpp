@@ -80,7 +80,9 @@ const char* const kDefaultFile =
     "baseImagePath=\"images\"\n"
     "exportsToBase=1\n"
     "ignorePath=\"pathnamehere1\"\n"
-    "ignorePath=\"pathnamehere2\"\n";
+    "ignorePath=\"pathnamehere2\"\n"
+    "ansOutputColors=16\n"
+    "ansOutputUTF8=0\n";
 
 TEST(ConfigWrite, DefaultFileListsEveryKeyInOrder) { EXPECT_EQ(written(Config()), kDefaultFile); }
 
@@ -328,10 +330,10 @@ TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_STREQ(Config::helpText(5),
                  "Determines the color scheme of Velmora itself. Define new skins in data/skins.zt.");
     EXPECT_STREQ(Config::helpText(26), "");
-    EXPECT_STREQ(Config::helpText(43), "");
+    EXPECT_STREQ(Config::helpText(Config::kKeyCount), "");
     for (int key = 0; key < Config::kKeyCount; ++key) {
         EXPECT_EQ(Config::findKey(Config::keyName(key)), key);
-        EXPECT_EQ(key < Config::kMenuKeyCount, Config::helpText(key)[0] != '\0') << key;
+        EXPECT_EQ(Config::inMenu(key), Config::helpText(key)[0] != '\0') << key;
     }
     Config config;
     EXPECT_EQ(config.intField(0), &config.canvasWidth);

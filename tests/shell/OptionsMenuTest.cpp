@@ -373,7 +373,7 @@ TEST_F(OptionsMenuTest, HoveringARowShowsItsHelpAndLeavingEmptiesTheBox) {
     EXPECT_EQ(windowText(kMenuX + 2, 54, 25), help.substr(0, 25));
     pointAt({kMenuX + 10, 51});  // no widget there
     runFrames(1);
-    EXPECT_EQ(menu()->hoveredKey, 43);
+    EXPECT_EQ(menu()->hoveredKey, OptionRows::kNoKey);
     EXPECT_EQ(windowText(kMenuX + 2, 54, 25), std::string(25, ' '));
     // The hovered widget stands on the hover background.
     pointAt(rowOf<CButtonOptionText>(0).localToScreen({0, 0}));

@@ -252,3 +252,32 @@ TEST_F(VPTest, ShiftCtrlXAndShiftCtrlBExportXBinAndBin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VPTest, CtrlAWritesForTerminalsWhenTheAnsiSettingsAskForIt) {
+    CArt& art = vp_->canvas()->art();
+    art.resizeImage(3, 1);
+    art.layer(0)->putCell(0, 0, imageCell('A', XColor(1, 2, 3), XColor(200, 100, 50)));
+    art.layer(0)->putCell(1, 0, imageCell(219, XColor(1, 2, 3), XColor(200, 100, 50)));
+    art.layer(0)->putCell(2, 0, imageCell(32, colorWhite, colorKey));
+    const std::string file = vp_->library()->images().rootPath + "/unnamed.ans";
+    Config& config = Config::instance();
+    config.ansOutputColors = 24;
+    config.ansOutputUTF8 = true;
+    tapKey(SDLK_a, KMOD_CTRL);
+    EXPECT_EQ(vp_->message()->text(), "Exported " + file);
+    // Any width, exact colours, the full block through the font set's table; the transparent cell at
+    // the row's end left to the terminal.
+    EXPECT_EQ(readFile(file), "\x1b[0m\x1b[38;2;1;2;3;48;2;200;100;50mA\xe2\x96\x88\x1b[0m\r\n");
+    config.ansOutputColors = 256;
+    config.ansOutputUTF8 = false;
+    tapKey(SDLK_a, KMOD_CTRL);
+    // The nearest xterm entries: black (its first entry) and (215,95,95).
+    EXPECT_EQ(readFile(file), "\x1b[0m\x1b[38;5;0;48;5;167mA\xdb\x1b[0m\r\n");
+    config.ansOutputColors = 16;
+    tapKey(SDLK_a, KMOD_CTRL);
+    EXPECT_EQ(vp_->message()->text(), "Image width must be 80 to export .ans");
+}
+
+}  // namespace

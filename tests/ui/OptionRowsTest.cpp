@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "app/ui/OptionRows.h"
 #include "tests/support/CaseName.h"
@@ -11,15 +12,23 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-TEST(OptionRows, TenSectionsHoldTheFirst26KeysOnceEachInOrder) {
+TEST(OptionRows, TenSectionsHoldTheMenuKeysOnceEachInOrder) {
     const auto sections = OptionRows::sections();
     ASSERT_EQ(sections.size(), 10u);
-    int expected = 0;
+    // The first 26 keys, then the two ANSI export keys that follow every other key in the file.
+    std::vector<int> keys;
+    for (int k = 0; k < 26; ++k) keys.push_back(k);
+    keys.push_back(OptionRows::kAnsOutputColors);
+    keys.push_back(OptionRows::kAnsOutputUTF8);
+    std::size_t at = 0;
     for (const OptionRows::Section& section : sections) {
-        for (const OptionRows::Row& row : section.rows) EXPECT_EQ(row.key, expected++) << section.title;
+        for (const OptionRows::Row& row : section.rows) {
+            ASSERT_LT(at, keys.size());
+            EXPECT_EQ(row.key, keys[at++]) << section.title;
+        }
     }
-    EXPECT_EQ(expected, 26);
-    const int labelRows[] = {2, 3, 0, 0, 0, 4, 7, 4, 1, 2};
+    EXPECT_EQ(at, keys.size());
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 7, 4, 1, 4};
     for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
 }
 
@@ -48,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"FpsLow", 25, 20, 30}, LimitCase{"FpsHigh", 25, 144, 144},
                       LimitCase{"ColourHasNoRule", 4, 5, std::nullopt},
                       LimitCase{"SwitchHasNoRule", 11, 1, std::nullopt},
-                      LimitCase{"BeyondTheMenu", 30, 1, std::nullopt}),
+                      LimitCase{"BeyondTheMenu", 30, 1, std::nullopt},
+                      LimitCase{"AnsiColors256", 43, 256, 256}, LimitCase{"AnsiColors24", 43, 24, 24},
+                      LimitCase{"AnsiColorsOther", 43, 100, 16}),
     caseName<LimitCase>);
 
 // A desktop narrower than the minimum window: the minimum wins; an unknown desktop bounds nothing.
