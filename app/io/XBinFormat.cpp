@@ -228,8 +228,8 @@ bool parseXBin(std::string_view bytes, const std::string& fileName, int glyphCou
                          bytes.begin() + static_cast<std::ptrdiff_t>(at + fontBytes));
         at += fontBytes;
     }
-    CellImage image(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                    CellImageCell{32, colorBlack, colorBlack});
+    // Cells the file does not hold are spaces in the attribute 0, as a screen cleared to it.
+    CellImage image(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), attributes.cell(32, 0));
     const std::uint64_t filled =
         readCells(bytes, static_cast<std::size_t>(at), (flags & kFlagCompress) != 0, attributes, image);
     if (filled < image.cells.size()) {

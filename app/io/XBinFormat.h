@@ -11,7 +11,7 @@
 // it directly). Sizes come from the file and are not trusted: the header's sides are checked against
 // kMaxImageSide before anything is allocated, and every section is checked against the bytes there
 // are. A SAUCE record at the end is left out of the cells. Data that ends early leaves the rest of the
-// picture blank, with a WARNING. The embedded font
+// picture blank (spaces in the palette's first colour), with a WARNING. The embedded font
 // is read and returned; the editor draws with its own font sets, so the cells keep their glyph
 // numbers and the caller says so once.
 // Export: encodeXBin() writes the image's own colours as the
