@@ -2,6 +2,9 @@
 
 #include "app/io/TextModeColors.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace {
 
 const std::string kCsi = "\x1b[";
@@ -12,32 +15,70 @@ struct Pen {
     bool set = false;  // false after a reset: both colours are named again
 };
 
-// SGR codes of a colour in the dialect, appended after `first` (a ";" between items).
-void appendColor(std::string& out, bool& first, const XColor& color, bool isFore, AnsiColors colors) {
-    if (!first) out += ';';
-    first = false;
+// The decimal digits of 0..255, built once: the 24-bit dialect writes three numbers a colour.
+struct ByteDigits {
+    char text[256][4];
+    unsigned char length[256];
+    ByteDigits() {
+        for (int v = 0; v < 256; ++v) {
+            const auto end = std::to_chars(text[v], text[v] + 4, v).ptr;
+            length[v] = static_cast<unsigned char>(end - text[v]);
+        }
+    }
+};
+
+const ByteDigits kDigits;
+
+// Builds one SGR sequence in a fixed buffer; a cell's sequence is at most 40 bytes.
+class Sgr {
+public:
+    void start() {
+        at_ = 0;
+        put("\x1b[", 2);
+    }
+    void number(int v) {
+        if (at_ > 2) buffer_[at_++] = ';';
+        put(kDigits.text[v], kDigits.length[v]);
+    }
+    void rgb(int code, const XColor& c) {
+        number(code);
+        number(2);
+        number(c.r);
+        number(c.g);
+        number(c.b);
+    }
+    void finish(std::string& out) {
+        buffer_[at_++] = 'm';
+        out.append(buffer_, at_);
+    }
+
+private:
+    void put(const char* text, std::size_t n) {
+        std::memcpy(buffer_ + at_, text, n);
+        at_ += n;
+    }
+    char buffer_[64];
+    std::size_t at_ = 0;
+};
+
+// The SGR codes of a colour in the dialect.
+void appendColor(Sgr& sgr, const XColor& color, bool isFore, AnsiColors colors, std::span<const XColor> sixteen) {
     if (color == colorKey) {
-        out += isFore ? "39" : "49";
+        sgr.number(isFore ? 39 : 49);
         return;
     }
     switch (colors) {
         case AnsiColors::TrueColor:
-            out += isFore ? "38;2;" : "48;2;";
-            appendNumber(out, color.r);
-            out += ';';
-            appendNumber(out, color.g);
-            out += ';';
-            appendNumber(out, color.b);
+            sgr.rgb(isFore ? 38 : 48, color);
             return;
         case AnsiColors::Xterm256:
-            out += isFore ? "38;5;" : "48;5;";
-            appendNumber(out, nearestXtermIndex(color));
+            sgr.number(isFore ? 38 : 48);
+            sgr.number(5);
+            sgr.number(nearestXtermIndex(color));
             return;
         case AnsiColors::Sixteen: {
-            XColor table[16];
-            for (int i = 0; i < 16; ++i) table[i] = xtermColor(i);
-            const int i = nearestColorIndex(color, table);
-            appendNumber(out, (i < 8 ? (isFore ? 30 : 40) : (isFore ? 90 : 100)) + i % 8);
+            const int i = nearestColorIndex(color, sixteen);
+            sgr.number((i < 8 ? (isFore ? 30 : 40) : (isFore ? 90 : 100)) + i % 8);
             return;
         }
     }
@@ -72,8 +113,14 @@ ExportText encodeAnsiDialect(const CellImage& image, const AnsiDialectSettings& 
         return result;
     }
     std::string& out = result.bytes;
-    out.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 8 + 16);
+    // Room for a colour change and a wide glyph in every cell, so the string never moves.
+    const std::size_t perCell = settings.colors == AnsiColors::TrueColor ? 40 : settings.colors == AnsiColors::Xterm256 ? 24 : 12;
+    out.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * (perCell + 3) +
+                static_cast<std::size_t>(image.height) * 8 + 16);
     out += kCsi + "0m";
+    XColor sixteen[16];
+    for (int i = 0; i < 16; ++i) sixteen[i] = xtermColor(i);
+    Sgr sgr;
     for (std::int32_t y = 0; y < image.height; ++y) {
         std::int32_t end = image.width;
         while (end > 0 && image.at(end - 1, y).glyph == 32 && image.at(end - 1, y).back == colorKey) --end;
@@ -83,16 +130,15 @@ ExportText encodeAnsiDialect(const CellImage& image, const AnsiDialectSettings& 
             const bool foreChanged = !pen.set || c.fore != pen.fore;
             const bool backChanged = !pen.set || c.back != pen.back;
             if (foreChanged || backChanged) {
-                out += kCsi;
-                bool first = true;
-                if (foreChanged) appendColor(out, first, c.fore, true, settings.colors);
-                if (backChanged) appendColor(out, first, c.back, false, settings.colors);
-                out += 'm';
+                sgr.start();
+                if (foreChanged) appendColor(sgr, c.fore, true, settings.colors, sixteen);
+                if (backChanged) appendColor(sgr, c.back, false, settings.colors, sixteen);
+                sgr.finish(out);
                 pen = Pen{c.fore, c.back, true};
             }
             appendGlyph(out, c.glyph, settings);
         }
-        out += kCsi + "0m\r\n";
+        out += "\x1b[0m\r\n";
     }
     return result;
 }
