@@ -193,12 +193,12 @@ public:
         return true;
     }
 
-    // Reads on to the end so that every checksum is verified; data after the last layer is ignored, as
-    // it always was, but a damaged stream is not.
-    bool finishCleanly() {
+    // Reads on to the end, so that every checksum is verified, counting the bytes the stream still
+    // delivers in `rest`; false when the stream is damaged or cut short.
+    bool finishCleanly(std::uint64_t& rest) {
+        rest = 0;
         std::size_t got = 0;
-        while (step(scratch_.get(), kChunkBytes, got)) {
-        }
+        while (step(scratch_.get(), kChunkBytes, got)) rest += got;
         return cleanEnd_;
     }
 
@@ -356,6 +356,18 @@ struct VlShape {
     int height = 0;
 };
 
+// The records end with the last layer. Bytes after it are damage (a layer count that lost a layer, two
+// files run together) unless they form a block this reader recognises, and it recognises none: any
+// byte there refuses the file, before an autosave could write the shorter image over it. The stream is
+// read to its end either way, so that every checksum is verified.
+bool checkAfterLastLayer(VlInput& in, const std::string& path, const std::string& context) {
+    std::uint64_t rest = 0;
+    if (!in.finishCleanly(rest)) return refuse(in.problem(), path, context);
+    if (rest == 1) return refuse("1 byte follows the last layer", path, context);
+    if (rest > 1) return refuse(std::to_string(rest) + " bytes follow the last layer", path, context);
+    return true;
+}
+
 // Reads the header and the layer records, refusing what no image can be, and hands each layer's cells
 // to readCells(layerIndex, width, height), which reads them from `in`. When stopEarly, asked once the
 // first layer's size is known, says so, it stops there. Logs and returns false on any refusal.
@@ -396,8 +408,7 @@ bool parseVl(VlInput& in, const std::string& path, const std::string& context,
         }
         if (!readCells(layer, width, height)) return refuse(in.problem(), path, context);
     }
-    if (!in.finishCleanly()) return refuse(in.problem(), path, context);
-    return true;
+    return checkAfterLastLayer(in, path, context);
 }
 
 bool openInput(VlInput& in, const std::string& path, const std::string& context) {

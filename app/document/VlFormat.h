@@ -5,10 +5,10 @@
 //
 // Writing never destroys the previous file: the image goes to a temporary file in the same folder,
 // which is flushed to disk and closed with every step checked, and only then renamed over the old file.
-// Reading refuses damaged input (early end, bad counts or sizes, a broken gzip stream) and layers
-// larger than the largest image (kMaxImageSide per side); a layer's cells are decoded straight into
-// the grid that keeps them, and memory is written only as the data actually delivered justifies, so a
-// forged header cannot exhaust memory.
+// Reading refuses damaged input (early end, bad counts or sizes, a broken gzip stream, bytes after the
+// last layer) and layers larger than the largest image (kMaxImageSide per side); a layer's cells are
+// decoded straight into the grid that keeps them, and memory is written only as the data actually
+// delivered justifies, so a forged header cannot exhaust memory.
 // Reading inflates with ISA-L straight into a small buffer that is decoded into the cells while it is
 // still in cache: loading costs less than zlib's inflate of the same file alone.
 // Errors: both directions log an ERROR with the caller's context and return false; nothing is thrown.

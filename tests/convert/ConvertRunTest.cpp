@@ -460,11 +460,27 @@ TEST_F(ConverterRun, InstalledUnderAPrefixBothProgramsFindTheData) {
     EXPECT_EQ(fs::read_symlink(prefix + "/bin/velmora"), fs::path("../lib/velmora/velmora"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/bin/velmora"));  // the link leads to the editor
 
+    // Both started by their installed names from a folder that holds no data, with an empty environment.
     const std::string good = writeImage("good.vl");
     const ProcessResult r = runProcess("/usr/bin/env", {"-i", prefix + "/bin/velmora-convert", "--to", "txt", good},
                                        dir.mkdir("elsewhere"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_FALSE(TempFolder::read(dir / "good.txt").empty());
+
+    // The editor's batch run loads the font sets and palettes from the installed data (a missing font
+    // configuration would end it at once) and writes the image it was asked to create.
+    const std::string editorRun = dir.mkdir("editor-run");
+    const ProcessResult e = runProcess(
+        "/usr/bin/env",
+        {"-i", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "VELMORA_NEWS_SERVER=127.0.0.1:9",
+         prefix + "/bin/velmora", "-create:probe"},
+        editorRun, 60);
+    EXPECT_EQ(e.exitCode, 0) << e.output;
+    const std::string log = TempFolder::read(editorRun + "/run.log");
+    EXPECT_NE(log.find("|   |   [font set: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Loading palette: Default"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" F="), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_regular_file(editorRun + "/images/probe.vl"));
 }
 
 std::string pngFile(int w, int h, const std::function<XColor(int, int)>& pixel) {

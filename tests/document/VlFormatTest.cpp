@@ -46,6 +46,22 @@ void writeGz(const std::string& path, const std::vector<std::uint8_t>& raw) {
 
 class VlFormat : public ::testing::Test {
 protected:
+    // Refused by the reader with an ERROR that names `why` and the file, the result left untouched, and
+    // by the scan's check with the same words.
+    void expectRefused(const std::string& path, const std::string& why) {
+        VlReadResult read;
+        read.version = 42;
+        EXPECT_FALSE(readVlFile(path, 256, read, "CPathButton::init()"));
+        EXPECT_EQ(read.version, 42);
+        EXPECT_TRUE(read.layers.empty());
+        const std::string error = log.lastAt(JLog::ERROR);
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_NE(error.find(path + " | CPathButton::init()"), std::string::npos) << error;
+        VlReadResult checked;
+        EXPECT_FALSE(checkVlFile(path, 256, checked, "CPathButton::init()", UINT64_MAX));
+        EXPECT_EQ(log.lastAt(JLog::ERROR), error);
+    }
+
     TempFolder dir;
     CapturedLog log;
 };
@@ -216,18 +232,7 @@ TEST_P(VlMalformed, IsRefusedWithAnError) {
     GetParam().forge(raw);
     const std::string path = (dir / "bad.vl");
     writeGz(path, raw);
-    VlReadResult read;
-    read.version = 42;
-    EXPECT_FALSE(readVlFile(path, 256, read, "CPathButton::init()"));
-    EXPECT_EQ(read.version, 42);
-    EXPECT_TRUE(read.layers.empty());
-    const std::string error = log.lastAt(JLog::ERROR);
-    EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
-    EXPECT_NE(error.find(path + " | CPathButton::init()"), std::string::npos) << error;
-    // The scan's check refuses it with the same words.
-    VlReadResult checked;
-    EXPECT_FALSE(checkVlFile(path, 256, checked, "CPathButton::init()", UINT64_MAX));
-    EXPECT_EQ(log.lastAt(JLog::ERROR), error);
+    expectRefused(path, GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -344,13 +349,122 @@ TEST_F(VlFormat, CheckReadsAllOrOnlyTheHeader) {
     }
 }
 
-TEST_F(VlFormat, IgnoresDataAfterTheLastLayer) {
-    auto raw = encodeVl(twoLayerExample());
-    raw.push_back(7);
-    writeGz((dir / "tail.vl"), raw);
+struct LayerCountCase {
+    const char* name;
+    int layers;
+};
+
+void PrintTo(const LayerCountCase& c, std::ostream* os) { *os << c.name; }
+
+class VlLayerCount : public VlFormat, public ::testing::WithParamInterface<LayerCountCase> {};
+
+// The smallest and the largest layer count an image can have are written, read and checked back.
+TEST_P(VlLayerCount, ReadsBack) {
+    const auto image = patternImage(5, 3, GetParam().layers, 4);
+    const std::string path = dir / "layers.vl";
+    ASSERT_TRUE(writeVlFile(path, image, "Test::write()"));
     VlReadResult read;
-    ASSERT_TRUE(readVlFile((dir / "tail.vl"), 256, read, "Test::read()"));
-    EXPECT_EQ(read.layers.size(), 2u);
+    ASSERT_TRUE(readVlFile(path, 256, read, "Test::read()")) << log.lastAt(JLog::ERROR);
+    EXPECT_TRUE(sameImage(read.layers, image));
+    VlReadResult checked;
+    ASSERT_TRUE(checkVlFile(path, 256, checked, "Test::read()", UINT64_MAX)) << log.lastAt(JLog::ERROR);
+    EXPECT_EQ(checked.layerCount, GetParam().layers);
+    EXPECT_EQ(log.countAt(JLog::ERROR), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VlLayerCount,
+                         ::testing::Values(LayerCountCase{"One", 1}, LayerCountCase{"Nine", kMaxLayers}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+std::vector<std::uint8_t> gzipped(const std::vector<std::uint8_t>& raw) {
+    std::vector<std::uint8_t> packed;
+    EXPECT_TRUE(writeGzipParallel(
+        raw.size(),
+        [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+            if (n > 0) std::memcpy(out, raw.data() + offset, n);
+        },
+        [&](const std::uint8_t* data, std::size_t n) {
+            packed.insert(packed.end(), data, data + n);
+            return true;
+        },
+        GzipParallelOptions{}, nullptr));
+    return packed;
+}
+
+std::vector<std::uint8_t> joined(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct TailCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& raw)> file;  // from the records
+    const char* why;  // part of the ERROR text
+};
+
+void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
+
+class VlDamageAfterTheLastLayer : public VlFormat, public ::testing::WithParamInterface<TailCase> {};
+
+// Whatever follows the last layer inside the stream is damage: the layers read so far are not the
+// whole file, and an image loaded from them would be saved over it one day.
+TEST_P(VlDamageAfterTheLastLayer, IsRefused) {
+    const std::string path = dir / "tail.vl";
+    const auto bytes = GetParam().file(encodeVl(twoLayerExample()));
+    writeBytes(path, bytes, bytes.size());
+    expectRefused(path, GetParam().why);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VlDamageAfterTheLastLayer,
+    ::testing::Values(
+        TailCase{"OneRecordByte", [](auto raw) { return gzipped(joined(raw, {7})); },
+                 "1 byte follows the last layer"},
+        TailCase{"ALayerTheCountLost",
+                 [](auto raw) {
+                     putInt32(raw, 4, 1);
+                     return gzipped(raw);
+                 },
+                 "68 bytes follow the last layer"},
+        TailCase{"PlainRecordsWithATail", [](auto raw) { return joined(raw, std::vector<std::uint8_t>(10, 0)); },
+                 "10 bytes follow the last layer"},
+        TailCase{"RecordsInASecondMember", [](auto raw) { return joined(gzipped(raw), gzipped({1, 2, 3})); },
+                 "3 bytes follow the last layer"},
+        TailCase{"DamagedSecondMember",
+                 [](auto raw) {
+                     auto second = gzipped(std::vector<std::uint8_t>(50, 9));
+                     second[second.size() - 5] ^= 0x40;  // inside its checksum
+                     return joined(gzipped(raw), second);
+                 },
+                 "damaged"},
+        TailCase{"SecondMemberCutShort",
+                 [](auto raw) {
+                     auto second = gzipped(std::vector<std::uint8_t>(50, 9));
+                     second.resize(second.size() - 4);
+                     return joined(gzipped(raw), second);
+                 },
+                 "it ends early"},
+        TailCase{"LengthInTheTrailer",
+                 [](auto raw) {
+                     auto packed = gzipped(raw);
+                     packed[packed.size() - 4] ^= 0x01;
+                     return packed;
+                 },
+                 "damaged"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// An empty gzip member adds no bytes, and bytes after the last member that do not begin another one are
+// no part of the stream (zlib stops there too): the image reads as it is.
+TEST_F(VlFormat, ReadsPastEmptyMembersAndStopsAtTheEndOfTheGzipStream) {
+    const auto raw = encodeVl(twoLayerExample());
+    for (const auto& bytes : {joined(gzipped(raw), gzipped({})),
+                              joined(gzipped(raw), {'n', 'o', 't', ' ', 'g', 'z', 'i', 'p', 0x1a})}) {
+        const std::string path = dir / "tail.vl";
+        writeBytes(path, bytes, bytes.size());
+        VlReadResult read;
+        ASSERT_TRUE(readVlFile(path, 1024, read, "Test::read()")) << log.lastAt(JLog::ERROR);
+        EXPECT_TRUE(sameImage(read.layers, twoLayerExample()));
+    }
 }
 
 // Random damage anywhere in a file: the reader either refuses it or returns a consistent image.

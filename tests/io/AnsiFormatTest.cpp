@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/io/AnsiFormat.h"
+#include "tests/document/DocumentTestSupport.h"
 #include "tests/io/AnsiTestSupport.h"
 #include "tests/support/ScopedLog.h"
 #include "tests/support/TempFolder.h"
@@ -160,6 +162,37 @@ TEST(AnsiImportMessages, GlyphsBeyondTheFontsBecomeSpaces) {
     EXPECT_EQ(rowText(out.image, 0).substr(0, 3), "a.z");
 }
 
+struct FontEdgeCase {
+    const char* name;
+    int glyphCount;  // of the font the picture is imported for
+    unsigned char byte;
+    bool kept;  // else a space, and the image flagged
+};
+
+void PrintTo(const FontEdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class AnsiImportFontEdge : public ::testing::TestWithParam<FontEdgeCase> {};
+
+// The last glyph of the font is kept as it is; the byte one past it is the first one the font lacks.
+TEST_P(AnsiImportFontEdge, LastGlyphKeptNextOneFlagged) {
+    ScopedLog log;
+    AnsiImport out;
+    const std::string bytes = std::string("a") + static_cast<char>(GetParam().byte) + "z";
+    ASSERT_EQ(parseAnsi(bytes, "t.ans", GetParam().glyphCount, out), AnsiParse::Imported);
+    EXPECT_EQ(out.image.at(1, 0).glyph, GetParam().kept ? GetParam().byte : 32);
+    EXPECT_EQ(out.outOfRangeGlyphs, !GetParam().kept);
+    EXPECT_EQ(out.image.at(0, 0).glyph, 'a');
+    EXPECT_EQ(out.image.at(2, 0).glyph, 'z');
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnsiImportFontEdge,
+                         ::testing::Values(FontEdgeCase{"LastOf160", 160, 0x9F, true},
+                                           FontEdgeCase{"OnePast160", 160, 0xA0, false},
+                                           FontEdgeCase{"LastOf128", 128, 0x7F, true},
+                                           FontEdgeCase{"OnePast128", 128, 0x80, false},
+                                           FontEdgeCase{"LastOf256", 256, 0xFF, true}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
 TEST(AnsiImportMessages, OversizedInputIsRefusedUnread) {
     ScopedLog log;
     AnsiImport out;
@@ -169,37 +202,61 @@ TEST(AnsiImportMessages, OversizedInputIsRefusedUnread) {
                                        "16777216) | CPathButton::initAnsImport()"));
 }
 
-// Random input weighted towards escape sequences, line ends and SUB: whatever comes, the result is
-// 80 cells wide and every cell is a glyph byte in one of the sixteen colours.
+// Random input weighted towards escape sequences, line ends and SUB, with whole colour sequences among
+// the pieces: whatever comes, the result is 80 cells wide and every cell is a space or a byte of the
+// input, in one of the sixteen colours. Most inputs must import, in many colours, or the loop would
+// check nothing.
 TEST(AnsiImportMessages, RandomInputStaysInBounds) {
     ScopedLog log;
     const std::string alphabet = std::string("\x1b\x1b\x1b[[[;;0123456789ACmHJsu\r\n\n\x1a xy\xdb") + '\0';
+    const std::vector<std::string> sequences{"\x1b[31m", "\x1b[1;32m", "\x1b[45m", "\x1b[0m", "\x1b[1;3", "\x1b[4"};
     std::uint32_t state = 99;
     const auto next = [&state] {
         state = state * 1103515245u + 12345u;
         return state >> 8;
     };
-    for (int round = 0; round < 3000; ++round) {
-        std::string bytes(next() % 600, ' ');
-        for (char& c : bytes) c = alphabet[next() % alphabet.size()];
+    const auto known = [](const XColor& k) {
+        for (int i = 0; i < 8; ++i) {
+            if (k == kAnsiNormalColors[static_cast<std::size_t>(i)] ||
+                k == kAnsiBrightColors[static_cast<std::size_t>(i)])
+                return true;
+        }
+        return false;
+    };
+    constexpr int kRounds = 3000;
+    int imported = 0;
+    int multiRow = 0;
+    std::set<int> glyphs;
+    std::set<std::uint32_t> colours;
+    for (int round = 0; round < kRounds; ++round) {
+        std::string bytes;
+        for (std::uint32_t n = next() % 600; n > 0; --n) {
+            const std::uint32_t pick = next() % (alphabet.size() + sequences.size());
+            if (pick < alphabet.size()) {
+                bytes += alphabet[pick];
+            } else {
+                bytes += sequences[pick - alphabet.size()];
+            }
+        }
         AnsiImport out;
         if (parseAnsi(bytes, "random.ans", 256, out) != AnsiParse::Imported) continue;
+        ++imported;
+        multiRow += out.image.height > 1;
         ASSERT_EQ(out.image.width, 80);
         ASSERT_GE(out.image.height, 1);
         ASSERT_EQ(out.image.cells.size(), static_cast<std::size_t>(80 * out.image.height));
         for (const CellImageCell& c : out.image.cells) {
-            ASSERT_TRUE(c.glyph >= 0 && c.glyph <= 255);
-            const auto known = [](const XColor& k) {
-                for (int i = 0; i < 8; ++i) {
-                    if (k == kAnsiNormalColors[static_cast<std::size_t>(i)] ||
-                        k == kAnsiBrightColors[static_cast<std::size_t>(i)])
-                        return true;
-                }
-                return false;
-            };
-            ASSERT_TRUE(known(c.fore) && known(c.back)) << bytes;
+            ASSERT_TRUE(c.glyph == 32 || bytes.find(static_cast<char>(c.glyph)) != std::string::npos)
+                << "glyph " << c.glyph << " in " << printable(bytes);
+            ASSERT_TRUE(known(c.fore) && known(c.back)) << printable(bytes);
+            glyphs.insert(c.glyph);
+            for (const XColor& k : {c.fore, c.back}) colours.insert(static_cast<std::uint32_t>(k.r) << 16 | k.g << 8 | k.b);
         }
     }
+    EXPECT_GT(imported, kRounds / 3);
+    EXPECT_GT(multiRow, kRounds / 10);
+    for (const int g : {int{'x'}, int{'y'}, 0xdb, int{'0'}, int{'m'}}) EXPECT_EQ(glyphs.count(g), 1u) << "glyph " << g << " never imported";
+    EXPECT_GE(colours.size(), 8u) << "the colour sequences never took effect";
 }
 
 // ---- Export ----
@@ -302,17 +359,42 @@ INSTANTIATE_TEST_SUITE_P(Table, AnsiExportWidth,
                                            WidthCase{"EightyOne", 81, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
+// A folder that cannot be written (mounted read-only here, which holds for every user) and holds an
+// earlier export: the export is refused on the message line and in the log, and the earlier file keeps
+// its bytes. A folder that is missing is refused the same way.
 TEST(AnsiExportFile, UnwritableFolderIsReportedAndOldFileKept) {
     ScopedLog log;
     TempFolder dir;
+    const std::string out = dir.mkdir("out");
+    const std::string base = out + "/pic";
+    const CellImage older(80, 1, CellImageCell{65, kWhite, kBlack});
+    const CellImage newer(80, 2, CellImageCell{66, kWhite, kBlack});
+    const int code = doctest::inPrivateTmpfs(out, "size=1m", [&]() -> int {
+        std::vector<std::string> shown;
+        const auto show = [&](const std::string& t) { shown.push_back(t); };
+        if (!exportAns(older, base, standardPalette(), show)) return 20;
+        const std::string before = TempFolder::read(base + ".ans");
+        if (before.empty()) return 21;
+        if (::mount(nullptr, out.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 22;
+        shown.clear();
+        if (exportAns(newer, base, standardPalette(), show)) return 23;
+        if (TempFolder::read(base + ".ans") != before) return 24;
+        if (shown != std::vector<std::string>{"Unable to write " + base + ".ans"}) return 25;
+        if (!logContains(log.log(), "ERROR: Unable to open file for writing: " + base + ".ans - cannot create a "
+                                    "temporary file in " + out + " (Read-only file system) | CArt::exportAns()")) {
+            return 26;
+        }
+        return 0;
+    });
+    if (code == doctest::kNoNamespace) GTEST_SKIP() << "no private mount namespace here to mount a read-only tmpfs";
+    EXPECT_EQ(code, 0);
+
     std::vector<std::string> shown;
-    const CellImage image(80, 1, CellImageCell{65, kWhite, kBlack});
-    const std::string base = dir / "missing/pic";
-    EXPECT_FALSE(exportAns(image, base, standardPalette(), [&](const std::string& t) { shown.push_back(t); }));
-    EXPECT_TRUE(logContains(log.log(), "ERROR: Unable to open file for writing: " + base + ".ans - "));
-    EXPECT_TRUE(logContains(log.log(), " | CArt::exportAns()"));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Unable to write " + base + ".ans");
+    const std::string missing = dir / "missing/pic";
+    EXPECT_FALSE(exportAns(older, missing, standardPalette(), [&](const std::string& t) { shown.push_back(t); }));
+    EXPECT_TRUE(logContains(log.log(), "ERROR: Unable to open file for writing: " + missing + ".ans - "));
+    EXPECT_EQ(shown, std::vector<std::string>{"Unable to write " + missing + ".ans"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 // ---- Round trip ----

@@ -182,6 +182,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"Huge", 0xFFFFFFFF, "\xEF\xBF\xBD"}),
     caseName<Utf8Case>);
 
+// A table of kTableSize entries whose storage runs on past its last entry (a table trimmed after it was
+// read), holding a real code point there: a lookup one past the end finds it instead of failing
+// quietly on whatever memory follows.
+constexpr std::int32_t kTableSize = 200;
+
+TextExportSettings trimmedTable() {
+    TextExportSettings s = cp437Like();
+    s.codePoints.resize(kTableSize + 1);
+    s.codePoints[kTableSize - 1] = 0x2588;  // full block
+    s.codePoints[kTableSize] = 0x263B;      // beyond the end once trimmed
+    s.codePoints.pop_back();
+    return s;
+}
+
+struct TableEdgeCase {
+    const char* name;
+    std::int32_t glyph;
+    std::string spelled;  // in every format that spells glyphs through the table
+};
+
+class CodePointTableEdge : public ::testing::TestWithParam<TableEdgeCase> {};
+
+TEST_P(CodePointTableEdge, LastEntrySpelledNextOneIsAQuestionMark) {
+    const TextExportSettings table = trimmedTable();
+    ASSERT_EQ(table.codePoints.size(), static_cast<std::size_t>(kTableSize));
+    const CellImage image = imageOf({{cell(GetParam().glyph, kRed)}});
+    EXPECT_EQ(txtOf(image, table).bytes, GetParam().spelled);
+    EXPECT_EQ(bbcodeOf(image, table).bytes, "[tt]\r\n[color=#FF0000]" + GetParam().spelled + "\r\n[/color][/tt]");
+    EXPECT_NE(cddaOf(image, table).bytes.find("<color_red>" + GetParam().spelled + "\""), std::string::npos)
+        << cddaOf(image, table).bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CodePointTableEdge,
+                         ::testing::Values(TableEdgeCase{"LastEntry", kTableSize - 1, "\xE2\x96\x88"},
+                                           TableEdgeCase{"OnePastTheEnd", kTableSize, "?"}),
+                         caseName<TableEdgeCase>);
+
 TEST(HexColor, SpellsAsToHexColor) {
     for (const XColor& c : {XColor(0, 0, 0), XColor(255, 255, 255), XColor(1, 171, 16), XColor(254, 9, 160)}) {
         std::string out;

@@ -179,17 +179,20 @@ TEST_F(PickerTest, MatrixDragIsConfirmedIntoThePaletteEntryAndRecoloursTheImage)
     EXPECT_EQ(art_->layer(0)->cells(0, 0).fore, XColor(10, 20, 30));
 }
 
+// The slider shows the hue (mode H). Row 20 of 60 counted from the top is 100 - 20 * 100 / 60 = 66.7 %
+// of the hue range from the bottom, 240 degrees: the red (200, 40, 40), of saturation 0.8 and value
+// 200 / 255, keeps both and turns blue.
 TEST_F(PickerTest, SliderDragIsConfirmedIntoTheBrushColour) {
     open({-1, -1}, true);
     picker_->setControlsFromColor({200, 40, 40});  // as if typed: a colour with saturation and value
     const XPoint sliderAt{kMatrixWidth + 2, 10};
     drag(sliderAt, {sliderAt.x, 20});
-    PickerModel expected = modelOf({200, 40, 40});
-    expected.setSliderFromRow(20, kRows);
     EXPECT_EQ(picker_->model.sliderMarker(kRows), 20);
+    EXPECT_EQ(picker_->newColor, XColor(40, 40, 200));
     click(kOk);
-    EXPECT_EQ(brushFore_, expected.color());
-    EXPECT_NE(brushFore_, XColor(200, 40, 40));
+    EXPECT_EQ(closed_, 1);
+    EXPECT_EQ(brushFore_, XColor(40, 40, 200));
+    EXPECT_EQ(brushBack_, XColor(51, 51, 51));
 }
 
 TEST_F(PickerTest, CancelLeavesBrushPaletteAndImageUnchanged) {

@@ -1,5 +1,5 @@
 // Flood fill in 4 and 8 directions, its refusal when the brush already matches, and the stamp grid
-// reused across fills of different layers.
+// reused across fills of layers of other sizes.
 #include <gtest/gtest.h>
 
 #include "app/document/UndoHistory.h"
@@ -85,6 +85,22 @@ TEST(FloodFill, StampGridFollowsTheLayerSize) {
         fill.fill(brushOf('c'), tl, {0, 0}, false);  // same size again: a fresh stamp, not the old marks
         EXPECT_EQ(glyphRows(small), Rows(2, "aaa"));
         EXPECT_EQ(glyphRows(large), Rows(5, "ccccccc"));
+    }
+}
+
+// Two images of the same height and different widths, filled in turn (as when the user switches
+// between them): the grid must follow the width too, or a fill of the wider image runs far past it.
+TEST(FloodFill, StampGridFollowsTheWidthAtEqualHeight) {
+    FloodFill fill;
+    constexpr int kHeight = 1000;
+    const Rows narrowRows(kHeight, "."), wideRows(kHeight, std::string(kHeight, '.'));
+    for (int round = 0; round < 2; ++round) {
+        ImageLayer narrow = gridOf(narrowRows), wide = gridOf(wideRows);
+        BrushTarget tn{narrow}, tw{wide};
+        ASSERT_TRUE(fill.fill(brushOf('a'), tn, {0, kHeight - 1}, false));
+        ASSERT_TRUE(fill.fill(brushOf('b'), tw, {kHeight - 1, kHeight - 1}, false));
+        EXPECT_EQ(glyphRows(narrow), Rows(kHeight, "a")) << "round " << round;
+        EXPECT_EQ(glyphRows(wide), Rows(kHeight, std::string(kHeight, 'b'))) << "round " << round;
     }
 }
 
