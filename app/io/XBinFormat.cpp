@@ -98,20 +98,18 @@ struct Cell2 {
 // or more cells in a row becomes a run of that kind; the rest goes out as literal pairs.
 void compressRow(const std::vector<Cell2>& row, std::string& out) {
     const std::size_t n = row.size();
-    const auto sameCells = [&](std::size_t x) {
+    // How many cells from x on (at most one run) share what `same` compares.
+    const auto runFrom = [&](std::size_t x, auto same) {
         std::size_t k = 1;
-        while (x + k < n && k < kMaxRun && row[x + k] == row[x]) ++k;
+        while (x + k < n && k < kMaxRun && same(row[x + k], row[x])) ++k;
         return k;
     };
+    const auto sameCells = [&](std::size_t x) { return runFrom(x, [](const Cell2& a, const Cell2& b) { return a == b; }); };
     const auto sameGlyphs = [&](std::size_t x) {
-        std::size_t k = 1;
-        while (x + k < n && k < kMaxRun && row[x + k].glyph == row[x].glyph) ++k;
-        return k;
+        return runFrom(x, [](const Cell2& a, const Cell2& b) { return a.glyph == b.glyph; });
     };
     const auto sameAttributes = [&](std::size_t x) {
-        std::size_t k = 1;
-        while (x + k < n && k < kMaxRun && row[x + k].attribute == row[x].attribute) ++k;
-        return k;
+        return runFrom(x, [](const Cell2& a, const Cell2& b) { return a.attribute == b.attribute; });
     };
     const auto head = [&out](Run kind, std::size_t count) {
         out += static_cast<char>((kind << 6) | static_cast<unsigned>(count - 1));
