@@ -1,5 +1,6 @@
 #include "app/io/AnsiDialects.h"
 
+#include "app/io/AnsiFormat.h"
 #include "app/io/TextModeColors.h"
 
 #include <charconv>
@@ -121,6 +122,7 @@ ExportText encodeAnsiDialect(const CellImage& image, const AnsiDialectSettings& 
     XColor sixteen[16];
     for (int i = 0; i < 16; ++i) sixteen[i] = xtermColor(i);
     Sgr sgr;
+    const bool pcScreen = !settings.utf8 && image.width == kAnsiWidth;
     for (std::int32_t y = 0; y < image.height; ++y) {
         std::int32_t end = image.width;
         while (end > 0 && image.at(end - 1, y).glyph == 32 && image.at(end - 1, y).back == colorKey) --end;
@@ -138,6 +140,9 @@ ExportText encodeAnsiDialect(const CellImage& image, const AnsiDialectSettings& 
             }
             appendGlyph(out, c.glyph, settings);
         }
+        // One byte a glyph at 80 columns is the PC screen: its readers wrap after the last column by
+        // themselves, so a line end (or any code) there would add an empty row.
+        if (pcScreen && end == kAnsiWidth) continue;
         out += "\x1b[0m\r\n";
     }
     return result;

@@ -2,7 +2,9 @@
 // Export: encodeAnsiDialect() writes an image of any size for today's terminals: every row is its cells
 // with colour changes in one of three dialects (sixteen colours with the bright ones as 90-97 and
 // 100-107, the xterm 256-colour codes 38;5;n / 48;5;n, or 24-bit 38;2;r;g;b / 48;2;r;g;b), and ends
-// with a reset and CR LF, so nothing relies on the terminal wrapping at 80 columns. A colour the
+// with a reset and CR LF, so nothing relies on the terminal wrapping at 80 columns; only one byte a
+// glyph at exactly 80 columns (the PC screen, whose readers wrap there) has full rows run on without
+// a line end, as the sixteen-colour export writes them. A colour the
 // dialect holds is written exactly, any other as the nearest one it holds. A transparent back is
 // SGR 49, the terminal's own background; spaces on a transparent back at the end of a row are left
 // out. Glyphs go out as UTF-8 through the font set's code point table (code points that would move

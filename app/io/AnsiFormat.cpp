@@ -1,8 +1,10 @@
 #include "app/io/AnsiFormat.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "app/io/AnsiDialects.h"
 #include "app/io/SourceFile.h"
 #include "engine/JLog.h"
 #include "engine/TextData.h"
@@ -23,7 +25,7 @@ constexpr int kDefaultBack = 0;
 // Messages logged for one file; a hostile file could otherwise repeat one bad sequence millions of
 // times, and the log keeps every message in memory.
 constexpr int kMaxFileMessages = 50;
-const std::string_view kCommandLetters = "ABCDEFHJKRfhlmsu";
+const std::string_view kCommandLetters = "ABCDEFHJKRfhlmstu";
 
 const CellImageCell kBlankCell{32, colorBlack, colorBlack};
 
@@ -141,6 +143,9 @@ private:
                     case 'm':
                         selectColors(parameters);
                         break;
+                    case 't':
+                        pcColor(parameters);
+                        break;
                     default:
                         break;
                 }
@@ -152,9 +157,7 @@ private:
                 rows_.pop_back();
                 return LineEnd::Sub;
             }
-            const XColor& fore = bright_ ? kAnsiBrightColors[static_cast<std::size_t>(fore_)]
-                                         : kAnsiNormalColors[static_cast<std::size_t>(fore_)];
-            current().push_back(CellImageCell{b, fore, kAnsiNormalColors[static_cast<std::size_t>(back_)]});
+            current().push_back(CellImageCell{b, foreColor(), backColor()});
             ++i;
         }
         return LineEnd::Done;
@@ -184,6 +187,35 @@ private:
         fore_ = kDefaultFore;
         back_ = kDefaultBack;
         bright_ = false;
+        foreExact_.reset();
+        backExact_.reset();
+    }
+
+    // An exact colour (the 256 and 24-bit dialects) wins over the indices until a code of the sixteen
+    // colours or a reset replaces it; bright does not change it.
+    XColor foreColor() const {
+        if (foreExact_) return *foreExact_;
+        return bright_ ? kAnsiBrightColors[static_cast<std::size_t>(fore_)]
+                       : kAnsiNormalColors[static_cast<std::size_t>(fore_)];
+    }
+    XColor backColor() const {
+        return backExact_ ? *backExact_ : kAnsiNormalColors[static_cast<std::size_t>(back_)];
+    }
+
+    static std::vector<std::string_view> pieces(std::string_view parameters) {
+        std::vector<std::string_view> out;
+        std::size_t start = 0;
+        while (start <= parameters.size()) {
+            std::size_t stop = parameters.find(';', start);
+            if (stop == std::string_view::npos) stop = parameters.size();
+            if (stop > start) out.push_back(parameters.substr(start, stop - start));
+            start = stop + 1;
+        }
+        return out;
+    }
+
+    static long long pieceValue(std::string_view piece) {
+        return allDigits(piece) ? toInt(std::string(piece.substr(0, 16))) : -1;
     }
 
     void selectColors(std::string_view parameters) {
@@ -191,15 +223,35 @@ private:
             reset();
             return;
         }
-        std::size_t start = 0;
-        while (start <= parameters.size()) {
-            std::size_t stop = parameters.find(';', start);
-            if (stop == std::string_view::npos) stop = parameters.size();
-            const std::string_view piece = parameters.substr(start, stop - start);
-            start = stop + 1;
-            if (piece.empty()) continue;
-            applyColor(piece);
+        const std::vector<std::string_view> list = pieces(parameters);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const long long v = pieceValue(list[i]);
+            if ((v == 38 || v == 48) && extendedColorAt(list, i, v == 38)) continue;
+            applyColor(list[i]);
         }
+    }
+
+    // 38 or 48 at list[at] followed by "5;n" or "2;r;g;b": the exact colour is set and `at` moves to
+    // its last piece. Anything else is left to applyColor, as a colour code of its own.
+    bool extendedColorAt(const std::vector<std::string_view>& list, std::size_t& at, bool isFore) {
+        std::vector<long long> values;
+        for (std::size_t k = at + 1; k < list.size() && k <= at + 4; ++k) values.push_back(pieceValue(list[k]));
+        std::size_t last = 0;
+        XColor color;
+        if (!extendedColor(values, last, color)) return false;
+        (isFore ? foreExact_ : backExact_) = color;
+        at += last + 1;
+        return true;
+    }
+
+    // The PC editors' 24-bit form, ESC [ 0;r;g;b t (back) and ESC [ 1;r;g;b t (fore); a "t" sequence
+    // of any other form changes nothing.
+    void pcColor(std::string_view parameters) {
+        std::vector<long long> values;
+        for (std::string_view piece : pieces(parameters)) values.push_back(pieceValue(piece));
+        bool isFore = false;
+        XColor color;
+        if (pcTrueColor(values, isFore, color)) (isFore ? foreExact_ : backExact_) = color;
     }
 
     void applyColor(std::string_view piece) {
@@ -208,14 +260,18 @@ private:
             reset();
         } else if (v == 1) {
             bright_ = true;
-        } else if (v == 39 || v == 38) {  // 38 (an extended colour) has no table entry: the default
+        } else if (v == 39 || v == 38) {  // a 38 without a colour after it: the default
             fore_ = kDefaultFore;
+            foreExact_.reset();
         } else if (v == 49 || v == 48) {
             back_ = kDefaultBack;
+            backExact_.reset();
         } else if (v >= 30 && v <= 37) {
             fore_ = v - 30;
+            foreExact_.reset();
         } else if (v >= 40 && v <= 47) {
             back_ = v - 40;
+            backExact_.reset();
         } else if (v >= 2 && v <= 9) {
             warn("Unsupported command value: " + std::string(piece.substr(0, 64)));
         } else {
@@ -229,6 +285,8 @@ private:
     int fore_ = kDefaultFore;
     int back_ = kDefaultBack;
     bool bright_ = false;
+    std::optional<XColor> foreExact_;
+    std::optional<XColor> backExact_;
     long long lineNumber_ = 0;
     int messages_ = 0;
     long long suppressed_ = 0;
