@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <deque>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -75,36 +75,81 @@ bool writeGzipParallel(std::uint64_t totalBytes, const GzipProducer& produce, co
     if (!sink(header, sizeof header)) return fail("write failed");
 
     const std::uint64_t pieceCount = std::max<std::uint64_t>(1, (totalBytes + pieceBytes - 1) / pieceBytes);
-    std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0L, Z_NULL, 0));
-    // A window of pieces is in flight, two per thread: the oldest is written as soon as it is done while
-    // the others compress, so writing overlaps compression and memory stays bounded whatever the size.
-    const std::uint64_t window = static_cast<std::uint64_t>(threads) * 2;
-    std::deque<std::pair<std::unique_ptr<Piece>, std::future<void>>> inFlight;
-    std::uint64_t started = 0;
-    auto start = [&] {
-        auto piece = std::make_unique<Piece>();
-        piece->offset = started * pieceBytes;
-        piece->size = static_cast<std::size_t>(std::min<std::uint64_t>(pieceBytes, totalBytes - piece->offset));
-        piece->last = started + 1 == pieceCount;
-        Piece* p = piece.get();
-        // One piece alone (a small image) is compressed right here, without a thread.
-        auto done = pieceCount == 1 || threads == 1
-                        ? std::async(std::launch::deferred, [p, &produce, level] { compressPiece(*p, produce, level); })
-                        : std::async(std::launch::async, [p, &produce, level] { compressPiece(*p, produce, level); });
-        inFlight.emplace_back(std::move(piece), std::move(done));
-        ++started;
+    auto pieceAt = [&](std::uint64_t index, Piece& piece) {
+        piece.offset = index * pieceBytes;
+        piece.size = static_cast<std::size_t>(std::min<std::uint64_t>(pieceBytes, totalBytes - piece.offset));
+        piece.last = index + 1 == pieceCount;
+        piece.ok = false;
+        compressPiece(piece, produce, level);
     };
+    std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0L, Z_NULL, 0));
+    auto emit = [&](const Piece& piece) {
+        crc = static_cast<std::uint32_t>(::crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size)));
+        if (!piece.ok) return fail("compression failed");
+        if (!sink(piece.packed.data(), piece.packed.size())) return fail("write failed");
+        return true;
+    };
+
     bool ok = true;
-    while (started < pieceCount && inFlight.size() < window) start();
-    while (!inFlight.empty()) {
-        auto [piece, done] = std::move(inFlight.front());
-        inFlight.pop_front();
-        done.get();
-        if (ok && !piece->ok) ok = fail("compression failed");
-        if (ok && !sink(piece->packed.data(), piece->packed.size())) ok = fail("write failed");
-        crc = static_cast<std::uint32_t>(::crc32_combine(crc, piece->crc, static_cast<z_off_t>(piece->size)));
-        // After a failure the pieces already started are still awaited, since they read the caller's data.
-        if (ok && started < pieceCount) start();
+    if (pieceCount == 1 || threads == 1) {
+        // One piece (a small image) or one thread: compressed right here, without a thread.
+        Piece piece;
+        for (std::uint64_t i = 0; ok && i < pieceCount; ++i) {
+            pieceAt(i, piece);
+            ok = emit(piece);
+        }
+    } else {
+        // A fixed pool of workers takes the pieces in order into a ring of two slots per worker; this
+        // thread writes each piece as soon as it is done, while the later ones compress. Writing overlaps
+        // compression, memory stays at the ring whatever the size, and no thread is started per piece.
+        const std::uint64_t ring = static_cast<std::uint64_t>(threads) * 2;
+        std::vector<Piece> slots(static_cast<std::size_t>(ring));
+        std::vector<bool> done(static_cast<std::size_t>(ring), false);
+        std::mutex lock;
+        std::condition_variable changed;
+        std::uint64_t nextToTake = 0;  // the next piece a worker compresses
+        std::uint64_t written = 0;     // pieces handed to the sink; their slots are free again
+        bool stop = false;
+        auto work = [&] {
+            std::unique_lock<std::mutex> guard(lock);
+            for (;;) {
+                changed.wait(guard, [&] { return stop || (nextToTake < pieceCount && nextToTake < written + ring); });
+                if (stop || nextToTake >= pieceCount) return;
+                const std::uint64_t index = nextToTake++;
+                guard.unlock();
+                Piece& slot = slots[static_cast<std::size_t>(index % ring)];
+                pieceAt(index, slot);
+                guard.lock();
+                done[static_cast<std::size_t>(index % ring)] = true;
+                changed.notify_all();
+            }
+        };
+        const unsigned workers = static_cast<unsigned>(std::min<std::uint64_t>(threads, pieceCount));
+        std::vector<std::thread> pool;
+        pool.reserve(workers);
+        for (unsigned i = 0; i < workers; ++i) pool.emplace_back(work);
+        for (std::uint64_t i = 0; i < pieceCount; ++i) {
+            const std::size_t at = static_cast<std::size_t>(i % ring);
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait(guard, [&] { return static_cast<bool>(done[at]); });
+            }
+            ok = emit(slots[at]);
+            std::lock_guard<std::mutex> guard(lock);
+            done[at] = false;
+            slots[at].packed = {};
+            ++written;
+            if (!ok) stop = true;
+            changed.notify_all();
+            if (!ok) break;
+        }
+        // Workers still compressing read the caller's data: they finish before this returns.
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread& t : pool) t.join();
     }
     if (!ok) return false;
     std::uint8_t trailer[8];

@@ -9,6 +9,7 @@ packages=(
     libphysfs-dev zlib1g-dev libpng-dev libisal-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libxml2-dev nlohmann-json3-dev
+    libboost-dev python3-websockets
     xvfb xdotool xclip x11-apps x11-xkb-utils
     console-setup-linux
     ansilove libvterm-dev

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TempFolder.h"
@@ -105,6 +108,38 @@ TEST(GzipParallel, RefusedWriteStops) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(why, "write failed");
     EXPECT_EQ(writes, 2);
+}
+
+// A fixed pool does the work: however many pieces, their bytes are produced on at most `threads`
+// threads, none of them the caller's.
+TEST(GzipParallel, ManyPiecesShareAFixedPoolOfThreads) {
+    const auto raw = sampleBytes(200 * 32768);
+    std::mutex lock;
+    std::set<std::thread::id> producers;
+    std::vector<std::uint8_t> file;
+    std::string why;
+    ASSERT_TRUE(writeGzipParallel(
+        raw.size(),
+        [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                producers.insert(std::this_thread::get_id());
+            }
+            std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(offset), n, out);
+        },
+        [&](const std::uint8_t* data, std::size_t n) {
+            file.insert(file.end(), data, data + n);
+            return true;
+        },
+        {6, 3, 32768}, &why))
+        << why;
+    EXPECT_LE(producers.size(), 3u);
+    EXPECT_EQ(producers.count(std::this_thread::get_id()), 0u);
+    TempFolder folder;
+    const std::string path = folder / "pool.gz";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                 static_cast<std::streamsize>(file.size()));
+    EXPECT_EQ(gunzip(path), raw);
 }
 
 }  // namespace
