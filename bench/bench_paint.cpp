@@ -1,5 +1,6 @@
 // Paint tools on a 1000 x 1000 layer, recorded for undo as the user's edits are: a flood fill of the
-// whole layer, its undo and its redo, a 1000-cell line, and a paste of a full-layer copy. Each reports
+// whole layer, its undo and its redo, a 1000-cell line, and a paste of a full-layer copy; and the fill
+// preview in half-block and symmetric drawing. Each reports
 // time per cell written (ns/cell, and the unrecorded fill of the Fill preview, shown with an SI prefix:
 // "4.2n" is 4.2 ns).
 #include <benchmark/benchmark.h>
@@ -100,6 +101,26 @@ void BM_FloodFillPreview(benchmark::State& state) {
     perCell(state, double(kSide) * kSide);
 }
 BENCHMARK(BM_FloodFillPreview)->Unit(benchmark::kMillisecond);
+
+// The same preview in the draw modes, whose fill finds its region first: half-block pixels (twice the
+// cells' count, Arg 1) and a left-right symmetric fill (Arg 2). Per cell of the layer.
+void BM_FloodFillPreviewInDrawModes(benchmark::State& state) {
+    Scene scene;
+    FloodFill fill;
+    ImageLayer preview = scene.cells();
+    scene.brush.fore = {200, 0, 0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        preview = scene.cells();
+        state.ResumeTiming();
+        BrushTarget t{preview};
+        if (state.range(0) == 1) t.modes.halfBlocks = true;
+        if (state.range(0) == 2) t.modes.symmetry = Symmetry::LeftRight;
+        fill.fill(scene.brush, t, {kSide / 2, kSide / 2}, false);
+    }
+    perCell(state, double(kSide) * kSide);
+}
+BENCHMARK(BM_FloodFillPreviewInDrawModes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FloodFillUndo(benchmark::State& state) {
     Scene scene;

@@ -53,6 +53,12 @@ public:
 
     XPoint cellPosition() const { return XPoint{cellX_, cellY_}; }
     XPoint pixelPosition() const { return XPoint{pixelX_, pixelY_}; }
+    // The pointer's pixel inside its base cell, (0,0) = the cell's top-left pixel, and the cell's size.
+    XPoint pixelInCell() const {
+        const XCellGeometry g = geometry();
+        return XPoint{(pixelX_ - g.offsetX) - g.glyphW * cellX_, (pixelY_ - g.offsetY) - g.glyphH * cellY_};
+    }
+    XPoint cellSize() const { return XPoint{geometry().glyphW, geometry().glyphH}; }
     bool isInside(const XRect& r) const;
     // Moves the system pointer onto the bottom-right pixel of the base cell.
     void warpToCell(int x, int y);

@@ -172,6 +172,8 @@ constexpr CommandBinding kTable[] = {
     key(D2, layer_extend, "layer_extend", 'l', SC),
     key(D2, layer_copy, "layer_copy", 'c', SC),
     key(D2, tog_rgb_hsv, "tog_rgb_hsv", 'q'),
+    key(D2, tog_halfblock, "tog_halfblock", 'h'),
+    key(D2, cycle_symmetry, "cycle_symmetry", 'm'),
 
     // Canvas view and image editing.
     key(D3, canvas_n, "canvas_n", keypad(8)),

@@ -97,6 +97,12 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"baseImagePath", &Config::baseImagePath, ""},
     {"exportsToBase", &Config::exportsToBase, ""},
     {"ignorePath", &Config::ignorePath, ""},
+    {"halfBlockMode", &Config::halfBlockMode,
+     "Whether the Cell, Line, Rect, Oval and Fill tools draw half-cell pixels in the foreground color, "
+     "each cell holding an upper and a lower pixel. Toggled with h in paint mode."},
+    {"symmetryMode", &Config::symmetryMode,
+     "Draw mirrored about the image's center lines: 0 off, 1 left-right, 2 top-bottom, 3 both. Mirrored "
+     "glyphs are replaced by their mirror images. Cycled with m in paint mode."},
     {"ansOutputColors", &Config::ansOutputColors,
      "Colours of the ANSI export (Ctrl+a): 16 for the classic PC bytes, 256 for the xterm codes, 24 for "
      "24-bit colour. Colours the choice cannot hold are written as the nearest it holds."},
@@ -118,6 +124,7 @@ constexpr int kUndoHistory = 17;
 constexpr int kBrowserScrollRate = 23;
 constexpr int kBrushColorBkg = 29;
 constexpr int kBaseImagePath = 40;
+constexpr int kSymmetryMode = 44;
 
 const char* const kContext = "Config::init()";
 
@@ -251,6 +258,8 @@ void Config::setDefaults() {
     baseImagePath = "images";
     exportsToBase = true;
     ignorePath.clear();
+    halfBlockMode = false;
+    symmetryMode = 0;
     ansOutputColors = 16;
     ansOutputUTF8 = false;
 }
@@ -337,6 +346,10 @@ void Config::store(int key, const std::string& value, int lineNumber) {
             if (key == kCanvasScrollRate || key == kCanvasGridResolution || key == kUndoHistory ||
                 key == kBrowserScrollRate) {
                 atLeast(1, false);
+            }
+            if (key == kSymmetryMode && (number < 0 || number > 3)) {
+                VOK::log().error(name + " out of bounds (0~3), using 0 (off)", kContext);
+                number = 0;
             }
             if (key == kAnsOutputColors && number != 16 && number != 256 && number != 24) {
                 VOK::log().error(name + " must be 16, 256 or 24, using 16 (" + value + ")", kContext);

@@ -1,6 +1,6 @@
 // Config: every user setting of "Velmora.cfg", one field per key, read once at start-up and written back
 // at a normal exit. Other parts read and write the fields directly; the options menu also reaches them by
-// key number (0-42, the file order) through the key table.
+// key number (0-44, the file order) through the key table.
 // Ownership: one process-wide instance (instance()), created before main() and never destroyed, so the
 // exit routine can still save it. Plain values; XColor fields are copied.
 // Errors: nothing here stops the program. Bad lines, unknown keys and out-of-range values are logged
@@ -20,10 +20,13 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 45;
+    static constexpr int kKeyCount = 47;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
-    static constexpr int kAnsOutputColors = 43;  // the ANSI export keys, written after the others and
-    static constexpr int kAnsOutputUTF8 = 44;    // in the options menu too
+    // Keys 43-46 (the draw modes, then the ANSI export keys) also have help texts and menu rows.
+    static constexpr int kFirstDrawModeKey = 43;
+    static constexpr int kAnsOutputColors = 45;
+    static constexpr int kAnsOutputUTF8 = 46;
+    static bool hasHelp(int key) { return key < kMenuKeyCount || (key >= kFirstDrawModeKey && key < kKeyCount); }
     static constexpr const char* kFileName = "Velmora.cfg";
 
     enum class KeyType { Int, Unsigned, Bool, Color, String, StringList };
@@ -44,9 +47,7 @@ public:
     // Key table lookups, in file order.
     static const char* keyName(int key);
     static KeyType keyType(int key);
-    // Help text of the options menu; empty for keys 26-42.
-    // Whether the key has a row in the options menu (and so a help text).
-    static bool inMenu(int key) { return (key >= 0 && key < kMenuKeyCount) || key == kAnsOutputColors || key == kAnsOutputUTF8; }
+    // Help text of the options menu; empty for keys 26-42 and numbers that are no key.
     static const char* helpText(int key);
     // Exact, case-sensitive; -1 when the name is no key.
     static int findKey(const std::string& name);
@@ -130,6 +131,8 @@ public:
     std::string baseImagePath;            // folder of the image library, no trailing "/"; "images"
     bool exportsToBase;                   // exports go into the base image folder
     std::vector<std::string> ignorePath;  // folders the image library leaves out, in file order
+    bool halfBlockMode;                   // pixel tools draw half cells; false
+    int symmetryMode;                     // 0 off, 1 left-right, 2 top-bottom, 3 both; read as 0..3
     int ansOutputColors;                  // ANSI export colours: 16 (the PC bytes), 256 or 24 (bit)
     bool ansOutputUTF8;                   // ANSI export for terminals: UTF-8 glyphs, rows of any width
 

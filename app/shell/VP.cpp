@@ -287,6 +287,8 @@ void VP::bindCanvasSettings() {
     settings.explicitTransparentAlternate.bind(config.explicitTransparentAlternate);
     settings.paint.ovalFromCenter.bind(config.ovalFromCenter);
     settings.paint.showRectDimensions.bind(config.showRectDimensions);
+    settings.paint.halfBlockMode.bind(config.halfBlockMode);
+    settings.paint.symmetryMode.bind(config.symmetryMode);
     settings.paint.mirrors.pasteFlipAscii.bind(config.pasteFlipAscii);
     settings.paint.defaultImageBackground = config.defaultImageBackground;
     settings.shift.hue.bind(config.shiftIntervalH);

@@ -45,14 +45,25 @@ void BrushTarget::closeAction() {
     if (history != nullptr && history->isCellActionPending()) history->actionComplete();
 }
 
-void applyBrush(const Brush& brush, BrushTarget& target, XPoint c, std::optional<std::int32_t> glyph,
-                std::optional<XColor> fore, std::optional<XColor> back) {
+namespace {
+
+void record(BrushTarget& target, XPoint cell) {
+    if (target.history == nullptr) return;
+    target.history->actionChangedCell({cell, target.grid(cell.x, cell.y), target.layer});
+    ++target.recorded;
+}
+
+void writeOne(const Brush& brush, BrushTarget& target, XPoint c, std::optional<std::int32_t> glyph,
+              std::optional<XColor> fore, std::optional<XColor> back) {
     if (!target.contains(c)) return;
-    XCell& cell = target.grid(c.x, c.y);
-    if (target.history != nullptr) {
-        target.history->actionChangedCell({c, cell, target.layer});
-        ++target.recorded;
+    if (target.modes.halfBlocks) {
+        const XPoint at{c.x, c.y / 2};
+        record(target, at);
+        setHalf(target.grid(at.x, at.y), c.y % 2 == 1, fore.value_or(brush.fore), target.modes.glyphs);
+        return;
     }
+    record(target, c);
+    XCell& cell = target.grid(c.x, c.y);
     bool written = false;
     if (brush.applyGlyph) {
         cell.setGlyph(glyph.value_or(brush.glyph));
@@ -68,6 +79,20 @@ void applyBrush(const Brush& brush, BrushTarget& target, XPoint c, std::optional
         cell.back = brush.backChannels.empty() ? b : brush.backChannels.merged(cell.back, b);
     } else if (written && cell.back == colorKey) {
         cell.back = colorBlack;
+    }
+}
+
+}  // namespace
+
+void applyBrush(const Brush& brush, BrushTarget& target, XPoint c, std::optional<std::int32_t> glyph,
+                std::optional<XColor> fore, std::optional<XColor> back) {
+    writeOne(brush, target, c, glyph, fore, back);
+    if (target.modes.symmetry == Symmetry::Off || !target.contains(c)) return;
+    const std::int32_t g = glyph.value_or(brush.glyph);
+    for (const MirroredPoint& m : mirroredPoints(c, target.width(), target.height(), target.modes.symmetry)) {
+        // Half cells need no glyph mirror: the mirrored half is the other half of its cell.
+        const std::int32_t mirrored = target.modes.halfBlocks ? g : mirroredGlyph(g, m, target.modes.mirrors);
+        writeOne(brush, target, m.at, mirrored, fore, back);
     }
 }
 

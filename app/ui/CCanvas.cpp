@@ -92,6 +92,13 @@ CCanvas::CCanvas(XConsole* root, int width, int height, const DocumentSettings& 
             if (XCursor* cursor = XCursor::instance()) cursor->setHidden(!visible);
         };
     }
+    if (!services_.pointerRowInCell) {
+        services_.pointerRowInCell = []() -> std::pair<int, int> {
+            if (const XCursor* cursor = XCursor::instance())
+                return {cursor->pixelInCell().y, cursor->cellSize().y};
+            return {0, 0};
+        };
+    }
     if (!services_.skinColor) services_.skinColor = CTextButton::skinColor;
     // The image is usually larger than the view and scrolled past its edges; the panels beside the
     // view lie in lower z-levels, so only the clip keeps the image's outer cells off them.
@@ -180,6 +187,28 @@ std::optional<XPoint> CCanvas::imageCellUnderPointer() const {
     return base ? imageCellAt(*base) : std::nullopt;
 }
 
+std::optional<XPoint> CCanvas::toolPointAt(XPoint base) const {
+    const auto cell = imageCellAt(base);
+    if (!cell || !tools_.addressesHalfCells()) return cell;
+    const auto [row, height] = services_.pointerRowInCell();
+    return halfCellAt(*cell, row, height);
+}
+
+std::optional<XPoint> CCanvas::toolPointUnderPointer() const {
+    if (!services_.pointerCell) return std::nullopt;
+    const auto base = services_.pointerCell();
+    return base ? toolPointAt(*base) : std::nullopt;
+}
+
+DrawModes CCanvas::drawModes() const {
+    DrawModes modes;
+    modes.halfBlocks = settings_.paint.halfBlockMode;
+    modes.symmetry = symmetryFrom(settings_.paint.symmetryMode);
+    if (const XFonts* fonts = XFonts::instance()) modes.mirrors = fonts->currentSet();
+    modes.glyphs = halfBlockGlyphs(modes.mirrors);
+    return modes;
+}
+
 void CCanvas::textEntered(const std::string& text, bool ctrl) {
     tools_.textEnter(*art_, brush_, text, ctrl, art_->getOffset().y, getHeight());
 }
@@ -192,6 +221,7 @@ void CCanvas::moveImage(XPoint delta) {
 
 bool CCanvas::input(const XCommand& command) {
     if (isHidden()) return false;
+    syncModes();
     if (services_.imageCommand && services_.imageCommand(command)) return true;
     if (handleCanvasCommand(command)) return true;
     if (Console::input(command)) return true;
@@ -361,6 +391,14 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
         case Cmd::tog_grid:
             grid_ = !grid_;
             return true;
+        case Cmd::tog_halfblock:
+            paint.halfBlockMode = !paint.halfBlockMode;
+            showMessage(paint.halfBlockMode ? "Half-block mode on" : "Half-block mode off");
+            return true;
+        case Cmd::cycle_symmetry:
+            paint.symmetryMode = (static_cast<int>(symmetryFrom(paint.symmetryMode)) + 1) % kSymmetryCount;
+            showMessage(std::string("Symmetry: ") + symmetryName(symmetryFrom(paint.symmetryMode)));
+            return true;
         case Cmd::tog_rectdim:
             paint.showRectDimensions = !paint.showRectDimensions;
             return true;
@@ -399,7 +437,8 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
             break;
     }
     if (command.isKey() || dragMode_) return false;
-    const auto cell = imageCellAt({command.x, command.y});
+    syncModes();
+    const auto cell = toolPointAt({command.x, command.y});
     if (id == Cmd::lmb) {
         if (!cell) return false;
         return tools_.press(*art_, brush_, *cell);
@@ -421,6 +460,14 @@ bool CCanvas::cancelOrPick(const XCommand& command) {
     const auto cell = imageCellAt({command.x, command.y});
     if (!cell) return false;
     const XCell picked = PaintTools::pickSource(*art_, *cell, command.id == Cmd::ctrl_rmb);
+    if (settings_.paint.halfBlockMode) {
+        // Half-block drawing paints in the fore colour alone, so the pick takes the half's colour.
+        const auto [row, height] = services_.pointerRowInCell();
+        const XPoint half = halfCellAt(*cell, row, height);
+        brush_.fore = halfColor(picked, half.y % 2 == 1, drawModes().glyphs);
+        if (services_.brushColorSet) services_.brushColorSet(true, true);
+        return true;
+    }
     if (brush_.applyGlyph) {
         brush_.glyph = picked.glyph;
         if (services_.glyphPicked) services_.glyphPicked(picked.glyph);
@@ -443,7 +490,10 @@ void CCanvas::update() {
             dragAnchor_ = *mouse;
         }
     }
-    if (art_->isDragging()) tools_.dragStep(*art_, brush_, imageCellUnderPointer());
+    if (art_->isDragging()) {
+        syncModes();
+        tools_.dragStep(*art_, brush_, toolPointUnderPointer());
+    }
 }
 
 void CCanvas::drawBorder() {
@@ -508,7 +558,9 @@ void CCanvas::composeArt() {
     }
     if (grid_ && !settings_.canvasGridOverlay) putGrid(visible);
 
+    syncModes();
     const auto mouse = imageCellUnderPointer();
+    const auto toolPoint = toolPointUnderPointer();
     const bool depthPreview = tools_.selection().tool() == ToolSelection::PASTE && art.copyLayerDepth > 1 &&
                               art.copyBuffer.size() > 1 && mouse.has_value() && !modifierHeld();
     XConsole& preview = *art.previewConsole;
@@ -520,7 +572,7 @@ void CCanvas::composeArt() {
                 for (int y = y0; y < y1; ++y) preview.cells(x, y) = layer.cells(x, y);
             }
             const auto extras =
-                tools_.preview(preview.cells, art, brush_, mouse, settings_.paint, modifierHeld(),
+                tools_.preview(preview.cells, art, brush_, toolPoint, settings_.paint, modifierHeld(),
                                textInput_->getText(), textInput_->getCursor(), clockNow());
             if (extras.selectionFrame) {
                 const XRect f = *extras.selectionFrame;
@@ -574,6 +626,8 @@ void CCanvas::composeArt() {
             if (depthPreview && entry > 0 && entry < art.copyLayerDepth && !art.isLayerLocked(i) &&
                 entry < static_cast<int>(art.copyBuffer.size())) {
                 BrushTarget target{art.cells};
+                target.modes.symmetry = tools_.modes().symmetry;
+                target.modes.mirrors = tools_.modes().mirrors;
                 CopyBuffer::pasteEntry(*art.copyBuffer[entry], target, *mouse, brush_);
             }
         }

@@ -44,6 +44,8 @@ struct CanvasServices {
     std::function<void(const std::string&)> message;     // the message line
     std::function<void(bool visible)> setCursorVisible;  // the mouse cursor
     std::function<std::optional<XPoint>()> pointerCell;  // base cell under the pointer, none outside
+    // The pointer's pixel row inside its cell and the cell height in pixels: which half it points at.
+    std::function<std::pair<int, int>()> pointerRowInCell;
     std::function<bool()> sidebarShown;                  // paint-mode panels shown
     std::function<bool()> browserShown;                  // the image browser shown
     std::function<void(int steps)> scrollBrowser;        // scroll the browser list by wheel steps
@@ -95,6 +97,11 @@ public:
     void setGridShown(bool shown) { grid_ = shown; }
     // The image cell under the pointer, or none when the pointer is off the image.
     std::optional<XPoint> imageCellUnderPointer() const;
+    // The point the current tool works on under the pointer: the image cell, or its half cell when the
+    // tool draws half-block pixels.
+    std::optional<XPoint> toolPointUnderPointer() const;
+    // The draw modes the settings and the current font set give now.
+    DrawModes drawModes() const;
 
 private:
     // ToolHost
@@ -113,6 +120,8 @@ private:
     void copyPixelCoord();
     std::optional<XPoint> canvasCellUnderPointer() const;
     std::optional<XPoint> imageCellAt(XPoint base) const;
+    std::optional<XPoint> toolPointAt(XPoint base) const;
+    void syncModes() { tools_.setModes(drawModes()); }
     XColor skin(int slot) const;
     void drawBorder();
     void composeArt();

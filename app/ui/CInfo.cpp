@@ -49,7 +49,8 @@ std::string CInfo::sizeText() const {
     const int tool = canvas_.tools().selection().tool();
     const bool boxTool = tool == ToolSelection::RECT || tool == ToolSelection::OVAL || tool == ToolSelection::COPY;
     if (boxTool && art.isDragging()) {
-        if (const auto mouse = canvas_.imageCellUnderPointer()) {
+        // The drag started where the tool points, so a half-block box is measured in half cells.
+        if (const auto mouse = canvas_.toolPointUnderPointer()) {
             const XPoint start = art.lastDragCell;
             return std::to_string(std::abs(mouse->x - start.x) + 1) + "x" +
                    std::to_string(std::abs(mouse->y - start.y) + 1);
@@ -124,5 +125,9 @@ void CInfo::draw() {
             print(end - static_cast<int>(value.size()) + 1, 2 + row, value);
         }
     }
+    // The draw modes stand on the bottom line, left of the two buttons.
+    const PaintSettings& paint = canvas_.settings().paint;
+    if (paint.halfBlockMode) print(1, 4, "Half");
+    if (const Symmetry s = symmetryFrom(paint.symmetryMode); s != Symmetry::Off) print(6, 4, std::string("Sym:") + symmetryBrief(s));
     Console::draw();
 }

@@ -1,7 +1,8 @@
 // CInfo: the Info panel of the sidebar: the size of the edited image (or of the box being dragged
 // with Rect, Oval or Copy), the image cell under the mouse, and the fore and back colour values of
 // what the mouse points at (palette entry, brush colour button or image cell) in RGB or HSV. Its
-// bottom row holds the "O" (options menu) and "?" (help overlay) buttons.
+// bottom row shows the draw modes ("Half" for half-block drawing, "Sym:LR", "Sym:TB" or "Sym:Both") and
+// holds the "O" (options menu) and "?" (help overlay) buttons.
 // Ownership: a child of the paint container; owns its two buttons; borrows the canvas, the palette
 // colours and the apply panel, which the paint container owns or outlive it.
 // Coordinates: panel cells; 18 x 5 at (0, 54) of the sidebar.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/ui/CActionButton.h"
+#include "app/ui/DrawModes.h"
 #include "engine/Console.h"
 #include "engine/XColor.h"
 
@@ -49,7 +51,8 @@ public:
     void draw() override;
 
     bool rgbMode() const { return rgb_; }
-    // Row 1's left text: the image size, or the dragged box while Rect, Oval or Copy is dragged.
+    // Row 1's left text: the image size, or the dragged box while Rect, Oval or Copy is dragged (in
+    // half cells for a half-block Rect or Oval).
     std::string sizeText() const;
     // Row 1's right text: "x,y" of the image cell under the mouse, or "-,-".
     std::string cellText() const;

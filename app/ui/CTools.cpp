@@ -1,5 +1,7 @@
 #include "app/ui/CTools.h"
 
+#include "app/ui/CMessage.h"
+
 namespace {
 constexpr int kButtonWidth = 7;
 constexpr int kShiftGlyphs[4] = {80, 72, 83, 86};  // P H S V
@@ -12,6 +14,11 @@ CTools::CTools(XConsole* sidebar, CCanvas& canvas, int lmbId, FrameDrawer frame)
                             [&art] { art.history().undo(art); });
     redo = new CPanelButton(this, {1, 2}, kButtonWidth, "Redo", false, 32, lmbId,
                             [&art] { art.history().redo(art); });
+    halfBlock = new CPanelButton(this, {1, 3}, kButtonWidth, "Half", true, 32, lmbId, [this] {
+        bool& on = canvas_.settings().paint.halfBlockMode.ref();
+        on = !on;
+        CMessage::post(on ? "Half-block mode on" : "Half-block mode off");
+    });
     shift = new CPanelButton(this, {1, 4}, kButtonWidth, "Shft", false, 32, lmbId,
                              [&art] { art.colorShiftMode = (art.colorShiftMode + 1) % 4; });
     rectDimensions = new CPanelButton(this, {1, 5}, kButtonWidth, "RDim", true, 32, lmbId, [this] {
@@ -27,6 +34,7 @@ void CTools::draw() {
     fillBack(CTextButton::skinColor(0));
     clearGlyphs();
     frame_(*this, "Tools", 0);
+    halfBlock->setOn(canvas_.settings().paint.halfBlockMode);
     rectDimensions->setOn(canvas_.settings().paint.showRectDimensions);
     grid->setOn(canvas_.gridShown());
     Console::draw();

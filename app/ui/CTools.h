@@ -1,6 +1,6 @@
-// CTools: the Tools panel of the sidebar — "Undo", "Redo", the colour shift mode "Shft" (P, H, S, V),
-// the rectangle-dimension toggle "RDim" and the grid toggle "Grid" — acting on the canvas's image,
-// paint settings and grid.
+// CTools: the Tools panel of the sidebar — "Undo", "Redo", the half-block toggle "Half", the colour
+// shift mode "Shft" (P, H, S, V), the rectangle-dimension toggle "RDim" and the grid toggle "Grid" —
+// acting on the canvas's image, paint settings and grid.
 // Owns its buttons; borrows the canvas. Coordinates: panel cells, 9 x 8 at (0, 32) of the sidebar.
 // Errors: none. Threading: main thread only.
 #pragma once
@@ -21,6 +21,7 @@ public:
 
     CPanelButton* undo;
     CPanelButton* redo;
+    CPanelButton* halfBlock;
     CPanelButton* shift;
     CPanelButton* rectDimensions;
     CPanelButton* grid;

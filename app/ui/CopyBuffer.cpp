@@ -112,7 +112,7 @@ void pasteEntry(const XConsole& entry, BrushTarget& target, XPoint q, const Brus
     }
 }
 
-bool paste(CArt& art, XPoint q, const Brush& brush) {
+bool paste(CArt& art, XPoint q, const Brush& brush, const DrawModes& modes) {
     UndoHistory& history = art.history();
     int written = 0;
     int a = art.activeLayer;
@@ -120,6 +120,8 @@ bool paste(CArt& art, XPoint q, const Brush& brush) {
          ++i, --a) {
         if (art.isLayerHidden(a) || art.isLayerLocked(a)) continue;
         BrushTarget target{art.layer(a)->cells, &history, a};
+        target.modes = modes;
+        target.modes.halfBlocks = false;  // entries hold whole cells
         pasteEntry(*art.copyBuffer[i], target, q, brush);
         written += target.recorded;
     }

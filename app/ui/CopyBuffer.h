@@ -36,8 +36,8 @@ void copy(CArt& art, XPoint s, XPoint e, bool cut, int flip, const Mirrors& mirr
 std::string copyLayers(CArt& art);
 // Stamps the entries at q, entry k on the layer k places below the active one (hidden and locked layers
 // use up their entry), through applyBrush with undo. True when a cell was written; the undo action is
-// then closed.
-bool paste(CArt& art, XPoint q, const Brush& brush);
+// then closed. With symmetry in `modes` every stamped cell is also written at its mirrors.
+bool paste(CArt& art, XPoint q, const Brush& brush, const DrawModes& modes = DrawModes{});
 // One entry stamped at q (also the previews, with a history-less target).
 void pasteEntry(const XConsole& entry, BrushTarget& target, XPoint q, const Brush& brush);
 

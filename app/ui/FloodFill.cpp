@@ -14,8 +14,38 @@ void FloodFill::stampFor(int width, int height) {
     stamp_ = 1;
 }
 
+bool FloodFill::fillRegion(const Brush& brush, BrushTarget& target, XPoint f, bool eightWays) {
+    const bool half = target.modes.halfBlocks;
+    const XColor originHalf = half ? target.halfAt(f) : XColor();
+    const XCell origin = half ? XCell() : target.grid(f.x, f.y);
+    if (half ? brush.fore == originHalf : sameOnAppliedChannels(brush, brush.cell(), origin)) return false;
+    const auto same = [&](XPoint c) {
+        return half ? target.halfAt(c) == originHalf
+                    : sameOnAppliedChannels(brush, target.grid(c.x, c.y), origin);
+    };
+    stampFor(target.width(), target.height());
+    const std::int32_t stamp = stamp_;
+    region_.clear();
+    region_.push_back(f);
+    visited_(f.x, f.y) = stamp;
+    static constexpr XPoint kSteps[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (std::size_t i = 0; i < region_.size(); ++i) {
+        const XPoint c = region_[i];
+        for (int k = 0; k < (eightWays ? 8 : 4); ++k) {
+            const XPoint n{c.x + kSteps[k].x, c.y + kSteps[k].y};
+            if (!target.contains(n) || visited_(n.x, n.y) == stamp || !same(n)) continue;
+            visited_(n.x, n.y) = stamp;
+            region_.push_back(n);
+        }
+    }
+    for (const XPoint& c : region_) applyBrush(brush, target, c);
+    return true;
+}
+
 bool FloodFill::fill(const Brush& brush, BrushTarget& target, XPoint f, bool eightWays) {
     if (!target.contains(f)) return false;
+    if (target.modes.halfBlocks || target.modes.symmetry != Symmetry::Off)
+        return fillRegion(brush, target, f, eightWays);
     const XCell origin = target.grid(f.x, f.y);
     if (sameOnAppliedChannels(brush, brush.cell(), origin)) return false;
 

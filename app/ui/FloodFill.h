@@ -19,12 +19,17 @@ public:
     // Fills from f over the cells that agree with f's cell (before filling) on the applied channels,
     // in 4 or 8 directions. Does nothing when the brush already agrees with f's cell, which also keeps
     // a fill from ever revisiting its own work. Returns whether anything was written.
+    // In half-block mode the region is that of the half cells of f's colour, and the fill does nothing
+    // when the brush fore already is that colour. With symmetry the region is found first and then
+    // written with its mirrors, so a mirrored write never cuts the region short.
     bool fill(const Brush& brush, BrushTarget& target, XPoint f, bool eightWays);
 
 private:
     void stampFor(int width, int height);
+    bool fillRegion(const Brush& brush, BrushTarget& target, XPoint f, bool eightWays);
 
     XGrid<std::int32_t> visited_;
-    std::vector<UndoCellEntry> span_;  // old cells of the span being filled, recorded together
+    std::vector<UndoCellEntry> span_;
+    std::vector<XPoint> region_;  // cells (or half cells) of a region fill, in the order found  // old cells of the span being filled, recorded together
     std::int32_t stamp_ = 0;
 };

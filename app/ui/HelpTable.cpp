@@ -23,6 +23,7 @@ constexpr HelpRow kRows[] = {
     {"Ctrl-c", "Copy"},
     {"Ctrl-x", "Cut"},
     {"[2x] Ctrl-v", "Paste [Flip]"},
+    {"h / m", "Half-block / Symmetry"},
     {"", ""},
     {"Apply", ""},
     {"g (G)", "Toggle (Solo) Glyph"},

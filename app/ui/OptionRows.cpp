@@ -24,7 +24,8 @@ constexpr Row kEditing[] = {
     {12, "Shift Interval - H", W::Text, 4}, {13, "               - S", W::Text, 4},
     {14, "               - V", W::Text, 4}, {15, "Oval from Center", W::YesNo, 3},
     {16, "Paste-flip ASCII", W::YesNo, 3},  {kUndoHistory, "Undo History", W::Text, 5},
-    {18, "Autosave Frequency", W::Text, 4}};
+    {18, "Autosave Frequency", W::Text, 4}, {kHalfBlockMode, "Half-block Mode", W::YesNo, 3},
+    {kSymmetryMode, "Symmetry (0-3)", W::Text, 2}};
 constexpr Row kBehavior[] = {{19, "Selected Glyph ID", W::YesNo, 3},
                              {20, "Glyph ID Duration", W::Text, 4},
                              {21, "Message Duration", W::Text, 4},
@@ -77,6 +78,8 @@ std::optional<int> limitValue(int key, int read, const Limits& limits) {
             return std::max(0, read);
         case kFpsCap:
             return std::max(30, read);
+        case kSymmetryMode:
+            return std::clamp(read, 0, 3);
         case kAnsOutputColors:
             return read == 256 || read == 24 ? read : 16;
         default:

@@ -9,7 +9,7 @@
 
 namespace OptionRows {
 
-inline constexpr int kNoKey = 45;         // the hovered key when no widget is hovered: one past the last
+inline constexpr int kNoKey = -1;         // the hovered key when no widget is hovered
 inline constexpr int kWidgetColumn = 23;  // menu column of every widget
 inline constexpr int kSectionWidth = 20;  // length of a section's bottom line
 inline constexpr int kHelpColumn = 2;     // the help box: column, row, rows; as wide as the menu - 4
@@ -26,8 +26,10 @@ inline constexpr int kPalette = 7;
 inline constexpr int kGridGlyph = 10;
 inline constexpr int kUndoHistory = 17;
 inline constexpr int kFpsCap = 25;
-inline constexpr int kAnsOutputColors = 43;  // 16, 256 or 24
-inline constexpr int kAnsOutputUTF8 = 44;
+inline constexpr int kHalfBlockMode = 43;
+inline constexpr int kSymmetryMode = 44;
+inline constexpr int kAnsOutputColors = 45;  // 16, 256 or 24
+inline constexpr int kAnsOutputUTF8 = 46;
 
 enum class Widget { Text, Name, Color, YesNo, Glyph };
 

@@ -5,13 +5,25 @@
 
 #include "app/ui/ToolShapes.h"
 
-namespace {
-
-BrushTarget activeTarget(CArt& image) {
-    return {image.activeLayerConsole()->cells, &image.history(), image.activeLayer};
+bool PaintTools::addressesHalfCells() const {
+    if (!modes_.halfBlocks) return false;
+    const int tool = selection_.tool();
+    return tool == ToolSelection::CELL || tool == ToolSelection::LINE || tool == ToolSelection::RECT ||
+           tool == ToolSelection::OVAL || tool == ToolSelection::FILL;
 }
 
-}  // namespace
+BrushTarget PaintTools::targetOn(ImageLayer& grid, UndoHistory* history, int layer) const {
+    BrushTarget t{grid, history, layer};
+    t.modes = modes_;
+    t.modes.halfBlocks = addressesHalfCells();
+    // A Copy selects and a Cut clears exactly the box dragged; neither is mirrored.
+    if (selection_.tool() == ToolSelection::COPY) t.modes.symmetry = Symmetry::Off;
+    return t;
+}
+
+BrushTarget PaintTools::activeTarget(CArt& image) const {
+    return targetOn(image.activeLayerConsole()->cells, &image.history(), image.activeLayer);
+}
 
 void PaintTools::selectTool(CArt& image, int tool, const PaintSettings& settings) {
     if (selection_.select(tool) && tool == ToolSelection::PASTE) {
@@ -53,7 +65,7 @@ bool PaintTools::press(CArt& image, const Brush& brush, XPoint cell) {
             break;
         case ToolSelection::FILL:
             if (!target.contains(cell)) break;
-            image.fillOrigin = target.grid(cell.x, cell.y);
+            image.fillOrigin = target.grid(cell.x, target.modes.halfBlocks ? cell.y / 2 : cell.y);
             if (fill_.fill(brush, target, cell, selection_.option(ToolSelection::FILL) == 1))
                 closeAction(image);
             break;
@@ -64,7 +76,7 @@ bool PaintTools::press(CArt& image, const Brush& brush, XPoint cell) {
             host_.setCursorVisible(false);
             break;
         case ToolSelection::PASTE:
-            CopyBuffer::paste(image, cell, brush);
+            CopyBuffer::paste(image, cell, brush, target.modes);
             break;
         default:  // Line, Rect, Oval, Copy: the shape is made on release
             host_.captureInput();
@@ -181,7 +193,7 @@ PreviewExtras PaintTools::preview(ImageLayer& preview, const CArt& image, const 
                                   const std::string& entryText, int textCursor, std::uint32_t clock) {
     PreviewExtras extras;
     const int tool = selection_.tool();
-    BrushTarget target{preview};
+    BrushTarget target = targetOn(preview, nullptr, 0);
     const XPoint s = image.lastDragCell;
     if (tool == ToolSelection::TEXT) {
         if (!image.isDragging()) return extras;
@@ -228,7 +240,7 @@ PreviewExtras PaintTools::preview(ImageLayer& preview, const CArt& image, const 
                 extras.label = dimensionText(s, m);
                 extras.labelX = dimensionLabelX(copy, std::min(s.x, m.x), m,
                                                 static_cast<int>(extras.label->size()), image.getWidth());
-                extras.labelY = m.y;
+                extras.labelY = target.modes.halfBlocks ? m.y / 2 : m.y;  // the label sits on cells
             }
             break;
         }

@@ -7,7 +7,8 @@
 // the drag state (lastDragCell), the fill origin and the copy buffer are the edited image's own fields,
 // so the image (one for the whole run) is passed with each call.
 // Coordinates: image cells; a mouse cell given as none means the mouse is off the image (or over the
-// sidebar).
+// sidebar). In half-block mode the tools that draw pixels (Cell, Line, Rect, Oval, Fill) take half
+// cells instead (addressesHalfCells()); Text, Copy and Paste keep whole cells.
 // Errors: none; a locked active layer refuses presses with a message. Threading: main thread only.
 #pragma once
 
@@ -40,8 +41,10 @@ public:
 struct PaintSettings {
     BoundSetting<bool> ovalFromCenter = true;      // ovals dragged from their centre
     BoundSetting<bool> showRectDimensions = true;  // the RDim toggle
-    CopyBuffer::Mirrors mirrors;               // glyph mirrors for flipped pastes
-    XColor defaultImageBackground = colorKey;  // what Cut leaves on layer 1
+    BoundSetting<bool> halfBlockMode = false;      // pixel tools draw half cells (the "Half" toggle)
+    BoundSetting<int> symmetryMode = 0;            // Symmetry: 0 off, 1 left-right, 2 top-bottom, 3 both
+    CopyBuffer::Mirrors mirrors;                   // glyph mirrors for flipped pastes
+    XColor defaultImageBackground = colorKey;      // what Cut leaves on layer 1
 };
 
 // What a preview shows besides the preview layer's cells.
@@ -62,6 +65,12 @@ public:
     // mode_copy / mode_cut: the Copy tool with that option.
     void selectCopy(CArt& image, bool cut, const PaintSettings& settings);
     const ToolSelection& selection() const { return selection_; }
+
+    // Half-block drawing and symmetry for every following write; the canvas sets them from its settings.
+    void setModes(const DrawModes& modes) { modes_ = modes; }
+    const DrawModes& modes() const { return modes_; }
+    // Whether the points handed to the tool calls are half cells (half-block mode and a pixel tool).
+    bool addressesHalfCells() const;
 
     // lmb on the image. False when the event is passed on (a locked active layer, not Copy).
     bool press(CArt& image, const Brush& brush, XPoint cell);
@@ -94,10 +103,14 @@ public:
 private:
     void endDrag(CArt& image);
     static void closeAction(CArt& image);
+    // The active layer (or a preview grid) as the current tool writes to it under the draw modes.
+    BrushTarget targetOn(ImageLayer& grid, UndoHistory* history, int layer) const;
+    BrushTarget activeTarget(CArt& image) const;
 
     ToolHost& host_;
     ToolSelection selection_;
     FloodFill fill_;
     FloodFill previewFill_;  // its own visit grid: the preview layer may differ in size mid-swap
     TextHistory textHistory_;
+    DrawModes modes_;
 };

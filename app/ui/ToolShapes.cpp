@@ -111,8 +111,8 @@ std::pair<XPoint, XPoint> ovalBox(XPoint s, XPoint e, bool fromCenter) {
 
 void drawOval(const Brush& brush, BrushTarget& target, XPoint p, XPoint q, bool filled) {
     const XPoint lo{std::max(0, std::min(p.x, q.x)), std::max(0, std::min(p.y, q.y))};
-    const XPoint hi{std::min(target.grid.width() - 1, std::max(p.x, q.x)),
-                    std::min(target.grid.height() - 1, std::max(p.y, q.y))};
+    const XPoint hi{std::min(target.width() - 1, std::max(p.x, q.x)),
+                    std::min(target.height() - 1, std::max(p.y, q.y))};
     if (hi.x < lo.x || hi.y < lo.y) return;
     const float a = static_cast<float>(hi.x - lo.x) / 2.0f;
     const float b = static_cast<float>(hi.y - lo.y) / 2.0f;
@@ -175,7 +175,8 @@ void autoWall(const Brush& brush, BrushTarget& target, XPoint c, std::int32_t g)
 
 void drawCell(const Brush& brush, BrushTarget& target, XPoint c, bool autoWalls) {
     applyBrush(brush, target, c);
-    if (!autoWalls || !brush.applyGlyph || !target.contains(c)) return;
+    // Half-cell pixels carry no glyph of their own to reshape.
+    if (!autoWalls || !brush.applyGlyph || target.modes.halfBlocks || !target.contains(c)) return;
     autoWall(brush, target, c, brush.glyph);
     for (const XPoint n :
          {XPoint{c.x, c.y - 1}, XPoint{c.x, c.y + 1}, XPoint{c.x - 1, c.y}, XPoint{c.x + 1, c.y}}) {

@@ -338,13 +338,13 @@ TEST_F(ProgramTest, HelpOverlayShowsTheWholeTableAboveTheManualHint) {
     EXPECT_LE(divider, help_->getWidth() / 2);
     EXPECT_EQ(help_->getGlyph(divider, h - 4), 179);
     EXPECT_NE(help_->getGlyph(divider, h - 3), 179);
-    // 58 rows fit the 57 rows above the hint once one leading spacer gives way: "Font" on row 3.
-    EXPECT_EQ(rowText(*help_, 3, divider + 2, divider + 6), "Font");
-    EXPECT_EQ(help_->getFore(divider + 2, 3), CSkinList::color(SKIN_HEADING));
+    // 59 rows fit the 57 rows above the hint once both leading spacers give way: "Font" on row 2.
+    EXPECT_EQ(rowText(*help_, 2, divider + 2, divider + 6), "Font");
+    EXPECT_EQ(help_->getFore(divider + 2, 2), CSkinList::color(SKIN_HEADING));
     EXPECT_EQ(rowText(*help_, h - 2, divider - 3, divider - 1), "F3");
     EXPECT_EQ(rowText(*help_, h - 2, divider + 2, divider + 9), "Options");
     // Every key hint and description shows whole on its row.
-    int y = 1;
+    int y = 0;
     for (const HelpRow& row : helpTable()) {
         const std::string shown = rowText(*help_, y++);
         EXPECT_NE(shown.find(row.keys), std::string::npos) << row.keys;

@@ -81,6 +81,8 @@ const char* const kDefaultFile =
     "exportsToBase=1\n"
     "ignorePath=\"pathnamehere1\"\n"
     "ignorePath=\"pathnamehere2\"\n"
+    "halfBlockMode=0\n"
+    "symmetryMode=0\n"
     "ansOutputColors=16\n"
     "ansOutputUTF8=0\n";
 
@@ -330,10 +332,15 @@ TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_STREQ(Config::helpText(5),
                  "Determines the color scheme of Velmora itself. Define new skins in data/skins.zt.");
     EXPECT_STREQ(Config::helpText(26), "");
+    EXPECT_STREQ(Config::helpText(42), "");
+    EXPECT_EQ(Config::findKey("halfBlockMode"), 43);
+    EXPECT_EQ(Config::findKey("symmetryMode"), 44);
+    EXPECT_EQ(Config::findKey("ansOutputColors"), 45);
+    EXPECT_EQ(Config::findKey("ansOutputUTF8"), 46);
     EXPECT_STREQ(Config::helpText(Config::kKeyCount), "");
     for (int key = 0; key < Config::kKeyCount; ++key) {
         EXPECT_EQ(Config::findKey(Config::keyName(key)), key);
-        EXPECT_EQ(Config::inMenu(key), Config::helpText(key)[0] != '\0') << key;
+        EXPECT_EQ(Config::hasHelp(key), Config::helpText(key)[0] != '\0') << key;
     }
     Config config;
     EXPECT_EQ(config.intField(0), &config.canvasWidth);

@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"GridOverlay", 3, 23, "Grid Overlay"}, LayoutCase{"GridOverlayValue", 23, 23, "Yes"},
         LayoutCase{"Editing", 2, 25, "Editing"}, LayoutCase{"ShiftS", 3, 28, "               - S"},
         LayoutCase{"UndoHistory", 3, 32, "Undo History"}, LayoutCase{"UndoValue", 23, 32, "10000"},
-        LayoutCase{"Behavior", 2, 35, "Behavior"}, LayoutCase{"ConfirmUnsaved", 3, 40, "Confirm Unsaved"},
-        LayoutCase{"Browser", 2, 42, "Browser"}, LayoutCase{"Program", 2, 46, "Program"},
-        LayoutCase{"FpsCap", 3, 49, "FPS Cap"}, LayoutCase{"FpsValue", 23, 49, "30"},
+        LayoutCase{"Behavior", 2, 37, "Behavior"}, LayoutCase{"ConfirmUnsaved", 3, 42, "Confirm Unsaved"},
+        LayoutCase{"Browser", 2, 44, "Browser"}, LayoutCase{"Program", 2, 48, "Program"},
+        LayoutCase{"FpsCap", 3, 51, "FPS Cap"}, LayoutCase{"FpsValue", 23, 51, "30"},
         // The brackets: corner, side and bottom line of the View section.
         LayoutCase{"Brackets", 1, 1, "\xDA"}, LayoutCase{"Side", 1, 2, "\xB3"},
         LayoutCase{"Bottom", 1, 4, "\xC0\xC4Height\xC4"}),

@@ -25,6 +25,7 @@
 
 #include "app/document/VlFormat.h"
 #include "engine/XPoint.h"
+#include "tests/support/PngImage.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
@@ -815,6 +816,74 @@ TEST_F(RealWindow, TheOptionsMenuStoresATypedWidthAndAFlippedSwitchInTheSettings
     saved = TempFolder::read(dir_ / "Velmora.cfg");
     EXPECT_EQ(saved.find("canvasWidth=42\n"), 0u) << saved;
     EXPECT_NE(saved.find("\ncanvasGridOverlay=0\n"), std::string::npos) << saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Half-block pixels with left-right symmetry, drawn with the mouse in a real window: what the window
+// shows of the image is, pixel for pixel, what the PNG export writes.
+TEST_F(RealWindow, HalfBlockStrokesWithSymmetryShowAsTheirPngExport) {
+    dir_.write("Velmora.cfg",
+               "messageDuration=0\nconfirmUnsavedChanges=0\nhalfBlockMode=1\nsymmetryMode=1\n"
+               "brushColorFgd={255,0,0}\ndefaultImageBackground={0,0,128}\ndefaultImageWidth=20\n"
+               "defaultImageHeight=10\n");
+    ASSERT_TRUE(startWindow());
+    std::optional<Shot> shot = screenshot();
+    ASSERT_TRUE(shot);
+    const int cw = shot->width / 78, ch = shot->height / 60;
+    // The pointer on the upper or lower half of image cell (x, y): one pixel row in from its edge.
+    auto at = [&](int x, int y, bool lower) {
+        return std::vector<std::string>{std::to_string((18 + x) * cw + cw / 2),
+                                        std::to_string(y * ch + (lower ? ch - 2 : 1))};
+    };
+    xdotool("mousemove", at(2, 1, false));
+    ASSERT_TRUE(client({"xdotool", "click", "1"}));
+    press("l");
+    xdotool("mousemove", at(1, 4, true));
+    ASSERT_TRUE(client({"xdotool", "mousedown", "1"}));
+    xdotool("mousemove", at(4, 6, false));
+    xdotool("mousemove", at(6, 7, true));
+    ASSERT_TRUE(client({"xdotool", "mouseup", "1"}));
+    xdotool("mousemove", at(10, 20, false));  // off the image: no preview in the picture
+    // Cell (2, 1): red above, the navy background below; its mirror (17, 1) the same.
+    auto pixel = [&](const Shot& s, int x, int y) {
+        return s.pixels[static_cast<std::size_t>(y) * s.width + x];
+    };
+    auto halvesShown = [&](const Shot& s, int x, int y) {
+        return isColour(pixel(s, (18 + x) * cw + 1, y * ch + 1), 0xFF0000) &&
+               isColour(pixel(s, (18 + x) * cw + 1, y * ch + ch - 1), 0x000080);
+    };
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shot = screenshot();
+            return shot && halvesShown(*shot, 2, 1) && halvesShown(*shot, 17, 1) &&
+                   isColour(pixel(*shot, (18 + 6) * cw + 1, 7 * ch + ch - 1), 0xFF0000) &&
+                   isColour(pixel(*shot, (18 + 13) * cw + 1, 7 * ch + ch - 1), 0xFF0000);
+        },
+        5000ms));
+
+    press("ctrl+e");
+    PngImage png;
+    ASSERT_TRUE(waitFor([&] { return png.load((dir_.path() / "images/unnamed.png").string()); }, 5000ms));
+    ASSERT_EQ(png.width, 20 * cw);
+    ASSERT_EQ(png.height, 10 * ch);
+    shot = screenshot();
+    ASSERT_TRUE(shot);
+    std::size_t differing = 0;
+    for (int y = 0; y < png.height; ++y) {
+        for (int x = 0; x < png.width; ++x) {
+            const std::uint8_t* p = png.at(x, y);
+            const std::uint32_t rgb = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+            differing += isColour(pixel(*shot, 18 * cw + x, y), rgb) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    quit();
+    const std::string config = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_NE(config.find("\nhalfBlockMode=1\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("\nsymmetryMode=1\n"), std::string::npos) << config;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app/ui/CPaint.h"
 #include "app/ui/CResize.h"
 #include "app/ui/CSkinList.h"
+#include "app/ui/CTools.h"
 #include "tests/shell/ProgramWindow.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
@@ -131,6 +132,29 @@ TEST_F(SidebarTest, TheExtendedLayersPanelHidesTheInfoPanel) {
     paint.layers()->setExtended(false);
     runFrames(1);
     EXPECT_FALSE(paint.info()->isHidden());
+}
+
+TEST_F(SidebarTest, TheDrawModesShowOnTheToolsAndInfoPanelsAndLiveInTheConfiguration) {
+    Config& config = Config::instance();
+    config.halfBlockMode = false;
+    config.symmetryMode = 0;
+    CPaint& paint = *vp_->paint();
+    click(*paint.tools(), {2, 3});  // "Half"
+    EXPECT_TRUE(config.halfBlockMode);
+    EXPECT_TRUE(paint.tools()->halfBlock->isOn());
+    EXPECT_EQ(vp_->message()->text(), "Half-block mode on");
+    EXPECT_EQ(windowText(1, 59, 4), "Half");
+    tapKey(SDLK_h);
+    EXPECT_FALSE(config.halfBlockMode);
+    EXPECT_EQ(windowText(1, 59, 4), std::string(4, static_cast<char>(root().getCell(1, 59).glyph)));
+    for (const std::string shown : {"Sym:LR", "Sym:TB", "Sym:Both"}) {
+        tapKey(SDLK_m);
+        runFrames(1);
+        EXPECT_EQ(windowText(6, 59, shown.size()), shown);
+    }
+    EXPECT_EQ(config.symmetryMode, 3);
+    tapKey(SDLK_m);
+    EXPECT_EQ(config.symmetryMode, 0);
 }
 
 TEST_F(SidebarTest, QFlipsTheInfoPanelToHsvAndBack) {

@@ -14,7 +14,7 @@ bool isHeading(const HelpRow& row) {
 
 TEST(HelpTable, HasTenSectionsSeparatedByBlankRows) {
     const auto rows = helpTable();
-    ASSERT_EQ(rows.size(), 58u);
+    ASSERT_EQ(rows.size(), 59u);
     EXPECT_TRUE(isBlank(rows[0]));
     EXPECT_TRUE(isBlank(rows[1]));
     std::vector<std::string> headings;

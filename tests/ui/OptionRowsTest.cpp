@@ -15,20 +15,21 @@ using tabletest::PrintTo;
 TEST(OptionRows, TenSectionsHoldTheMenuKeysOnceEachInOrder) {
     const auto sections = OptionRows::sections();
     ASSERT_EQ(sections.size(), 10u);
-    // The first 26 keys, then the two ANSI export keys that follow every other key in the file.
+    // The draw modes (43, 44) close the Editing section, after Autosave Frequency (18).
+    std::vector<int> expected;
+    for (int key = 0; key <= 18; ++key) expected.push_back(key);
+    expected.push_back(OptionRows::kHalfBlockMode);
+    expected.push_back(OptionRows::kSymmetryMode);
+    for (int key = 19; key <= 25; ++key) expected.push_back(key);
+    // The ANSI export keys (45, 46) close the Program section.
+    expected.push_back(OptionRows::kAnsOutputColors);
+    expected.push_back(OptionRows::kAnsOutputUTF8);
     std::vector<int> keys;
-    for (int k = 0; k < 26; ++k) keys.push_back(k);
-    keys.push_back(OptionRows::kAnsOutputColors);
-    keys.push_back(OptionRows::kAnsOutputUTF8);
-    std::size_t at = 0;
     for (const OptionRows::Section& section : sections) {
-        for (const OptionRows::Row& row : section.rows) {
-            ASSERT_LT(at, keys.size());
-            EXPECT_EQ(row.key, keys[at++]) << section.title;
-        }
+        for (const OptionRows::Row& row : section.rows) keys.push_back(row.key);
     }
-    EXPECT_EQ(at, keys.size());
-    const int labelRows[] = {2, 3, 0, 0, 0, 4, 7, 4, 1, 4};
+    EXPECT_EQ(keys, expected);
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 1, 4};
     for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
 }
 
@@ -55,11 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ShiftVZero", 14, 0, 1}, LimitCase{"UndoZero", 17, 0, 0},
                       LimitCase{"AutosaveZero", 18, 0, 0}, LimitCase{"BrowserZero", 23, 0, 1},
                       LimitCase{"FpsLow", 25, 20, 30}, LimitCase{"FpsHigh", 25, 144, 144},
+                      LimitCase{"SymmetryHigh", 44, 7, 3}, LimitCase{"SymmetryNegative", 44, -1, 0},
                       LimitCase{"ColourHasNoRule", 4, 5, std::nullopt},
                       LimitCase{"SwitchHasNoRule", 11, 1, std::nullopt},
                       LimitCase{"BeyondTheMenu", 30, 1, std::nullopt},
-                      LimitCase{"AnsiColors256", 43, 256, 256}, LimitCase{"AnsiColors24", 43, 24, 24},
-                      LimitCase{"AnsiColorsOther", 43, 100, 16}),
+                      LimitCase{"AnsiColors256", 45, 256, 256}, LimitCase{"AnsiColors24", 45, 24, 24},
+                      LimitCase{"AnsiColorsOther", 45, 100, 16}),
     caseName<LimitCase>);
 
 // A desktop narrower than the minimum window: the minimum wins; an unknown desktop bounds nothing.
