@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Idle CPU of the editor: the real executable in a window under a private X server, left alone, with a
-# small image and with a 2000 x 2000 x 9 image open. Prints the CPU time the process used over 10 s as
-# a percentage of one core, and the resident memory with the big image (per cell of its layers).
+# small image and with a 2000 x 2000 x 9 image open, in the default window and in one as large as the
+# desktop. Prints the CPU time the process used over 10 s as a percentage of one core, and the resident
+# memory with the big image (per cell of its layers).
 # Usage: bench/idle-cpu.sh [path/to/velmora]   (default: build/velmora)
 set -euo pipefail
 exe=$(realpath "${1:-build/velmora}")
@@ -48,4 +49,8 @@ with gzip.open(sys.argv[1], 'wb', compresslevel=1) as f:
             f.write(column)
 PY
 echo "2000 x 2000 x 9 image open (36,000,000 cells):"
+measure -open:big.vl
+# The same image in a window as large as the desktop (what a maximised window keeps in Velmora.cfg).
+printf 'canvasWidth=222\ncanvasHeight=67\nnewsUpdates=0\n' > "$work/Velmora.cfg"
+echo "2000 x 2000 x 9 image open in a 1920 x 1080 window:"
 measure -open:big.vl

@@ -1,6 +1,7 @@
 #include "engine/JLog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -29,9 +30,23 @@ std::uint32_t ticks() { return SDL_WasInit(SDL_INIT_EVERYTHING) != 0 ? SDL_GetTi
 
 }  // namespace
 
-JLog::JLog(std::string fileName, const std::string& header)
-    : fileName_(std::move(fileName)), out_(fileName_, std::ios::out | std::ios::trunc) {
+JLog::JLog(std::string fileName, const std::string& header) : fileName_(std::move(fileName)) {
+    // Two programs may share the working folder (the editor and a batch run beside it). Every write
+    // goes to the end of the file (append mode), so neither overwrites the other's lines nor leaves a
+    // run of zero bytes where the other emptied the file. Only the first program to open the file
+    // empties it: it holds a lock on the file for its life, and a later one that finds the lock taken
+    // adds its lines after the first one's.
+    lockFd_ = ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+        // A file that cannot be emptied keeps its old lines; the new ones follow them.
+        [[maybe_unused]] const int emptied = ::ftruncate(lockFd_, 0);
+    }
+    out_.open(fileName_, std::ios::out | std::ios::app);
     if (out_) out_ << header << "\n" << std::flush;
+}
+
+JLog::~JLog() {
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 JLog* JLog::instance() { return gLog; }

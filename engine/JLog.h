@@ -1,5 +1,6 @@
 // JLog: the process-wide logger. Every message is kept in memory and appended at once to "run.log"
 // (flushed per message, so the file is complete when the process dies), drawn as an indented task tree.
+// Programs sharing a working folder share the file: the first empties it, later ones append.
 // Owns its stream and its message list; one instance per process, created by VOK::initJLog() and never
 // destroyed. Tests may construct private instances with their own file name.
 // Errors: opening the file is not reported; messages are then kept in memory only.
@@ -31,6 +32,9 @@ public:
     };
 
     explicit JLog(std::string fileName = "run.log", const std::string& header = "VOK v0");
+    ~JLog();
+    JLog(const JLog&) = delete;
+    JLog& operator=(const JLog&) = delete;
 
     // The process-wide logger, or nullptr before VOK::initJLog().
     static JLog* instance();
@@ -79,6 +83,7 @@ private:
 
     std::string fileName_;
     std::ofstream out_;
+    int lockFd_ = -1;  // holds the lock of the program that emptied the file; -1 when not opened
     int depth_ = 0;
     int threshold_ = ERROR;
     std::vector<Message> messages_;

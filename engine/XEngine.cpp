@@ -205,6 +205,7 @@ void XEngine::setVideoMode() {
     if (full) log.info("Targeting fullscreen");
     const int charW = fonts_.glyphWidth();
     const int charH = fonts_.glyphHeight();
+    if (!full) fitCellsOnDesktop();
     const int wMin = widthCells_ * charW;
     const int hMin = heightCells_ * charH;
     const int wWanted = full ? desktopW_ : wMin;
@@ -264,12 +265,69 @@ void XEngine::setVideoMode() {
     } else {
         offsetX_ = offsetY_ = 0;
     }
+    applyMinimumWindowSize();
     SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window_);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     renderer_.invalidate();
     log.taskEnd();
+}
+
+void XEngine::setResizable(int minColumns, int minRows, std::function<void(int, int)> resized) {
+    resizable_ = true;
+    minColumns_ = std::max(1, minColumns);
+    minRows_ = std::max(1, minRows);
+    resized_ = std::move(resized);
+    if (window_ != nullptr) SDL_SetWindowResizable(window_, SDL_TRUE);
+    applyMinimumWindowSize();
+}
+
+void XEngine::applyMinimumWindowSize() {
+    if (!resizable_ || window_ == nullptr) return;
+    SDL_SetWindowMinimumSize(window_, minColumns_ * std::max(1, fonts_.glyphWidth()),
+                             minRows_ * std::max(1, fonts_.glyphHeight()));
+}
+
+void XEngine::fitCellsOnDesktop() {
+    // A window the user made larger may not fit the desktop with a larger font: it gives up cells,
+    // never below the minimum. Who keeps font sets larger than the desktop keeps such windows too.
+    if (!resizable_ || root_ == nullptr || desktopW_ <= 0 || desktopH_ <= 0) return;
+    if (fonts_.filter != XFonts::FILTER_DROP) return;
+    const int charW = std::max(1, fonts_.glyphWidth());
+    const int charH = std::max(1, fonts_.glyphHeight());
+    const int columns = std::max(minColumns_, std::min(widthCells_, desktopW_ / charW));
+    const int rows = std::max(minRows_, std::min(heightCells_, desktopH_ / charH));
+    if (columns == widthCells_ && rows == heightCells_) return;
+    widthCells_ = columns;
+    heightCells_ = rows;
+    root_->resize(columns, rows);
+    if (resized_) resized_(columns, rows);
+}
+
+std::pair<int, int> XEngine::cellsForWindow(int w, int h) const {
+    const int charW = std::max(1, fonts_.glyphWidth());
+    const int charH = std::max(1, fonts_.glyphHeight());
+    return {std::max(minColumns_, w / charW), std::max(minRows_, h / charH)};
+}
+
+void XEngine::windowSizeChanged() {
+    if (window_ == nullptr || root_ == nullptr) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const auto [columns, rows] = cellsForWindow(w, h);
+    if (columns == widthCells_ && rows == heightCells_) return;
+    VOK::log().info("Window resized to " + std::to_string(w) + "x" + std::to_string(h) + " pixels, " +
+                        std::to_string(columns) + "x" + std::to_string(rows) + " cells",
+                    "XEngine::windowSizeChanged()");
+    widthCells_ = columns;
+    heightCells_ = rows;
+    root_->resize(columns, rows);
+    if (resized_) resized_(columns, rows);
+    // The strip beyond the last whole cell is no cell's; it is left black.
+    screen_ = SDL_GetWindowSurface(window_);
+    if (screen_ != nullptr) SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
+    if (cursor_ != nullptr) cursor_->forgetBackground();
 }
 
 SDL_Point XEngine::placeOnDesktop(const SDL_Rect& frame, const SDL_Rect& area) {
@@ -489,8 +547,10 @@ void XEngine::dispatch(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                     if (focus_) focus_(2, e.window.event == SDL_WINDOWEVENT_RESTORED);
                     break;
-                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (resizable_ && displayMode_ == 0) windowSizeChanged();
+                    [[fallthrough]];
+                case SDL_WINDOWEVENT_EXPOSED:
                     // The window system may have dropped the surface's pixels or the surface itself.
                     if (window_ != nullptr) screen_ = SDL_GetWindowSurface(window_);
                     renderer_.invalidate();
@@ -510,6 +570,13 @@ void XEngine::dispatch(const SDL_Event& e) {
             if (commands_ != nullptr) commands_->processEvent(e, clock_());
             if (cursor_ != nullptr) cursor_->handleEvent(e);
             if (eventHandler_) eventHandler_(e);
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file != nullptr) {
+                const std::string path = e.drop.file;
+                SDL_free(e.drop.file);  // the event's text is the receiver's to free (SDL_strdup)
+                if (drop_) drop_(path);
+            }
             break;
         case SDL_QUIT:
             if (quit_ && quit_()) break;

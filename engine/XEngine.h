@@ -108,6 +108,15 @@ public:
     void setFontSetChangedHook(std::function<void(bool)> hook) { fontSetChanged_ = std::move(hook); }
     void setFocusHook(std::function<void(int kind, bool gained)> hook) { focus_ = std::move(hook); }
     void setQuitHook(std::function<bool()> hook) { quit_ = std::move(hook); }
+    // Lets the user resize and maximise the window. The root console then follows the window in whole
+    // cells, never below minColumns x minRows (the window's minimum size in pixels at the current font);
+    // resized() runs after the root has its new size. Pixels right of and below the last whole cell
+    // stay black. Full screen keeps its size.
+    void setResizable(int minColumns, int minRows, std::function<void(int columns, int rows)> resized);
+    // The cells a window of w x h pixels holds at the current font, at least the minimum.
+    std::pair<int, int> cellsForWindow(int w, int h) const;
+    // A file dropped on the window, by its path; without a hook drops are ignored.
+    void setDropHook(std::function<void(const std::string& path)> hook) { drop_ = std::move(hook); }
     void setEventHandler(std::function<void(const SDL_Event&)> handler) {
         eventHandler_ = std::move(handler);
     }
@@ -190,6 +199,15 @@ private:
     std::function<void(SDL_Surface*)> beforeRender_;
     std::function<void(SDL_Surface*, std::vector<SDL_Rect>&)> afterRender_;
     std::function<void()> afterFrame_;
+    std::function<void(const std::string&)> drop_;
+    std::function<void(int, int)> resized_;
+    bool resizable_ = false;
+    int minColumns_ = 1;
+    int minRows_ = 1;
+    // The window took a new size in pixels: the root and the program follow in whole cells.
+    void windowSizeChanged();
+    void applyMinimumWindowSize();
+    void fitCellsOnDesktop();
     std::function<std::uint32_t()> clock_;
     std::function<void(std::uint32_t)> sleep_;
     std::uint32_t lastEventTicks_ = 0;  // SDL ticks of the last event read; drives the idle wait

@@ -1,5 +1,10 @@
 #include "app/browser/CBrowse.h"
 
+void CBrowse::setRows(int rows) {
+    images_->setRows(rows);
+    resize(CImages::kWidth, images_->getHeight());
+}
+
 CBrowse::CBrowse(XConsole* parentConsole, int x, int y, BrowserSettings& settings,
                  const DocumentSettings& documentSettings, BrowserHost& host)
     : Console(parentConsole, CImages::kWidth, settings.panelHeight, x, y) {

@@ -18,6 +18,8 @@ public:
             const DocumentSettings& documentSettings, BrowserHost& host);
 
     CImages& images() const { return *images_; }
+    // The container and its panel take `rows` rows.
+    void setRows(int rows);
 
 private:
     CImages* images_ = nullptr;

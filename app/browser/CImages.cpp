@@ -18,6 +18,10 @@
 
 namespace {
 
+void sortWithoutCase(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(), lessWithoutCase);
+}
+
 const char* const kDefaultRoot = "images";
 
 // Code page 437 box pieces of the panel frame.
@@ -91,8 +95,15 @@ bool CImages::loadConfig() {
     return false;
 }
 
-void CImages::addFolderNode(const XResourceMgr::FolderNode& node, int depth, bool importPass) {
+void CImages::addFolderNode(const XResourceMgr::FolderNode& listed, int depth, bool importPass) {
     if (depth > kMaxDepth) return;
+    // The file system lists capitals before small letters; people look for "apple" beside "Apricot".
+    XResourceMgr::FolderNode node = listed;
+    sortWithoutCase(node.files);
+    std::sort(node.subfolders.begin(), node.subfolders.end(),
+              [](const XResourceMgr::FolderNode& a, const XResourceMgr::FolderNode& b) {
+                  return lessWithoutCase(a.path, b.path);
+              });
     for (const std::string& file : node.files) {
         const std::string path = node.path + "/" + file;
         if (importPass) {
@@ -274,6 +285,17 @@ bool CImages::input(const XCommand& command) {
         return true;
     }
     return false;
+}
+
+void CImages::setRows(int rows) {
+    rows = std::max(4, rows);
+    if (rows == getHeight()) return;
+    settings_->panelHeight = rows;
+    resize(kWidth, rows);
+    pageDown_->moveTo(15, rows - 1);
+    reload_->moveTo(2, rows - 1);
+    layoutEntries();
+    if (list_.currentEntry >= 0) ensureVisible(list_.currentEntry);
 }
 
 void CImages::draw() {

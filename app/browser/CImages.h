@@ -49,6 +49,8 @@ public:
     void selectEntry(int index);
     void ensureVisible(int index);
     void layoutEntries();
+    // The panel takes `rows` rows (at least 4): its bottom buttons move and the list refills its rows.
+    void setRows(int rows);
     void scrollBy(int n);
     bool findEntryByPath(const std::string& path) const;
     // Entries come and go only through these, so the list model keeps step with them.
@@ -77,6 +79,7 @@ public:
 
     BrowserHost& host() const { return *host_; }
     BrowserSettings& settings() const { return *settings_; }
+    const DocumentSettings& documentSettings() const { return *documentSettings_; }
     CImageLongname* hoverLongName() const { return hoverLongName_; }
     CImageLongname* currentLongName() const { return currentLongName_; }
     CPageButton* pageUpButton() const { return pageUp_; }

@@ -1,5 +1,6 @@
 #include "app/browser/LibraryNames.h"
 
+#include <cctype>
 #include <cstddef>
 
 namespace {
@@ -62,4 +63,13 @@ bool isInsideFolder(const std::string& path, const std::string& root) {
         start = end + 1;
     }
     return true;
+}
+
+bool lessWithoutCase(const std::string& a, const std::string& b) {
+    const auto lowered = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const int order = lowered(a).compare(lowered(b));
+    return order != 0 ? order < 0 : a < b;
 }

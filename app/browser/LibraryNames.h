@@ -24,6 +24,10 @@ std::optional<std::string> imageNameRefusal(const std::string& name);
 // of run is safe.
 std::string duplicateName(const std::string& name, const std::function<bool(const std::string&)>& taken);
 
+// The library's order of names: letters compared as small letters, so "apple" comes before "Banana";
+// names equal that way keep a fixed order by their bytes.
+bool lessWithoutCase(const std::string& a, const std::string& b);
+
 // True when path names something strictly inside the folder `root` (relative paths, "/" separated):
 // it starts with root + "/" and none of its segments is "..". Files are only written or removed at
 // paths that pass.

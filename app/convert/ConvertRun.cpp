@@ -62,9 +62,14 @@ public:
         drawBar(done_ == total_);
     }
 
+    // The bar gives way to one line that stays: what the run did, for a terminal the bar was drawn on.
     void end() {
         std::lock_guard<std::mutex> guard(lock_);
         clearBar();
+        if (options_.progress) {
+            const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+            std::fprintf(err_, "%s\n", summaryLine(done_ - failed_, failed_, total_, seconds).c_str());
+        }
         std::fflush(err_);
     }
 
@@ -122,6 +127,13 @@ std::string progressLine(std::size_t done, std::size_t total, double seconds, in
                                                      static_cast<double>(total));
     return "[" + std::string(static_cast<std::size_t>(filled), '#') +
            std::string(static_cast<std::size_t>(barWidth - filled), '-') + "]" + tail;
+}
+
+std::string summaryLine(std::size_t converted, std::size_t failed, std::size_t total, double seconds) {
+    std::string line = "velmora-convert: " + std::to_string(converted) + " of " + std::to_string(total) +
+                       (total == 1 ? " file" : " files") + " converted";
+    if (failed > 0) line += ", " + std::to_string(failed) + " failed";
+    return line + " in " + clockText(seconds);
 }
 
 int runConversions(const std::vector<ConvertJob>& jobs, const ConvertSettings& settings,

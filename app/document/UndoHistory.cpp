@@ -189,6 +189,30 @@ void UndoHistory::redo(UndoTarget& target) {
     } while (position_ < recordCount() && records_[static_cast<std::size_t>(position_)].action == action);
 }
 
+UndoHistory::ActionView UndoHistory::nextAction(bool redo) const {
+    ActionView view;
+    if (cellActionPending_ || (redo ? position_ >= recordCount() : position_ <= 0)) return view;
+    const int step = redo ? 1 : -1;
+    int i = redo ? position_ : position_ - 1;
+    const int action = record(i).action;
+    // Activation accompanies most layer commands (a shown layer becomes active, a deleted one
+    // passes the mark on), so it names the action only when it is all the action did.
+    const Record* activation = nullptr;
+    for (; i >= 0 && i < recordCount() && record(i).action == action; i += step) {
+        const Record& r = record(i);
+        if (r.type == CELL) {
+            view.cells += r.cells.size();
+            if (view.named == nullptr) view.named = &r;
+        } else if (r.type == LAYER_ACTIVE) {
+            activation = &r;
+        } else if (view.named == nullptr || view.named->type == CELL) {
+            view.named = &r;
+        }
+    }
+    if (view.named == nullptr) view.named = activation;
+    return view;
+}
+
 void UndoHistory::markSaved() {
     savedPosition_ = position_;
     savedLost_ = false;

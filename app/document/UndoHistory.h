@@ -61,6 +61,14 @@ public:
     void undo(UndoTarget& target);
     void redo(UndoTarget& target);
 
+    // The records of the action undo() (redo false) or redo() would replay next, for naming it.
+    struct ActionView {
+        const Record* named = nullptr;  // its layer or resize record, else its first cell record
+        std::size_t cells = 0;          // entries of its cell records
+    };
+    // named is nullptr when there is nothing to undo (or redo) or a cell action is still open.
+    ActionView nextAction(bool redo) const;
+
     void markSaved();
     bool hasUnsavedProgress() const;
 

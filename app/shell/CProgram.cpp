@@ -44,8 +44,7 @@ ExportFormat exportFormatOf(int command) {
 CProgram::CProgram(XConsole* root)
     : Console(root, Config::instance().canvasWidth + kSidebarWidth, Config::instance().canvasHeight, 0, 0, 0,
               false, 10),
-      exit_([](int code) { std::exit(code); }),
-      exitNow_([](int code) { std::_Exit(code); }) {
+      exit_([](int code) { std::exit(code); }) {
     gProgram = this;
     VOK::log().taskStart("Creating CProgram", "CProgram()");
     VOK::log().info("Initializing input domains and commands");
@@ -69,9 +68,10 @@ void CProgram::setConsoles(const Consoles& consoles) {
     if (consoles_.confirm != nullptr) {
         consoles_.confirm->setActions(
             [this](CConfirm::Mode mode) {
-                // Confirming an exit leaves at once: nothing is saved, not even the configuration.
+                // Confirming an exit discards the unsaved images only: the orderly exit saves no image,
+                // and the session's settings (skin, font, brush) are kept as on any other exit.
                 if (mode == CConfirm::EXIT) {
-                    exitNow_(0);
+                    exit_(0);
                     return;
                 }
                 toggleConfirmDialog(mode);

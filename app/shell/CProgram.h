@@ -70,12 +70,9 @@ public:
         std::function<void()> reload;          // reads the image files again
     };
     void setImages(Images images) { images_ = std::move(images); }
-    // How a quit ends the process: exitFn runs the orderly exit (std::exit), exitNowFn the confirmed
-    // exit that saves nothing (std::_Exit). Tests record the codes instead.
-    void setExit(std::function<void(int)> exitFn, std::function<void(int)> exitNowFn = {}) {
-        exit_ = std::move(exitFn);
-        if (exitNowFn) exitNow_ = std::move(exitNowFn);
-    }
+    // How a quit ends the process: the orderly exit (std::exit), which saves the configuration and no
+    // image, also after a confirmed exit with unsaved images. Tests record the codes instead.
+    void setExit(std::function<void(int)> exitFn) { exit_ = std::move(exitFn); }
 
     // Called after a command changed a configuration value that other consoles keep a copy of.
     void setConfigChanged(std::function<void()> hook) { configChanged_ = std::move(hook); }
@@ -134,7 +131,6 @@ private:
     Consoles consoles_;
     Images images_;
     std::function<void(int)> exit_;
-    std::function<void(int)> exitNow_;
     std::function<void()> configChanged_;
     OptionsHost* optionsHost_ = nullptr;
     COptions* options_ = nullptr;  // a console of the root while the menu is open

@@ -18,11 +18,11 @@ void appendVlUnlessPresent(std::string& path) {
 
 void CommandLine::parse(int argc, const char* const* argv) {
     for (int i = 0; i < argc; ++i) {
-        if (argv[i] != nullptr) parseArgument(argv[i]);
+        if (argv[i] != nullptr) parseArgument(argv[i], i == 0);
     }
 }
 
-void CommandLine::parseArgument(const std::string& argument) {
+void CommandLine::parseArgument(const std::string& argument, bool programPath) {
     auto contains = [&](const char* text) { return argument.find(text) != std::string::npos; };
     if (argument == "-showFatal") {
         showFatal = true;
@@ -45,5 +45,7 @@ void CommandLine::parseArgument(const std::string& argument) {
         if (takeValue(argument, openPath)) appendVlUnlessPresent(openPath);
     } else if (contains("-export:")) {
         if (takeValue(argument, exportPath)) appendVlUnlessPresent(exportPath);
+    } else if (!programPath && !argument.empty() && argument.front() != '-') {
+        files.push_back(argument);
     }
 }

@@ -113,6 +113,11 @@ const KeyInfo kKeys[Config::kKeyCount] = {
 
 constexpr int kMinCanvasWidth = 42;
 constexpr int kMinCanvasHeight = 60;
+// The window is the canvas plus the sidebar, and the window is what has to fit on the desktop.
+constexpr int kSidebarWidth = 18;
+// New images are at most this large on a side (0 stands for the canvas size): a larger image could be
+// saved but never read back.
+constexpr int kMaxDefaultImageSide = 2500;
 constexpr int kCanvasWidth = 0;
 constexpr int kCanvasHeight = 1;
 constexpr int kDefaultImageWidth = 2;
@@ -347,6 +352,15 @@ void Config::store(int key, const std::string& value, int lineNumber) {
                 key == kBrowserScrollRate) {
                 atLeast(1, false);
             }
+            if ((key == kDefaultImageWidth || key == kDefaultImageHeight) &&
+                (number < 0 || number > kMaxDefaultImageSide)) {
+                const int kept = std::clamp(number, 0, kMaxDefaultImageSide);
+                VOK::log().error(std::string(kFileName) + ": " + name + " " + toText(number) +
+                                     " is outside 0~" + toText(kMaxDefaultImageSide) + ", using " +
+                                     toText(kept),
+                                 kContext);
+                number = kept;
+            }
             if (key == kSymmetryMode && (number < 0 || number > 3)) {
                 VOK::log().error(name + " out of bounds (0~3), using 0 (off)", kContext);
                 number = 0;
@@ -393,8 +407,8 @@ bool Config::clampCanvas(const ScreenSize& screen) {
         screen.cellHeight <= 0)
         return false;
     // Never below the reading minimums: the file must read back without a message.
-    const int width =
-        std::max(kMinCanvasWidth, std::min(canvasWidth, screen.desktopWidth / screen.cellWidth));
+    const int width = std::max(
+        kMinCanvasWidth, std::min(canvasWidth, screen.desktopWidth / screen.cellWidth - kSidebarWidth));
     const int height =
         std::max(kMinCanvasHeight, std::min(canvasHeight, screen.desktopHeight / screen.cellHeight));
     const bool lowered = width != canvasWidth || height != canvasHeight;

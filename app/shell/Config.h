@@ -58,8 +58,9 @@ public:
     // Writes "Velmora.cfg" in the working folder. Unless fromInit, canvasWidth and canvasHeight are first
     // limited to what fits on the desktop with the current font (when the engine reports a screen size).
     void save(bool fromInit);
-    // The one desktop limit of the canvas size, shared by reading and saving: at most as many cells as
-    // the desktop shows at the screen's cell size, never below the reading minimums. A screen size with
+    // The one desktop limit of the canvas size, shared by reading and saving: the window (the canvas and
+    // the 18 sidebar columns) at most as many cells as the desktop shows at the screen's cell size,
+    // never below the reading minimums. A screen size with
     // a zero field limits nothing. True when a value changed.
     bool clampCanvas(const ScreenSize& screen);
     // The limit applied to the values just read (cells of the smallest font, as the window is sized
@@ -90,8 +91,8 @@ public:
 
     int canvasWidth;                      // cells; read as at least 42; window is this + 18 wide
     int canvasHeight;                     // cells; read as at least 60
-    int defaultImageWidth;                // cells; 0 = canvas width
-    int defaultImageHeight;               // cells; 0 = canvas height
+    int defaultImageWidth;                // cells; 0 = canvas width; read as 0~2500
+    int defaultImageHeight;               // cells; 0 = canvas height; read as 0~2500
     XColor defaultImageBackground;        // 255,0,255 (transparent)
     std::string startSkin;                // skin name; "DEFAULT" = the first skin
     std::string startFont;                // font set name; "DEFAULT" = the engine's choice

@@ -4,6 +4,7 @@
 
 #include "app/browser/ArtHost.h"
 #include "app/browser/CImages.h"
+#include "app/browser/LibraryImport.h"
 #include "app/commands/CommandTable.h"
 #include "app/document/ImageOps.h"
 #include "app/net/NewsCheck.h"
@@ -44,6 +45,8 @@ namespace {
 VP* gProgramObject = nullptr;
 // The browse container sits below the mode buttons of the left panel.
 constexpr int kBrowseTop = 3;
+// The narrowest canvas view Velmora.cfg allows.
+constexpr int kMinCanvasWidth = 42;
 }  // namespace
 
 VP::VP(bool kestrineGlyphs, bool exportAll) : kestrineGlyphs_(kestrineGlyphs), exportAll_(exportAll) {
@@ -62,6 +65,9 @@ VP::~VP() {
         engine->setQuitHook({});
         engine->setFocusHook({});
         engine->setAfterFrameHook({});
+        engine->setDropHook({});
+        engine->setResizable(CProgram::kSidebarWidth + kMinCanvasWidth, CProgram::kSidebarPanelRows, {});
+        engine->setEventHandler({});
     }
     CTextButton::setSkinSource({});
     // The menu borrows the binding: it goes with the program console's children first.
@@ -195,6 +201,10 @@ bool VP::initialize() {
             menu->fontEntry->valueText = set->name;
     });
     engine.setQuitHook([this] { return quitRequested(); });
+    engine.setDropHook([this](const std::string& path) { openFile(path); });
+    // The smallest window shows the whole sidebar beside the narrowest canvas the settings allow.
+    engine.setResizable(CProgram::kSidebarWidth + kMinCanvasWidth, CProgram::kSidebarPanelRows,
+                        [this](int columns, int rows) { windowResized(columns, rows); });
     engine.setFocusHook([this](int, bool gained) {
         if (!gained && canvas_ != nullptr) canvas_->focusLost();
     });
@@ -203,6 +213,7 @@ bool VP::initialize() {
         if (std::optional<std::string> notice = takeNewsNotice()) CMessage::post(*notice);
     });
     if (Config::instance().newsUpdates && !exportAll_) startNewsCheck(kVersionText);
+    showStartHint();
 
     log.taskEnd();
     return true;
@@ -425,6 +436,64 @@ bool VP::quitRequested() {
     return program_->refuseQuit();
 }
 
+void VP::showStartHint() {
+    message2_->showUntilHidden(kStartHint);
+    startHintShown_ = true;
+    VOK::engine().setEventHandler([this](const SDL_Event& e) {
+        if (!startHintShown_) return;
+        if (e.type != SDL_KEYDOWN && e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEWHEEL) return;
+        startHintShown_ = false;
+        // Unless a later text took the line over, which then runs its own course.
+        if (message2_->text() == kStartHint) message2_->hide();
+    });
+}
+
+void VP::windowResized(int columns, int rows) {
+    Config& config = Config::instance();
+    const int canvasX = CProgram::kSidebarWidth;
+    const int canvasWidth = columns - CProgram::kSidebarWidth;
+    config.canvasWidth = canvasWidth;
+    config.canvasHeight = rows;
+    program_->resize(columns, rows);
+    paint_->resize(paint_->getWidth(), rows);
+    canvas_->resize(canvasWidth, rows);
+    canvas_->moveImage({0, 0});  // a column and a row of the image stay in the smaller view
+    library_->browse().setRows(CProgram::browserRows(rows));
+    message_->followCanvas(canvasX, 0, canvasWidth, rows);
+    message2_->followCanvas(canvasX, 0, canvasWidth, rows);
+    help_->resize(columns, rows);
+    picker_->resize(columns, rows);
+    confirm_->moveTo(canvasX + (canvasWidth - CConfirm::kWidth) / 2, (rows - CConfirm::kHeight) / 2);
+    filename_->moveTo((columns - CFilename::kWidth) / 2, (rows - CFilename::kHeight) / 2);
+    resize_->moveTo((columns - CResize::kWidth) / 2, (rows - CResize::kHeight) / 2);
+    // The options menu lays its rows out once, for the view it was opened on: it is laid out again.
+    if (program_->optionsOpen()) {
+        program_->toggleOptionsMenu();
+        program_->toggleOptionsMenu();
+    }
+}
+
+bool VP::openFile(const std::string& path) {
+    if (program_ == nullptr || library_ == nullptr) return false;
+    if (program_->confirmOpen()) {
+        CMessage::post("Answer the dialog first, then open " + path);
+        return false;
+    }
+    if (program_->pickerOpen()) picker_->cancel();
+    if (program_->optionsOpen()) program_->toggleOptionsMenu();
+    if (program_->filenameOpen()) program_->toggleFilenameDialog(false, false);
+    if (program_->resizeOpen()) program_->toggleResizeDialog();
+    if (program_->helpOpen()) program_->toggleHelpOverlay();
+    // The image under a tool is about to be parked: the drag and a typed text end with it.
+    if (canvas_ != nullptr) {
+        canvas_->focusLost();
+        if (canvas_->art().isDragging()) canvas_->textEscaped();
+    }
+    if (!LibraryImport::open(library_->images(), path)) return false;
+    if (!program_->paintMode()) program_->toggleMode();
+    return true;
+}
+
 void startProgram(bool kestrineGlyphs, bool exportAll) {
     CSkinList& skins = CSkinList::instance();
     skins.loadSkins();
@@ -432,7 +501,10 @@ void startProgram(bool kestrineGlyphs, bool exportAll) {
     (new VP(kestrineGlyphs, exportAll))->initialize();
 }
 
-void runProgram(bool newConfig) {
+void runProgram(bool newConfig, const std::vector<std::string>& files) {
+    if (VP* program = VP::instance()) {
+        for (const std::string& file : files) program->openFile(file);
+    }
     if (newConfig) CMessage::post(VP::kFirstRunHint);
     VOK::mainLoop();
 }

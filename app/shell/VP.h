@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/ui/PanelContext.h"
 
@@ -39,6 +40,8 @@ public:
 
     // Shown on the message line at a first start; it names only what this version has.
     static constexpr const char* kFirstRunHint = "Press F3 to open the options menu";
+    // On the bottom line of the first screen until the first key, button or wheel.
+    static constexpr const char* kStartHint = "F1 Help  F3 Options  Ctrl+N New Image";
 
     // Needs the running engine and the loaded skins.
     bool initialize();
@@ -62,6 +65,13 @@ public:
     bool quitRequested();
     // The brush colours into the configuration, for the save at exit.
     void storeSettings();
+    // A file named on the command line or dropped on the window: opened from the library, or imported
+    // into it first (LibraryImport), in paint mode. A drop while the confirmation dialog asks is
+    // refused; other overlays and a drag on the canvas end first. True when the image was opened.
+    bool openFile(const std::string& path);
+    // The window now holds columns x rows cells: the canvas view takes what the sidebar leaves, the
+    // browser and the overlays follow, and the configuration keeps the size for the next start.
+    void windowResized(int columns, int rows);
 
 private:
     void createCanvas(int canvasWidth, int height);
@@ -78,6 +88,9 @@ private:
     // What the sidebar panels and the picker borrow from the consoles around them.
     void bindPanelContext();
 
+    // The start hint on the bottom line, hidden for good by the first key, button or wheel.
+    void showStartHint();
+
     PanelContext panels_;  // handed to the sidebar panels and the picker, which it outlives
 
     bool kestrineGlyphs_;
@@ -92,6 +105,7 @@ private:
     CFilename* filename_ = nullptr;
     CResize* resize_ = nullptr;
     bool ownsLibrary_ = false;  // made here, not by an earlier batch action
+    bool startHintShown_ = false;
     CMessage* message_ = nullptr;
     CMessage* message2_ = nullptr;
     OptionsBinding* options_ = nullptr;  // owned
@@ -100,9 +114,9 @@ private:
 // The start-up steps after the engine is up: load the skins (FATAL on failure), select the start skin,
 // then create the program object and initialise it. The command line's batch actions come next.
 void startProgram(bool kestrineGlyphs, bool exportAll);
-// The last start-up steps: the first-run hint when a default configuration was just written, then
-// the main loop, which never returns.
-[[noreturn]] void runProgram(bool newConfig);
+// The last start-up steps: the files of the command line opened in order (the last one is edited), the
+// first-run hint when a default configuration was just written, then the main loop, which never returns.
+[[noreturn]] void runProgram(bool newConfig, const std::vector<std::string>& files = {});
 
 // The exit routine's last step: destroys the program object if it exists (clearing the skin list).
 void destroyProgramObject();

@@ -160,8 +160,8 @@ int velmoraMain(int argc, char** argv) {
     startProgram(commandLine.kestrine, commandLine.exportAll);
     // The command line's batch actions; all but "-open:" alone end the process.
     if (runBatchActions(commandLine)) return 0;
-    // The first-run hint, then the main loop, which never returns.
-    runProgram(startup.newConfig);
+    // The files named on the command line, the first-run hint, then the main loop, which never returns.
+    runProgram(startup.newConfig, commandLine.files);
 }
 
 void exitVelmora() {

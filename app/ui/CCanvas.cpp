@@ -6,6 +6,7 @@
 #include "app/ui/CanvasView.h"
 #include "app/ui/LayerOperations.h"
 #include "app/ui/ToolShapes.h"
+#include "app/ui/UndoMessage.h"
 #include "engine/CTextButton.h"
 #include "engine/XCommandMgr.h"
 #include "engine/XCursor.h"
@@ -21,6 +22,8 @@ constexpr int kSlotCanvasFore = 8, kSlotCanvasBack = 9, kSlotGrid = 10, kSlotMar
               kSlotMarkBack = 12, kSlotCheckA = 13, kSlotCheckB = 14, kSlotCheckAltA = 15,
               kSlotCheckAltB = 16;
 constexpr std::uint32_t kHighlightPeriod = 1500;  // ms of the triangle wave of the usage highlight
+// How far the uncovered cells' checkerboard moves from the surround colour towards the canvas text colour.
+constexpr float kUncoveredTint = 0.07f;
 
 std::uint32_t clockNow() { return XEngine::instance() != nullptr ? XEngine::instance()->now() : 0; }
 
@@ -383,11 +386,17 @@ bool CCanvas::handleToolCommand(const XCommand& command) {
             tools_.selectCopy(*art_, id == Cmd::mode_cut, paint);
             return true;
         case Cmd::undo:
-            art_->history().undo(*art_);
+        case Cmd::redo: {
+            const bool redo = id == Cmd::redo;
+            const UndoHistory::ActionView next = art_->history().nextAction(redo);
+            if (redo) {
+                art_->history().redo(*art_);
+            } else {
+                art_->history().undo(*art_);
+            }
+            showMessage(undoMessage(next, *art_, redo));
             return true;
-        case Cmd::redo:
-            art_->history().redo(*art_);
-            return true;
+        }
         case Cmd::tog_grid:
             grid_ = !grid_;
             return true;
@@ -552,7 +561,9 @@ void CCanvas::composeArt() {
               y1 = std::min(art.getHeight(), getHeight() - o.y);
     if (x1 <= x0 || y1 <= y0) return;
     const XRect visible(x0, y0, x1 - x0, y1 - y0);
-    const XCell blank = blankImageCell(colorBlack);
+    // Cells no visible layer covers keep the key colour through the composition and are shown as a
+    // faint checkerboard at the end, so the image's extent shows against the surround.
+    const XCell blank = blankImageCell(colorKey);
     for (int x = x0; x < x1; ++x) {
         for (int y = y0; y < y1; ++y) art.cells(x, y) = blank;
     }
@@ -651,5 +662,17 @@ void CCanvas::composeArt() {
             }
         }
     }
+    showUncovered(visible);
     if (grid_ && settings_.canvasGridOverlay) putGrid(visible);
+}
+
+void CCanvas::showUncovered(const XRect& visible) {
+    const XColor surround = skin(kSlotCanvasBack), text = skin(kSlotCanvasFore);
+    const XColor even = blend(surround, text, kUncoveredTint), odd = blend(surround, text, 2 * kUncoveredTint);
+    for (int x = visible.x; x < visible.x + visible.width; ++x) {
+        for (int y = visible.y; y < visible.y + visible.height; ++y) {
+            XCell& c = art_->cells(x, y);
+            if (c.back == colorKey) c.back = (x + y) % 2 == 0 ? even : odd;
+        }
+    }
 }

@@ -126,6 +126,8 @@ private:
     void drawBorder();
     void composeArt();
     void putGrid(const XRect& visible);
+    // Cells of the image that no visible layer covers, as a faint checkerboard of the surround colour.
+    void showUncovered(const XRect& visible);
 
     CArt* art_ = nullptr;
     CTextInput* textInput_ = nullptr;  // the Text tool's entry: a hidden field, the preview shows its text

@@ -33,13 +33,32 @@ void CMessage::show(const std::string& text) {
     const unsigned topDuration = duration_ != nullptr ? *duration_ : kDefaultDuration;
     const std::uint32_t duration = placement_ == Placement::Top ? topDuration : kBottomDuration;
     if (duration == 0) return;
+    showUntilHidden(text);
+    hideTime_ = XLoopTimer::currentStepTime + duration;
+}
+
+void CMessage::showUntilHidden(const std::string& text) {
     text_ = text;
     // A long text takes a second row; the bottom line grows upwards so it stays on the canvas.
     const int rows = static_cast<int>(text_.size()) > getWidth() ? 2 : 1;
     if (rows != getHeight()) resize(getWidth(), rows);
     place();
-    hideTime_ = XLoopTimer::currentStepTime + duration;
+    hideTime_ = 0;
     setHidden(false);
+}
+
+void CMessage::hide() {
+    hideTime_ = 0;
+    setHidden(true);
+}
+
+void CMessage::followCanvas(int canvasX, int canvasY, int canvasWidth, int canvasHeight) {
+    canvasX_ = canvasX;
+    canvasY_ = canvasY;
+    canvasHeight_ = canvasHeight;
+    const int rows = static_cast<int>(text_.size()) > canvasWidth ? 2 : 1;
+    resize(canvasWidth, rows);
+    place();
 }
 
 void CMessage::place() {

@@ -32,7 +32,12 @@ public:
     // Shows text on the main line, if there is one.
     static void post(const std::string& text);
 
+    // The canvas view moved or changed size: the line follows it, keeping its text.
+    void followCanvas(int canvasX, int canvasY, int canvasWidth, int canvasHeight);
     void show(const std::string& text);
+    // Shows text until hide() (the first screen's hint, which stays until the user's first action).
+    void showUntilHidden(const std::string& text);
+    void hide();
     const std::string& text() const { return text_; }
     std::uint32_t hideTime() const { return hideTime_; }  // 0 while nothing is pending
 

@@ -47,7 +47,10 @@ COptions* COptions::instance() { return gOpenMenu; }
 OptionRows::Limits COptions::limits() const {
     OptionRows::Limits l;
     if (const XEngine* engine = XEngine::instance()) {
-        if (engine->glyphWidth() > 0) l.maxCanvasWidth = engine->desktopWidth() / engine->glyphWidth();
+        // The window is the canvas and the sidebar left of it (the menu's column): the window must fit
+        // the desktop, or the next start drops the current font as too large.
+        if (engine->glyphWidth() > 0)
+            l.maxCanvasWidth = std::max(1, engine->desktopWidth() / engine->glyphWidth() - kColumn);
         if (engine->glyphHeight() > 0) l.maxCanvasHeight = engine->desktopHeight() / engine->glyphHeight();
     }
     return l;

@@ -195,6 +195,9 @@ PreviewExtras PaintTools::preview(ImageLayer& preview, const CArt& image, const 
     const int tool = selection_.tool();
     BrushTarget target = targetOn(preview, nullptr, 0);
     const XPoint s = image.lastDragCell;
+    // A locked layer takes nothing from the drawing tools, so they preview nothing on it either; the
+    // Copy tool only reads and keeps its frame.
+    if (image.isLayerLocked(image.activeLayer) && tool != ToolSelection::COPY) return extras;
     if (tool == ToolSelection::TEXT) {
         if (!image.isDragging()) return extras;
         writeText(brush, target, s, entryText);

@@ -43,6 +43,18 @@ TEST_F(Library, ListsFoldersAfterImagesWithDepthAndStartupEntry) {
     EXPECT_EQ(browsertest::firstGlyph(entry("c")->entry.parkedLayers), 65);
 }
 
+// Capitals and small letters sort together, in files and folders alike.
+TEST_F(Library, ListSortsNamesWithoutRegardToCase) {
+    for (const char* name : {"images/Banana.vl", "images/apple.vl", "images/Cherry.vl", "images/Zed/z.vl",
+                             "images/moss/m.vl"}) {
+        writeImage(name);
+    }
+    CImages& p = scan();
+    Names listed;
+    for (int i = 1; i < p.entryCount(); ++i) listed.push_back(p.entryAt(i)->imageName());
+    EXPECT_EQ(listed, (Names{"apple", "Banana", "Cherry", "moss/", "m", "Zed/", "z"}));
+}
+
 TEST_F(Library, IgnoredFoldersAtEveryLevelAndDepthLimit) {
     settings.ignorePath = {"old"};
     writeImage("images/old/x.vl");

@@ -1,6 +1,8 @@
 // The converter's command line, its format names and output names, and the progress line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,31 @@ TEST(ConvertFormats, OutputSuffixesBeforePlainExtensions) {
     EXPECT_EQ(inputFormatOfBytes("Hi \x1b[31mthere"), ConvertFormat::Ans);
     EXPECT_EQ(inputFormatOfBytes("plain"), ConvertFormat::Txt);
     EXPECT_EQ(inputFormatOfBytes(""), std::nullopt);
+}
+
+// On a terminal the bar is erased at the end and one line says what the run did; a pipe gets no line.
+TEST(ConvertProgress, ARunOnATerminalEndsWithOneSummaryLine) {
+    std::vector<ConvertJob> jobs(2);
+    for (ConvertJob& job : jobs) {
+        job.input = "in.vl";
+        job.refusal = "refused here";
+    }
+    for (const bool terminal : {true, false}) {
+        char* text = nullptr;
+        std::size_t size = 0;
+        std::FILE* err = open_memstream(&text, &size);
+        ASSERT_NE(err, nullptr);
+        RunOptions options;
+        options.progress = terminal;
+        EXPECT_EQ(runConversions(jobs, ConvertSettings{}, options, err), 1);
+        std::fclose(err);
+        const std::string out(text, size);
+        std::free(text);
+        const std::string summary = "velmora-convert: 0 of 2 files converted, 2 failed in 0:00\n";
+        EXPECT_EQ(out.ends_with(summary), terminal) << out;
+        EXPECT_EQ(out.find(summary), out.rfind(summary)) << out;
+    }
+    EXPECT_EQ(summaryLine(1, 0, 1, 75.0), "velmora-convert: 1 of 1 file converted in 1:15");
 }
 
 TEST(ConvertProgress, ShowsCountRateAndTimeLeft) {

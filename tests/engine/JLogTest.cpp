@@ -57,6 +57,34 @@ TEST_F(JLogTest, FileStartsWithHeaderAndEmptyLineAndHasNoFinalLineEnd) {
     EXPECT_NE(content.find("] E=0000000 Bad thing | X::y()"), std::string::npos);
 }
 
+// Two programs in one folder (the editor and a batch run beside it) share "run.log": the second start
+// must neither empty the file under the first nor leave the first writing into a hole of zero bytes.
+TEST_F(JLogTest, ASecondLogOnTheSameFileKeepsBothAndLeavesNoGap) {
+    {
+        std::ofstream old(file_);
+        old << "an earlier run\n";
+    }
+    JLog editor(file_, "editor");
+    editor.setCallback([](int) {});
+    editor.error(std::string(200, 'e'), "Editor::first()");
+    {
+        JLog batch(file_, "batch");
+        batch.setCallback([](int) {});
+        batch.error("batch line", "Batch::run()");
+        editor.error("editor again", "Editor::second()");
+    }
+    // Once the batch run is gone, the editor writes on at the end.
+    editor.error("editor last", "Editor::third()");
+    const std::string content = readFile(file_);
+    EXPECT_EQ(content.find('\0'), std::string::npos);
+    EXPECT_EQ(content.find("an earlier run"), std::string::npos);  // the first start empties the file
+    for (const char* text : {"editor\n", "Editor::first()", "batch\n", "batch line", "Editor::second()",
+                             "Editor::third()"}) {
+        EXPECT_NE(content.find(text), std::string::npos) << text << " in:\n" << content;
+    }
+    EXPECT_LT(content.find("Editor::second()"), content.find("Editor::third()"));
+}
+
 TEST_F(JLogTest, BelowThresholdIsDroppedWithoutCallback) {
     JLog log(file_);
     int calls = 0;

@@ -63,7 +63,7 @@ protected:
                                 CMessage::Placement::Top, &Config::instance().messageDuration);
         confirm_ = new CConfirm(&r, CProgram::kSidebarWidth, w - CProgram::kSidebarWidth, h);
         program_->setConsoles({paint_, browse_, canvas_, help_, confirm_});
-        program_->setExit([this](int code) { quitCode_ = code; }, [this](int code) { quitNowCode_ = code; });
+        program_->setExit([this](int code) { quitCode_ = code; });
         program_->createModeButtons();
         CTextButton::setSkinSource([](int slot) { return CSkinList::color(slot); });
         runFrames(1);
@@ -89,7 +89,6 @@ protected:
     CMessage* message_ = nullptr;
     CConfirm* confirm_ = nullptr;
     std::optional<int> quitCode_;
-    std::optional<int> quitNowCode_;
 };
 
 TEST_F(ProgramTest, RegistersEveryDomainWithTheDialogDomainsOff) {
@@ -283,10 +282,10 @@ TEST_F(ProgramTest, AltF4WithAnUnsavedImageAsksBeforeQuitting) {
     EXPECT_EQ(mgr.stateDepth(), 0u);
     EXPECT_TRUE(mgr.isDomainEnabled(DOMAIN_PROGRAM));
 
+    // Confirmed, the exit is the orderly one: the images are given up, the session's settings saved.
     tapKey(SDLK_F4, KMOD_ALT);
     tapKey(SDLK_RETURN);
-    EXPECT_EQ(quitNowCode_, 0);
-    EXPECT_FALSE(quitCode_.has_value());
+    EXPECT_EQ(quitCode_, 0);
 }
 
 TEST_F(ProgramTest, TheConfirmationNamesAtMostNineImages) {

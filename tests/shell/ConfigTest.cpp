@@ -171,6 +171,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "canvasWidth=42\ncanvasHeight=60",
                                [](const Config& c) { EXPECT_EQ(c.canvasWidth, 42); },
                                {}},
+                      ReadCase{"DefaultImageWidthBeyondTheLargestImage",
+                               "defaultImageWidth=99999",
+                               [](const Config& c) { EXPECT_EQ(c.defaultImageWidth, 2500); },
+                               {"Velmora.cfg: defaultImageWidth 99999 is outside 0~2500, using 2500" + kInit}},
+                      ReadCase{"DefaultImageHeightNegative",
+                               "defaultImageHeight=-4",
+                               [](const Config& c) { EXPECT_EQ(c.defaultImageHeight, 0); },
+                               {"Velmora.cfg: defaultImageHeight -4 is outside 0~2500, using 0" + kInit}},
+                      ReadCase{"DefaultImageSizeLimitsAreQuiet",
+                               "defaultImageWidth=2500\ndefaultImageHeight=0",
+                               [](const Config& c) {
+                                   EXPECT_EQ(c.defaultImageWidth, 2500);
+                                   EXPECT_EQ(c.defaultImageHeight, 0);
+                               },
+                               {}},
                       ReadCase{"GlyphOutOfBoundsKeepsDefault",
                                "canvasGridGlyph=300",
                                [](const Config& c) { EXPECT_EQ(c.canvasGridGlyph, 43); },
@@ -407,7 +422,8 @@ TEST_F(ConfigFiles, SaveLimitsTheCanvasToTheDesktop) {
     config.screenSize = [] { return Config::ScreenSize{1024, 800, 8, 12}; };
     config.save(false);
     std::string text = TempFolder::read(folder_ / "Velmora.cfg");
-    EXPECT_EQ(text.find("canvasWidth=128\ncanvasHeight=66\n"), 0u) << text;
+    // The window, not the canvas alone, fits the desktop: 1024 / 8 columns less the 18 of the sidebar.
+    EXPECT_EQ(text.find("canvasWidth=110\ncanvasHeight=66\n"), 0u) << text;
     // A desktop too small for the minimum window still writes the minimum, which reads back quietly.
     config.screenSize = [] { return Config::ScreenSize{300, 600, 8, 12}; };
     config.save(false);

@@ -267,7 +267,7 @@ struct EntryCase {
     const char* name;
     int key;
     const char* typed;
-    int stored;  // -1: the desktop width in cells
+    int stored;  // -1: the desktop width in cells less the sidebar's 18 columns
     const char* shown;
 };
 
@@ -280,7 +280,8 @@ TEST_P(OptionsMenuEntry, StoresTheLimitedValueAndShowsIt) {
     std::string shown = c.shown;
     if (stored < 0) {
         ASSERT_GT(engine().desktopWidth(), 0);
-        stored = std::max(42, engine().desktopWidth() / engine().glyphWidth());
+        // The whole window, sidebar and all, has to fit: otherwise the next start drops the font.
+        stored = std::max(42, engine().desktopWidth() / engine().glyphWidth() - 18);
         shown = std::to_string(stored);
     }
     enter(c.key, c.typed);

@@ -15,6 +15,7 @@
 #include "app/shell/VP.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/CConfirm.h"
+#include "app/ui/CMessage.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/ToolSelection.h"
 #include "tests/shell/ProgramWindow.h"
@@ -27,7 +28,11 @@ using tabletest::caseName;
 using tabletest::PrintTo;
 
 class ProgramControls : public ProgramFixture {
-protected:
+public:
+    using EngineFixture::push;
+    using EngineFixture::runFrames;
+    using EngineFixture::tapKey;
+
     void beforeProgram() override { Config::instance().confirmUnsavedChanges = true; }
 
     XPoint pixelOf(XPoint cell) {
@@ -37,6 +42,8 @@ protected:
     XPoint canvasCell(int x, int y) const { return {CProgram::kSidebarWidth + x, y}; }
     // One Cell-tool click on the canvas: the edited image then has unsaved changes.
     void drawSomething() { clickCell(canvasCell(2, 2)); }
+
+protected:
     XPoint confirmButton(int x) const { return vp_->confirm()->getPosition() + XPoint{x, 4}; }
     void focusEvent(Uint8 event) {
         SDL_Event e{};
@@ -58,13 +65,50 @@ TEST_F(ProgramControls, ConfirmationButtonsWorkWithTheMouse) {
     EXPECT_FALSE(exitCode().has_value());
 
     std::optional<int> leftWith;
-    vp_->program()->setExit([](int) {}, [&leftWith](int code) { leftWith = code; });
+    vp_->program()->setExit([&leftWith](int code) { leftWith = code; });
     pushQuit();
     runFrames(1);
     ASSERT_TRUE(vp_->program()->confirmOpen());
     clickCell(confirmButton(11));  // "OK"
     EXPECT_EQ(leftWith, 0);
 }
+
+// The first screen names the keys a newcomer needs, and stays out of the way once anything is done.
+struct HintCase {
+    const char* name;
+    std::function<void(ProgramControls&)> act;
+};
+
+class StartHint : public ProgramControls, public ::testing::WithParamInterface<HintCase> {
+public:
+    void runAct() { GetParam().act(*this); }
+};
+
+TEST_P(StartHint, StaysUntilTheFirstAction) {
+    const CMessage& line = *vp_->message2();
+    runFrames(500);  // seven seconds: longer than any bottom-line text lasts
+    ASSERT_FALSE(line.isHidden());
+    EXPECT_EQ(line.text(), "F1 Help  F3 Options  Ctrl+N New Image");
+    mouseMove(200, 200);
+    runFrames(1);
+    EXPECT_FALSE(line.isHidden());  // moving the pointer is no action
+    runAct();
+    EXPECT_TRUE(line.isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartHint,
+    ::testing::Values(HintCase{"Key", [](ProgramControls& fixture) { fixture.tapKey(SDLK_c); }},
+                      HintCase{"Click", [](ProgramControls& fixture) { fixture.drawSomething(); }},
+                      HintCase{"Wheel",
+                               [](ProgramControls& fixture) {
+                                   SDL_Event e{};
+                                   e.type = SDL_MOUSEWHEEL;
+                                   e.wheel.y = 1;
+                                   fixture.push(e);
+                                   fixture.runFrames(1);
+                               }}),
+    caseName<HintCase>);
 
 TEST_F(ProgramControls, ConfirmedReloadListsNewFilesAndShowsABlankImage) {
     drawSomething();

@@ -392,8 +392,19 @@ TEST_F(RealWindow, StartsOverlaysRedrawAndAltF4QuitsSavingTheSettings) {
     window_ = found->substr(0, found->find('\n'));
     ASSERT_TRUE(client({"xdotool", "windowfocus", "--sync", window_}));
 
+    // The start hint stays until the first key; a lone Shift is a key that does nothing else.
+    std::optional<Shot> first = screenshot();
+    ASSERT_TRUE(first) << "xwd could not take the window";
+    press("Shift_L");
+    waitFor(
+        [&] {
+            std::optional<Shot> shot = screenshot();
+            return shot && difference(*shot, *first) > 0;
+        },
+        10000ms);
     std::optional<Shot> paint = screenshot();
     ASSERT_TRUE(paint) << "xwd could not take the window";
+    EXPECT_GT(difference(*paint, *first), 0.0) << "the start hint did not give way to the first key";
     EXPECT_GT(pressAndCompare("F1", *paint, true), kChanged) << "the help overlay did not appear";
     EXPECT_LT(pressAndCompare("F1", *paint, false), kSame) << "the help overlay did not close";
     EXPECT_GT(pressAndCompare("Tab", *paint, true), kChanged) << "Tab did not switch to browse mode";
@@ -464,6 +475,32 @@ TEST_F(RealWindow, RectDrawnWithTheMouseIsSavedUnderExactlyTheTypedName) {
     EXPECT_TRUE(d.outline) << "a rectangle outline";
     press("alt+F4");
     EXPECT_EQ(run_.wait_for(15s), std::future_status::ready);
+}
+
+// A real window manager's resize and a confirmed exit with an unsaved image: the image is given up,
+// the session's settings (the window's new size, the stepped skin) are saved.
+TEST_F(RealWindow, ResizedWindowAndConfirmedExitKeepTheSessionsSettings) {
+    ASSERT_TRUE(startWindow());
+    const auto [cw, ch] = cellSize();
+    ASSERT_GT(cw, 0);
+    ASSERT_TRUE(client({"xdotool", "windowsize", "--sync", window_, std::to_string(100 * cw + cw / 2),
+                        std::to_string(64 * ch)}));
+    waitFor([&] { return TempFolder::read(dir_ / "run.log").find("100x64 cells") != std::string::npos; },
+            10000ms);
+    press("F4");
+    xdotool("mousemove", {std::to_string((18 + 30) * cw + cw / 2), std::to_string(30 * ch + ch / 2)});
+    ASSERT_TRUE(client({"xdotool", "click", "1"}));  // a cell of the image: now it has unsaved changes
+    press("alt+F4");                                 // "Are you sure?"
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(running()) << "the unsaved image did not make the program ask\n"
+                           << TempFolder::read(dir_ / "run.log");
+    press("Return");
+    ASSERT_EQ(run_.wait_for(15s), std::future_status::ready) << "the confirmed exit did not end the program";
+    EXPECT_EQ(run_.get().exitCode, 0);
+    EXPECT_TRUE(imageFiles().empty()) << ::testing::PrintToString(imageFiles());
+    const std::string saved = TempFolder::read(dir_ / "Velmora.cfg");
+    EXPECT_EQ(saved.find("canvasWidth=82\ncanvasHeight=64\n"), 0u) << saved;
+    EXPECT_EQ(saved.find("\nstartSkin=\"DEFAULT\""), std::string::npos) << "the stepped skin was lost\n" << saved;
 }
 
 // Typed characters follow the keyboard layout: with a German one, Shift+2 is a double quote and

@@ -123,7 +123,7 @@ protected:
         ASSERT_TRUE(CSkinList::instance().readSkins(skins));
         vp_ = std::make_unique<VP>();
         ASSERT_TRUE(vp_->initialize());
-        vp_->program()->setExit([this](int) { ++quits_; }, [this](int) { ++quits_; });
+        vp_->program()->setExit([this](int) { ++quits_; });
         runFrames(1);
     }
     void TearDown() override {

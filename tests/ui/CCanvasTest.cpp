@@ -3,13 +3,17 @@
 // its undo history and the composed picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/document/ImageEntry.h"
 #include "app/document/VlFormat.h"
+#include "app/document/ImageOps.h"
 #include "app/ui/CCanvas.h"
+#include "app/ui/LayerOperations.h"
 #include "tests/ui/CanvasFixture.h"
 
 namespace {
@@ -73,10 +77,69 @@ TEST_F(CanvasTest, FillMatchingTheBrushRecordsNothing) {
 
 TEST_F(CanvasTest, LockedLayerShowsItsMessageAndWritesNothing) {
     art().setLayerLocked(0, true);
+    canvas_->brush().glyph = '#';
+    pointAt({1, 1});
+    runFrames(1);
+    EXPECT_NE(art().getCell(1, 1).glyph, '#');  // no preview of what the click would not write
     click({1, 1});
     EXPECT_EQ(messages_, (std::vector<std::string>{"Layer 1 locked"}));
     EXPECT_EQ(rows(), Rows(10, ".........."));
 }
+
+// What undo and redo replayed, named on the message line.
+struct UndoCase {
+    const char* name;
+    std::function<void(CArt&)> act;  // one user action, recorded
+    const char* undone;
+    const char* redone;
+};
+
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+
+class CanvasUndoMessage : public CanvasTest, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(CanvasUndoMessage, NamesTheActionAfterUndoAndRedo) {
+    tapKey(SDLK_z);
+    tapKey(SDLK_y);
+    EXPECT_EQ(messages_, (std::vector<std::string>{"Nothing to undo", "Nothing to redo"}));
+    messages_.clear();
+    art().history().beginAction();
+    GetParam().act(art());
+    tapKey(SDLK_z);
+    tapKey(SDLK_y);
+    EXPECT_EQ(messages_, (std::vector<std::string>{GetParam().undone, GetParam().redone}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CanvasUndoMessage,
+    ::testing::Values(
+        UndoCase{"Lock", [](CArt& a) { LayerOperations(a).toggleLock(0, true); }, "Undo: lock layer 1",
+                 "Redo: lock layer 1"},
+        UndoCase{"Unlock",
+                 [](CArt& a) {
+                     a.setLayerLocked(0, true);
+                     LayerOperations(a).toggleLock(0, true);
+                 },
+                 "Undo: unlock layer 1", "Redo: unlock layer 1"},
+        UndoCase{"HideAsksNoActivation",
+                 [](CArt& a) {
+                     LayerOperations(a).newLayer(1, true);
+                     a.history().beginAction();
+                     LayerOperations(a).toggleHide(0, true, false);
+                 },
+                 "Undo: hide layer 1", "Redo: hide layer 1"},
+        UndoCase{"NewLayer", [](CArt& a) { LayerOperations(a).newLayer(1, true); }, "Undo: new layer 2",
+                 "Redo: new layer 2"},
+        UndoCase{"Cells",
+                 [](CArt& a) {
+                     a.history().actionChangedCell({{1, 1}, a.layer(0)->getCell(1, 1), 0});
+                     a.history().actionChangedCell({{2, 1}, a.layer(0)->getCell(2, 1), 0});
+                     a.history().actionComplete();
+                 },
+                 "Undo: change 2 cells", "Redo: change 2 cells"},
+        UndoCase{"Resize", [](CArt& a) { ImageOps::resize(a, 12, 7, true); }, "Undo: resize to 12x7",
+                 "Redo: resize to 12x7"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(CanvasTest, SpaceDragMovesTheImageAndKeepsClicksFromTheTools) {
     canvas_->brush().glyph = '*';
@@ -290,6 +353,25 @@ TEST_F(CanvasTest, BigImageScrolledToItsCornerDrawsFillsAndUndoes) {
     tapKey(SDLK_z);
     EXPECT_EQ(art().layer(0)->getCell(kSide - 6, kSide - 9), blank);
     EXPECT_EQ(art().history().recordCount(), 2);
+}
+
+// Cells no layer covers show the image's extent as a faint checkerboard of the surround colour; drawn
+// cells and the surround beyond the image keep their colours.
+TEST_F(CanvasTest, UncoveredCellsShowAsACheckerboardInsideTheImageOnly) {
+    for (int x = 0; x < 10; ++x) {
+        for (int y = 0; y < 10; ++y) art().layer(0)->cells(x, y) = blankImageCell();
+    }
+    art().layer(0)->cells(5, 5) = imageCell('#', colorWhite, colorBlack);
+    runFrames(1);
+    const XColor surround = slotColor(9);
+    const XColor even = art().getCell(0, 0).back, odd = art().getCell(1, 0).back;
+    EXPECT_NE(even, odd);
+    EXPECT_NE(even, surround);
+    EXPECT_NE(odd, surround);
+    EXPECT_NE(even, colorKey);
+    EXPECT_EQ(art().getCell(1, 1).back, even);
+    EXPECT_EQ(art().getCell(5, 5).back, colorBlack);
+    EXPECT_EQ(canvas_->getCell(offset().x + 12, offset().y + 3).back, surround);
 }
 
 TEST_F(CanvasTest, CellPreviewFollowsThePointerWithoutTouchingTheLayer) {

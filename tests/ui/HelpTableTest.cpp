@@ -32,4 +32,14 @@ TEST(HelpTable, HasTenSectionsSeparatedByBlankRows) {
     EXPECT_STREQ(rows.back().action, "Options");
 }
 
+// The layer keys reach all nine layers an image can have.
+TEST(HelpTable, LayerKeysNameAllNineLayers) {
+    std::vector<std::string> layerRows;
+    for (const HelpRow& row : helpTable()) {
+        const std::string action = row.action;
+        if (action == "Activate Layer" || action == "Toggle Layer Hide") layerRows.push_back(row.keys);
+    }
+    EXPECT_EQ(layerRows, (std::vector<std::string>{"1~9", "Ctrl-1~9"}));
+}
+
 }  // namespace
