@@ -1,10 +1,11 @@
 // The PNG export of the largest image (2500 x 2500 cells, the resize dialog's limit) by the real
-// executable: a batch "-export:" run under SDL's dummy video driver, at three shipped font sets. At
-// 6 x 12 the picture is 15000 x 30000 pixels (1.8 GB), at 8 x 16 (a 1080-row desktop's window font)
-// 20000 x 40000 (3.2 GB); at 16 x 32 it would be 12.8 GB and is refused before anything is allocated.
-// Counters: peak_MB (the run's peak resident memory), png_MB (the file written, 0 when refused) and
-// exported (1 when a PNG was written). The time is the whole run's wall time, start-up included
-// (about 0.3 s of it).
+// executable: a batch "-export:" run under SDL's dummy video driver, at three shipped font sets: 6 x 12
+// (15000 x 30000 pixels), 8 x 16 (20000 x 40000) and 16 x 32 (40000 x 80000, 12.8 GB as one surface).
+// The picture is rendered and encoded band by band, so the memory must stay flat across the three.
+// Counters: peak_MB (the run's peak resident memory), above_MB (peak_MB less that of a run that reads
+// the same library and image and exports nothing: the export's own memory, goal at most 64 MB),
+// png_MB (the file written) and exported (1 when a PNG was written). The time is the whole run's wall
+// time, start-up included (about 0.3 s of it).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -61,9 +62,21 @@ Workspace& workspace() {
     return w;
 }
 
+// The peak memory of a run over the same library that opens the image and exports nothing.
+long baselineKiB(const fs::path& dir) {
+    static long kib = -1;
+    if (kib < 0) {
+        const benchrun::Run run =
+            benchrun::runExecutable(dir, {"-basedir:" + dir.string(), "-open:big.vl", "-export:__not_in_library__"});
+        kib = run.ok ? run.peakKiB : 0;
+    }
+    return kib;
+}
+
 void BM_ExportLargestImage(benchmark::State& state, const char* font) {
     Workspace& w = workspace();
     std::ofstream(w.dir / "Velmora.cfg") << "startFont=\"" << font << "\"\nunlimitedFontSize=1\n";
+    const long baseline = baselineKiB(w.dir);
     const fs::path png = w.dir / "images" / "big.png";
     benchrun::Run last;
     for (auto _ : state) {
@@ -79,6 +92,7 @@ void BM_ExportLargestImage(benchmark::State& state, const char* font) {
     std::error_code ec;
     const auto size = fs::file_size(png, ec);
     state.counters["peak_MB"] = static_cast<double>(last.peakKiB) / 1024.0;
+    state.counters["above_MB"] = static_cast<double>(last.peakKiB - baseline) / 1024.0;
     state.counters["png_MB"] = ec ? 0.0 : static_cast<double>(size) / (1024.0 * 1024.0);
     state.counters["exported"] = ec ? 0.0 : 1.0;
 }

@@ -1,7 +1,8 @@
 // Exports of the flattened image: each text format of a 1000 x 1000 image, built in memory and written
 // through the atomic export file (temporary file, flush to disk, rename), beside one fwrite of the same
 // bytes to a plain file; the XPM of a 200 x 200 image beside the PNG export of the same image, both
-// rendered with an in-memory 8 x 12 font. Files go to a temporary folder removed at the end.
+// rendered with an in-memory 8 x 12 font; the band PNG encoder beside the whole-surface one. Files go
+// to a temporary folder removed at the end.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -157,6 +158,23 @@ void BM_PngExportSameImage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PngExportSameImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The PNG bytes of a 600 x 600 image (4800 x 7200 pixels), encoded band by band as every export now
+// does, beside the same bytes from one surface of the whole picture (132 MB here): the time of the
+// bands against the whole surface (goal at most 1.1 times).
+void BM_PngBytes(benchmark::State& state, bool bands) {
+    Fonts fonts;
+    const CellImage image = sampleImage(600, 600);
+    std::string bytes;
+    std::string failure;
+    for (auto _ : state) {
+        const bool ok = bands ? pngOf(image, bytes, failure) : wholeSurfacePngOf(image, bytes, failure);
+        if (!ok) state.SkipWithError("PNG failed");
+    }
+    state.counters["png_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK_CAPTURE(BM_PngBytes, bands, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PngBytes, whole_surface, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

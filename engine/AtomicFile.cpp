@@ -1,13 +1,19 @@
 #include "engine/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -22,15 +28,74 @@ std::string fileOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A symbolic link is kept and the file it names is replaced, as a plain truncating write would do.
-std::string resolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
+std::string joinPath(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A symbolic link is kept and the file it names is replaced, as a plain truncating write would do;
+// so is a link whose file does not exist yet (the file is created where it points). Links are followed
+// one step at a time, relative ones from the folder of the link, at most kMaxLinks deep.
+// The file of a followed link, in the real folder that holds it (the folder a rename stays within).
+std::string inRealFolder(const std::string& path) {
+    char* real = ::realpath(folderOf(path).c_str(), nullptr);
     if (real == nullptr) return path;
-    std::string resolved(real);
+    const std::string folder(real);
     std::free(real);
-    return resolved;
+    return joinPath(folder, fileOf(path));
+}
+
+std::string resolveTarget(const std::string& path) {
+    constexpr int kMaxLinks = 40;
+    std::string at = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return hop == 0 ? at : inRealFolder(at);
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return at;
+        link.resize(static_cast<std::size_t>(n));
+        at = link.front() == '/' ? link : joinPath(folderOf(at), link);
+    }
+    return path;  // a loop of links: the rename replaces the first link, as the write cannot go anywhere
+}
+
+// Temporary files are named ".NAME" + kTempMark + six characters of mkstemp. Those of a writer that
+// was killed are removed the first time a process writes into their folder, once they are older than
+// kStaleSeconds (a live writer keeps touching its file).
+constexpr char kTempMark[] = ".tmp-";
+constexpr std::time_t kStaleSeconds = 15 * 60;
+
+bool isOurTemp(const std::string& name) {
+    const std::size_t mark = sizeof kTempMark - 1;
+    if (name.size() < 1 + 1 + mark + 6 || name[0] != '.') return false;
+    const std::size_t at = name.size() - 6 - mark;
+    if (name.compare(at, mark, kTempMark) != 0) return false;
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
+        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) return false;
+    }
+    return true;
+}
+
+void removeStaleTemps(const std::string& folder) {
+    static std::mutex lock;
+    static std::set<std::string> cleaned;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!cleaned.insert(folder).second) return;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const std::time_t now = std::time(nullptr);
+    const uid_t uid = ::geteuid();
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (!isOurTemp(name)) continue;
+        struct stat st {};
+        const std::string path = joinPath(folder, name);
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != uid) continue;
+        if (now - st.st_mtime >= kStaleSeconds) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
 }
 
 // The process's file creation mask, read without changing it (umask() would, for every thread).
@@ -51,14 +116,17 @@ mode_t targetMode(const std::string& path) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(const std::string& target) : target_(resolveTarget(target)) {}
+AtomicFile::AtomicFile(const std::string& target, bool replaceExisting)
+    : target_(resolveTarget(target)), replace_(replaceExisting) {}
 
 AtomicFile::~AtomicFile() { discard(); }
 
 bool AtomicFile::open() {
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(target_ + " is a folder", EISDIR);
-    temp_ = folderOf(target_) + "/." + fileOf(target_) + ".XXXXXX";
+    if (!replace_ && ::lstat(target_.c_str(), &st) == 0) return fail(target_ + " exists", EEXIST);
+    removeStaleTemps(folderOf(target_));
+    temp_ = joinPath(folderOf(target_), "." + fileOf(target_) + kTempMark + "XXXXXX");
     fd_ = ::mkstemp(temp_.data());
     if (fd_ < 0) return fail("cannot create a temporary file in " + folderOf(target_), errno);
     created_ = true;
@@ -90,7 +158,11 @@ bool AtomicFile::commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return fail("closing the file failed", errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail("cannot replace " + target_, errno);
+    if (replace_) {
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail("cannot replace " + target_, errno);
+    } else if (!placeWithoutReplacing()) {
+        return false;
+    }
     created_ = false;
     // The rename itself becomes durable with the folder; a failure here cannot be undone any more.
     const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
@@ -98,6 +170,21 @@ bool AtomicFile::commit() {
         ::fsync(dir);
         ::close(dir);
     }
+    return true;
+}
+
+// A file that appeared under the target's name while this one was written is kept: the name is taken
+// only if it is still free, by a rename that refuses to replace, or (where the file system has no such
+// rename) a hard link, which fails the same way.
+bool AtomicFile::placeWithoutReplacing() {
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return fail(target_ + " appeared meanwhile and is kept", EEXIST);
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail("cannot create " + target_, errno);
+    if (::link(temp_.c_str(), target_.c_str()) != 0) {
+        if (errno == EEXIST) return fail(target_ + " appeared meanwhile and is kept", EEXIST);
+        return fail("cannot create " + target_, errno);
+    }
+    ::unlink(temp_.c_str());
     return true;
 }
 

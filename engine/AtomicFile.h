@@ -1,8 +1,12 @@
 // AtomicFile: writes a file so that the previous one survives any failure. The bytes go to a temporary
 // file beside the target (same folder, so the rename cannot cross file systems); commit() flushes it to
 // disk, closes it with every step checked and only then renames it over the target. A symbolic link as
-// the target is kept and the file it names is replaced. The new file gets the old file's permissions, or
-// those a freshly created file would get.
+// the target is kept and the file it names is replaced, or created when it does not exist yet. The new
+// file gets the old file's permissions, or those a freshly created file would get.
+// Without replaceExisting the target must not exist: open() refuses an existing one, and commit() takes
+// the name only if it is still free, so of two writers to one new name the second fails.
+// Temporary files are named ".NAME.tmp-XXXXXX"; those left by a killed writer are removed, once stale,
+// by the next process that writes into their folder.
 // Errors: every call returns false on failure and failure() says why in a short text fit for the message
 // line ("cannot create a temporary file in images (Permission denied)"); the temporary file is removed.
 // Nothing is logged here: callers log with their own context.
@@ -16,7 +20,7 @@
 
 class AtomicFile {
 public:
-    explicit AtomicFile(const std::string& target);
+    explicit AtomicFile(const std::string& target, bool replaceExisting = true);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -39,12 +43,14 @@ public:
 
 private:
     void discard();
+    bool placeWithoutReplacing();
 
     std::string target_;
     std::string temp_;
     std::string failure_;
     int fd_ = -1;
     bool created_ = false;
+    bool replace_ = true;
 };
 
 // Writes `bytes` to `path` through an AtomicFile; on failure `failure` (optional) receives the reason.

@@ -172,11 +172,12 @@ void onFault(int signal, siginfo_t* info, void* context) {
     // message, and the rename below keeps the open handle pointing at the renamed file.
     const JLog* log = JLog::instance();
     const char* logName = log != nullptr ? log->fileName().c_str() : "run.log";
+    const char* crashName = log != nullptr ? log->crashFileName().c_str() : "crash.log";
     int fd = ::open(logName, O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd >= 0) {
         VOK::writeFaultReport(fd, code, pc, static_cast<std::uint32_t>(info->si_code), frame);
         ::close(fd);
-        JLog::renameNoReplace(logName, "crash.log");
+        JLog::renameNoReplace(logName, crashName);
     }
     static const char kTerminating[] = "*** Terminating\n\n";
     ssize_t ignored = ::write(STDOUT_FILENO, kTerminating, sizeof(kTerminating) - 1);

@@ -30,7 +30,9 @@ std::uint32_t ticks() { return SDL_WasInit(SDL_INIT_EVERYTHING) != 0 ? SDL_GetTi
 
 }  // namespace
 
-JLog::JLog(std::string fileName, const std::string& header) : fileName_(std::move(fileName)) {
+JLog::JLog(std::string fileName, const std::string& header)
+    : fileName_(std::move(fileName)),
+      crashFileName_(fileName_.substr(0, fileName_.find_last_of('/') + 1) + "crash.log") {
     // Two programs may share the working folder (the editor and a batch run beside it). Every write
     // goes to the end of the file (append mode), so neither overwrites the other's lines nor leaves a
     // run of zero bytes where the other emptied the file. Only the first program to open the file
@@ -93,13 +95,33 @@ bool JLog::renameNoReplace(const char* from, const char* to) {
     return ::rename(from, to) == 0;
 }
 
+std::string JLog::escapeControls(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 32 && b != 127) {
+            out += c;
+            continue;
+        }
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
 int JLog::write(int level, int result, int depthChange, const std::string& text) {
     if (level < threshold_) return 0;
     std::unique_lock<std::recursive_mutex> guard(lock_, std::try_to_lock);
     if (!guard.owns_lock()) guard.lock();  // waits without limit; std::recursive_mutex cannot fail this
-    Message record{text, ticks(), result, level, depth_};
+    // Messages carry outside text (file names and contents, network replies): a control byte among
+    // them would start a forged line in the file or drive the terminal that shows it. The body is kept
+    // and shown escaped; the line structure is the log's own.
+    Message record{escapeControls(text), ticks(), result, level, depth_};
     if (out_.is_open()) {
-        out_ << "\n" << formatLine(currentThreadId(), level, record.time, depth_, result >= 0, text);
+        out_ << "\n" << formatLine(currentThreadId(), level, record.time, depth_, result >= 0, record.text);
     }
     depth_ += depthChange;
     messages_.push_back(std::move(record));
@@ -169,7 +191,7 @@ void defaultLevelCallback(int level) {
     text += "\n\nPress any key to exit";
     if (log) {
         log->closeStream();
-        JLog::renameToCrashLog(log->fileName());
+        JLog::renameToCrashLog(log->fileName(), log->crashFileName());
     }
     if (JLog::fatalDisplay()) JLog::fatalDisplay()(text);
     std::exit(1);
@@ -177,11 +199,12 @@ void defaultLevelCallback(int level) {
 
 namespace VOK {
 
-void initJLog(int threshold, const std::string& header, JLog::LevelCallback callback, bool showFatal) {
+void initJLog(int threshold, const std::string& header, JLog::LevelCallback callback, bool showFatal,
+              const std::string& fileName) {
     if (JLog::instance() != nullptr) {
         JLog::instance()->fatal("Log already initialized", "VOK::initJLog()");
     }
-    auto* log = new JLog("run.log", header.empty() ? std::string("VOK v0") : header);
+    auto* log = new JLog(fileName, header.empty() ? std::string("VOK v0") : header);
     log->setThreshold(threshold);
     log->setCallback(std::move(callback));
     log->setShowFatal(showFatal);

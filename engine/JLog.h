@@ -1,5 +1,6 @@
 // JLog: the process-wide logger. Every message is kept in memory and appended at once to "run.log"
 // (flushed per message, so the file is complete when the process dies), drawn as an indented task tree.
+// Message texts are one line each: control bytes in them are stored and written escaped ("\x1b").
 // Programs sharing a working folder share the file: the first empties it, later ones append.
 // Owns its stream and its message list; one instance per process, created by VOK::initJLog() and never
 // destroyed. Tests may construct private instances with their own file name.
@@ -13,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class JLog {
@@ -58,6 +60,8 @@ public:
     std::size_t count() const { return messages_.size(); }
     const Message& message(std::size_t index) const { return messages_[index]; }
     const std::string& fileName() const { return fileName_; }
+    // "crash.log" in the folder of the log file.
+    const std::string& crashFileName() const { return crashFileName_; }
     int depth() const { return depth_; }
     int threshold() const { return threshold_; }
     bool showFatal() const { return showFatal_; }
@@ -68,6 +72,9 @@ public:
     static void setFatalDisplay(FatalDisplay display);
     static const FatalDisplay& fatalDisplay();
 
+    // The text with every control byte (below 32, and 127) written as "\x" and two hex digits; every
+    // message is stored and written this way.
+    static std::string escapeControls(std::string_view text);
     static const char* levelName(int level);
     // The file line of a message without its leading "\n", as written for the given thread id.
     static std::string formatLine(long threadId, int level, std::uint32_t time, int depth, bool taskEnd,
@@ -82,6 +89,7 @@ private:
     int write(int level, int result, int depthChange, const std::string& text);
 
     std::string fileName_;
+    std::string crashFileName_;
     std::ofstream out_;
     int lockFd_ = -1;  // holds the lock of the program that emptied the file; -1 when not opened
     int depth_ = 0;
@@ -92,14 +100,14 @@ private:
     mutable std::recursive_mutex lock_;
 };
 
-// The default level callback: levels 0-4 do nothing visible; level 5 renames the log to "crash.log"
+// The default level callback: levels 0-4 do nothing visible; level 5 renames the log to its crash file
 // and either exits with 1 (no window yet) or hands the text to the fatal display.
 void defaultLevelCallback(int level);
 
 namespace VOK {
-// Creates the process-wide logger; a second call is fatal through the existing one.
+// Creates the process-wide logger writing fileName; a second call is fatal through the existing one.
 void initJLog(int threshold, const std::string& header = "", JLog::LevelCallback callback = {},
-              bool showFatal = false);
+              bool showFatal = false, const std::string& fileName = "run.log");
 // The process-wide logger; creates a default one (threshold ERROR) when none exists yet.
 JLog& log();
 }  // namespace VOK

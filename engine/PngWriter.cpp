@@ -148,3 +148,100 @@ int savePng(SDL_Surface* surface, const std::string& path, int compressionLevel)
     SDL_RWclose(out);
     return result;
 }
+
+namespace {
+
+struct RowWriterState {
+    PngRowWriter::Sink* sink;
+    std::string* failure;
+};
+
+void writeToSink(png_structp png, png_bytep data, png_size_t length) {
+    auto* st = static_cast<RowWriterState*>(png_get_io_ptr(png));
+    if (!(*st->sink)(data, length)) {
+        if (st->failure->empty()) *st->failure = "the output could not be written";
+        png_error(png, "short write");
+    }
+}
+
+void onRowWriterError(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<std::string*>(png_get_error_ptr(png));
+    if (failure->empty()) *failure = message != nullptr ? message : "unknown libpng error";
+    png_longjmp(png, 1);
+}
+
+void onRowWriterWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp: these frames hold no object with a destructor.
+bool startRows(png_structp png, png_infop info, int w, int h, bool alpha, int level) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    if (level == 0) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 0);
+    } else if (level > 0) {
+        png_set_compression_level(png, level > 9 ? 9 : level);
+    } else {
+        png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
+    }
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    return true;
+}
+
+bool oneRow(png_structp png, const std::uint8_t* row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_write_row(png, row);
+    return true;
+}
+
+bool endRows(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+PngRowWriter::PngRowWriter() = default;
+
+PngRowWriter::~PngRowWriter() {
+    auto png = static_cast<png_structp>(png_);
+    auto info = static_cast<png_infop>(info_);
+    if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    delete static_cast<RowWriterState*>(state_);
+}
+
+bool PngRowWriter::begin(int width, int height, bool withAlpha, int compressionLevel, Sink sink) {
+    if (png_ != nullptr || width <= 0 || height <= 0) {
+        failure_ = "no picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels can be written";
+        return false;
+    }
+    sink_ = std::move(sink);
+    state_ = new RowWriterState{&sink_, &failure_};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure_, onRowWriterError, onRowWriterWarning);
+    png_ = png;
+    if (png == nullptr || (info_ = png_create_info_struct(png)) == nullptr) {
+        failure_ = "out of memory for the PNG encoder";
+        return false;
+    }
+    png_set_write_fn(png, state_, writeToSink, nullptr);
+    rowsLeft_ = height;
+    return startRows(png, static_cast<png_infop>(info_), width, height, withAlpha, compressionLevel);
+}
+
+bool PngRowWriter::writeRow(const std::uint8_t* row) {
+    if (png_ == nullptr || !failure_.empty() || rowsLeft_ <= 0) return false;
+    --rowsLeft_;
+    return oneRow(static_cast<png_structp>(png_), row);
+}
+
+bool PngRowWriter::finish() {
+    if (png_ == nullptr || !failure_.empty()) return false;
+    if (rowsLeft_ != 0) {
+        failure_ = std::to_string(rowsLeft_) + " rows were never written";
+        return false;
+    }
+    return endRows(static_cast<png_structp>(png_), static_cast<png_infop>(info_));
+}

@@ -9,6 +9,7 @@
 
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
+#include "engine/PngReader.h"
 #include "engine/XFonts.h"
 #include "engine/XSurface.h"
 
@@ -33,6 +34,28 @@ bool declaredPngSize(const std::string& bytes, std::int64_t& w, std::int64_t& h)
     w = bigEndian32(bytes, 16);
     h = bigEndian32(bytes, 20);
     return true;
+}
+
+// A PNG sheet through the engine's bounded PNG reader, as an R, G, B, A surface (transparency of any
+// kind in the file becomes alpha, which prepare() reads as the glyph shape).
+SDL_Surface* decodedSheet(const std::string& bytes, std::string& reason) {
+    PngPixels picture;
+    if (!readPng(bytes, static_cast<std::uint64_t>(XFontData::kMaxSheetPixels),
+                 static_cast<std::uint32_t>(XFontData::kMaxSheetSide), picture, reason)) {
+        return nullptr;
+    }
+    const auto w = static_cast<int>(picture.width);
+    const auto h = static_cast<int>(picture.height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        reason = SDL_GetError();
+        return nullptr;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(XSurface::pixelAt(surface, 0, y), picture.rgba.data() + rowBytes * static_cast<std::size_t>(y),
+                    rowBytes);
+    return surface;
 }
 
 }  // namespace
@@ -61,9 +84,19 @@ bool XFontData::loadCharmap(int layoutIndex, const std::string& file, int imageC
             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             std::int64_t w = 0;
             std::int64_t h = 0;
-            if (declaredPngSize(bytes, w, h) && !sheetSizeAllowed(w, h, file)) return false;
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-            if (rw != nullptr) image = IMG_Load_RW(rw, 1);
+            std::string reason;
+            if (declaredPngSize(bytes, w, h)) {
+                if (!sheetSizeAllowed(w, h, file)) return false;
+                image = decodedSheet(bytes, reason);
+            } else {
+                SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+                if (rw != nullptr) image = IMG_Load_RW(rw, 1);
+                if (image == nullptr) reason = IMG_GetError();
+            }
+            if (image == nullptr) {
+                VOK::log().error("Unable to read font " + quoted(file) + " (" + reason + ")", kLoadContext);
+                return false;
+            }
         }
     }
     if (image == nullptr) {

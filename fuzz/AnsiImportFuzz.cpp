@@ -1,4 +1,6 @@
-// The ANSI art import (".ans") on arbitrary bytes: the parser the editor's import runs on a file's bytes.
+// The ANSI art import (".ans") on arbitrary bytes: the parser the editor's import runs on a file's bytes,
+// with and without iCE colours. An imported picture is as wide as its SAUCE record says (80 without
+// one), no taller than the largest image, and (up to a size) reads back cell for cell from its own export.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -8,10 +10,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     underFuzzLog([&] {
-        AnsiImport import;
         const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-        if (parseAnsi(bytes, "fuzz.ans", 256, import) == AnsiParse::Imported &&
-            import.image.width != kAnsiWidth)
+        AnsiImportOptions options;
+        options.iceColors = size > 0 && (data[0] & 1) != 0;
+        AnsiImport import;
+        if (parseAnsi(bytes, "fuzz.ans", options, import) != AnsiParse::Imported) return;
+        const std::int32_t declared = import.sauce ? sauceWidth(*import.sauce) : 0;
+        if (import.image.width != (declared > 0 ? declared : kAnsiWidth)) __builtin_trap();
+        if (import.image.height < 1 || import.image.height > kMaxAnsiRows) __builtin_trap();
+        // The round trip of the largest pictures (up to 2500 x 2500 cells) would take most of the time.
+        if (import.image.cells.size() > (1u << 17)) return;
+        AnsiImport again;
+        if (parseAnsi(encodeAnsi(import.image, AnsiExportSettings()), "again.ans", 256, again) !=
+                AnsiParse::Imported ||
+            again.image.width != import.image.width || again.image.height != import.image.height ||
+            again.image.cells != import.image.cells)
             __builtin_trap();
     });
     return 0;

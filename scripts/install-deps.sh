@@ -14,6 +14,7 @@ packages=(
     console-setup-linux
     ansilove libvterm-dev
     clang-14 libclang-rt-14-dev
+    desktop-file-utils appstream shared-mime-info libxml2-utils man-db lintian dpkg-dev
 )
 
 missing=()

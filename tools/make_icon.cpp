@@ -2,13 +2,19 @@
 // coloured cells, the middle one a dark cell with a light "V" glyph: cell art in a nutshell.
 //
 //   make_icon [output file]     default: vok/icon.png
+//   make_icon --hicolor DIR      DIR/NxN/apps/velmora.png for the desktop's icon theme sizes
 //
-// Drawn from integer geometry only, so every run writes the same bytes.
+// Drawn from integer geometry only, so every run writes the same bytes. The other sizes are the 32-pixel
+// picture resampled by area: enlarged by whole pixels, then averaged over blocks (with alpha weights, so
+// transparent pixels do not darken the edge), which keeps the cells crisp at 64, 128 and 256.
 // Exit code 0 on success, 1 with a message on standard error otherwise.
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <numeric>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "PngFile.h"
@@ -16,6 +22,8 @@
 namespace {
 
 constexpr int kSize = 32;
+// The icon theme sizes written by --hicolor.
+constexpr int kThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 struct Rgba {
     std::uint8_t r, g, b, a;
@@ -76,14 +84,7 @@ bool onTile(int x, int y, bool& edge) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::string output = argc > 1 ? argv[1] : "vok/icon.png";
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: make_icon [output file]\n");
-        return 1;
-    }
+Canvas drawIcon() {
     Canvas canvas;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
@@ -100,9 +101,71 @@ int main(int argc, char** argv) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
             if (kGlyph[y][x] == 'X') canvas.set(middle + 1 + x, middle + 1 + y, kGlyphFore);
+    return canvas;
+}
 
+// The icon at size x size pixels: each source pixel becomes up x up, each output pixel the alpha-weighted
+// mean of a down x down block of those.
+std::vector<std::uint8_t> resampled(const Canvas& canvas, int size) {
+    const int common = std::gcd(size, kSize);
+    const int up = size / common;
+    const int down = kSize / common;
+    const std::vector<std::uint8_t>& source = canvas.pixels();
+    std::vector<std::uint8_t> out(std::size_t(size) * size * 4, 0);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            std::uint64_t sum[4] = {0, 0, 0, 0};
+            for (int by = 0; by < down; ++by) {
+                for (int bx = 0; bx < down; ++bx) {
+                    const int sx = (x * down + bx) / up;
+                    const int sy = (y * down + by) / up;
+                    const std::uint8_t* p = &source[(std::size_t(sy) * kSize + sx) * 4];
+                    for (int c = 0; c < 3; ++c) sum[c] += std::uint64_t{p[c]} * p[3];
+                    sum[3] += p[3];
+                }
+            }
+            std::uint8_t* o = &out[(std::size_t(y) * size + x) * 4];
+            if (sum[3] == 0) continue;
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
+            const std::uint64_t count = std::uint64_t(down) * down;
+            o[3] = static_cast<std::uint8_t>((sum[3] + count / 2) / count);
+        }
+    }
+    return out;
+}
+
+bool writeThemeIcons(const std::string& folder, std::string& error) {
+    const Canvas canvas = drawIcon();
+    for (int size : kThemeSizes) {
+        const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
+        const std::filesystem::path apps = std::filesystem::path(folder) / sizeName / "apps";
+        std::error_code ec;
+        std::filesystem::create_directories(apps, ec);
+        if (ec) {
+            error = "cannot make " + apps.string() + ": " + ec.message();
+            return false;
+        }
+        if (!writePngFile((apps / "velmora.png").string(), size, size, 4, resampled(canvas, size), error))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     std::string error;
-    if (!writePngFile(output, kSize, kSize, 4, canvas.pixels(), error)) {
+    if (argc == 3 && std::string(argv[1]) == "--hicolor") {
+        if (writeThemeIcons(argv[2], error)) return 0;
+        std::fprintf(stderr, "make_icon: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string output = argc > 1 ? argv[1] : "vok/icon.png";
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: make_icon [output file] | make_icon --hicolor DIR\n");
+        return 1;
+    }
+    if (!writePngFile(output, kSize, kSize, 4, drawIcon().pixels(), error)) {
         std::fprintf(stderr, "make_icon: %s\n", error.c_str());
         return 1;
     }

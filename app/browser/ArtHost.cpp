@@ -1,5 +1,7 @@
 #include "app/browser/ArtHost.h"
 
+#include <utility>
+
 #include "app/io/CellImage.h"
 #include "app/io/ExportFile.h"
 #include "app/io/ImageExport.h"
@@ -32,6 +34,16 @@ bool prepareExport(CArt* art, const ImageEntry& current, const BrowserSettings& 
     job.image = cellImageOf(art->cells, current.imageName);
     job.fontSlot = art->getFontSlot();
     return true;
+}
+
+// An export that would replace a file no export of this run wrote (the ANSI art the image was imported
+// from, or any file of the user's) waits for the user's yes; declined, the file stays as it is.
+void writeOrAsk(const BrowserHost& host, const std::string& fileName, std::function<void()> write) {
+    if (host.confirmReplace && exportWouldReplaceForeignFile(fileName)) {
+        host.confirmReplace(fileName, std::move(write));
+        return;
+    }
+    write();
 }
 
 }  // namespace
@@ -81,16 +93,19 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
     };
     host.exportPng = [&host](const ImageEntry& current) {
         PngJob job;
-        if (host.preparePng && host.preparePng(current, job))
-            exportPng(job.image, job.base, host.showMessage, job.fontSlot);
+        if (!host.preparePng || !host.preparePng(current, job)) return;
+        writeOrAsk(host, job.base + ".png",
+                   [job, &host] { exportPng(job.image, job.base, host.showMessage, job.fontSlot); });
     };
     host.exportImage = [art, &settings, rootPath, &host](const ImageEntry& current, ExportFormat format) {
         PngJob job;
         if (!prepareExport(art(), current, settings, rootPath(), job)) return;
         const XFonts* fonts = XFonts::instance();
-        exportImage(format, job.image,
-                    textExportSettings(fonts != nullptr ? fonts->currentSet() : nullptr, settings.txtOutputUTF8),
-                    job.base, host.showMessage);
+        const TextExportSettings text =
+            textExportSettings(fonts != nullptr ? fonts->currentSet() : nullptr, settings.txtOutputUTF8);
+        writeOrAsk(host, job.base + exportFormatInfo(format).suffix, [format, job, text, &host] {
+            exportImage(format, job.image, text, job.base, host.showMessage);
+        });
     };
 }
 
@@ -103,7 +118,9 @@ void bindAnsiExport(BrowserHost& host, std::function<CArt*()> art, const Browser
         const bool forTerminals = usesDialect(terminal);
         if (!prepareExport(art(), current, settings, rootPath(), job, forTerminals)) return;
         if (!forTerminals) {
-            exportAns(job.image, job.base, ansi(), host.showMessage);
+            writeOrAsk(host, job.base + ".ans", [job, options = ansi(), &host] {
+                exportAns(job.image, job.base, options, host.showMessage);
+            });
             return;
         }
         const ExportText text = encodeAnsiDialect(job.image, terminal);
@@ -111,6 +128,8 @@ void bindAnsiExport(BrowserHost& host, std::function<CArt*()> art, const Browser
             host.message(text.refusal);
             return;
         }
-        writeExportFile(job.base + ".ans", text.bytes, kAnsiExportContext, host.showMessage);
+        writeOrAsk(host, job.base + ".ans", [bytes = text.bytes, fileName = job.base + ".ans", &host] {
+            writeExportFile(fileName, bytes, kAnsiExportContext, host.showMessage);
+        });
     };
 }

@@ -38,6 +38,9 @@ struct BrowserHost {
     std::function<void()> closeFilenameDialog;
     // Closes the overlays and opens the confirmation dialog whose confirmation reloads the library.
     std::function<void()> confirmReload;
+    // Opens the confirmation dialog asking whether to replace `file`; `write` runs once the user agrees.
+    // Unbound (batch runs), an export replaces files without asking.
+    std::function<void(const std::string& file, std::function<void()> write)> confirmReplace;
     std::function<void()> reload;  // the program's reload of image files
 
     void message(const std::string& text) const {

@@ -81,8 +81,11 @@ bool CImages::loadConfig() {
             resources->listTree(rootPath, extension, imports);
         }
         for (const auto& node : imports) addFolderNode(node, 1, true);
-        if (entries.size() > listed) return true;
     }
+    // The list is always complete, start-up entry and long names included, even when imports were
+    // made: an import whose twin cannot be written is imported again by the next scan, and that list
+    // is the one the program keeps.
+    const bool imported = entries.size() > listed;
 
     CPathButton* startup = insertEntry(0, rootPath + "/" + kUnnamedImage + "." + kImageExtension, 0, false);
     startup->selected = true;
@@ -92,7 +95,7 @@ bool CImages::loadConfig() {
     hoverLongName_ = new CImageLongname(this);
     currentLongName_ = new CImageLongname(this);
     layoutEntries();
-    return false;
+    return imported;
 }
 
 void CImages::addFolderNode(const XResourceMgr::FolderNode& listed, int depth, bool importPass) {

@@ -38,8 +38,8 @@ public:
     CImages(XConsole* parent, BrowserSettings& settings, const DocumentSettings& documentSettings,
             BrowserHost& host);
 
-    // Scans the library into this new panel. True: ANSI files were imported and the panel must be
-    // built again (the caller drops this one).
+    // Scans the library into this new panel, which is complete either way. True: ANSI files were
+    // imported and the panel should be built again to list their twins (the caller drops this one).
     bool loadConfig();
     void addFolderNode(const XResourceMgr::FolderNode& node, int depth, bool importPass);
 

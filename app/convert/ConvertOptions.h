@@ -24,7 +24,7 @@ struct ConvertOptions {
     std::optional<bool> utf8;         // --utf8 / --no-utf8; unset: the editor's default of the format
                                       // (txtOutputUTF8 on for text, ansOutputUTF8 off for ANSI art)
     int colors = 16;                  // --colors: ANSI output in 16, 256 or 24 (bit) colours
-    bool sauce = false;               // --sauce: XBin and BIN outputs end in a SAUCE record
+    bool sauce = false;               // --sauce: ANSI, XBin and BIN outputs end in a SAUCE record
     bool force = false;               // --force: replace existing outputs
     int jobs = 0;                     // -j: worker threads; 0: one per core
     bool quiet = false;

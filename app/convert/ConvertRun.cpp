@@ -139,13 +139,16 @@ std::string summaryLine(std::size_t converted, std::size_t failed, std::size_t t
 int runConversions(const std::vector<ConvertJob>& jobs, const ConvertSettings& settings,
                    const RunOptions& options, std::FILE* err) {
     Reporter reporter(jobs.size(), options, err);
+    MemoryBudget budget(MemoryBudget::defaultBytes());
+    ConvertSettings shared = settings;
+    if (shared.budget == nullptr) shared.budget = &budget;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         while (true) {
             const std::size_t i = next.fetch_add(1);
             if (i >= jobs.size()) return;
             ConvertLog::Capture capture;
-            const std::string failure = convertFile(jobs[i], settings);
+            const std::string failure = convertFile(jobs[i], shared);
             reporter.finished(jobs[i], failure, capture);
         }
     };

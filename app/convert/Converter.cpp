@@ -1,12 +1,16 @@
 #include "app/convert/Converter.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "app/convert/ConvertLog.h"
@@ -17,17 +21,18 @@
 #include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
 #include "app/io/XBinFormat.h"
+#include "app/io/XpmExport.h"
 #include "engine/AtomicFile.h"
 #include "engine/GzipParallel.h"
+#include "engine/MemoryBudget.h"
+#include "engine/XConsole.h"
+#include "engine/XSurface.h"
 #include "engine/TextData.h"
 #include "engine/XFonts.h"
 
 namespace {
 
 constexpr char kContext[] = "velmora-convert";
-// Pictures: PNG readers refuse sides above a million pixels, and the surface is held whole in memory.
-constexpr std::uint64_t kMaxPictureSide = 1000000;
-constexpr std::uint64_t kMaxPicturePixels = 1ull << 28;
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -55,7 +60,9 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 std::string errnoText(int error) { return std::strerror(error); }
 
-bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failure) {
+// Reads to the end, refusing more than limit bytes; `what` names the source in that refusal.
+bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failure,
+             const std::string& what = "standard input") {
     char buffer[1 << 16];
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -66,7 +73,7 @@ bool readAll(int fd, std::uint64_t limit, std::string& bytes, std::string& failu
             return false;
         }
         if (bytes.size() + static_cast<std::uint64_t>(got) > limit) {
-            failure = "standard input holds more than " + std::to_string(limit) + " bytes";
+            failure = what + " holds more than " + std::to_string(limit) + " bytes";
             return false;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
@@ -92,26 +99,32 @@ bool readVl(const std::string& path, const ConvertSettings& settings, LoadedImag
     return true;
 }
 
-// An input read whole into memory, refused unread when it is larger than the format allows.
+// An input read whole into memory, refused unread when it is larger than the format allows. Only a
+// regular file is read (a device or a pipe behind a name could deliver without end), from the same
+// descriptor that was checked, and never past the limit, even when the file grows meanwhile.
 bool readInputFile(const std::string& path, std::uint64_t limit, const char* kind, std::string& bytes,
                    std::string& failure) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         failure = errnoText(errno);
         return false;
     }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        failure = errnoText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        failure = "is not a regular file";
+        ok = false;
+    } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
         failure = "the file holds " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(limit) +
                   " " + kind + " may have";
-        return false;
+        ok = false;
+    } else {
+        ok = readAll(fd, limit, bytes, failure, "the file");
     }
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        failure = "cannot read the file";
-        return false;
-    }
-    return true;
+    ::close(fd);
+    return ok;
 }
 
 // The imports of the editor on bytes: the picture becomes the image's one layer.
@@ -132,6 +145,7 @@ bool importBytes(ConvertFormat format, std::string& bytes, const std::string& so
             ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
         }
         cells = std::move(import.image);
+        image.sauce = std::move(import.sauce);
     } else if (format == ConvertFormat::XBin) {
         XBinImport import;
         ok = parseXBin(bytes, source, settings.glyphCount, import);
@@ -154,8 +168,8 @@ bool importBytes(ConvertFormat format, std::string& bytes, const std::string& so
             failure = "No data found";
         } else {
             cells = textToCells(bytes, source);
-            ok = cells.height > 0;
-            if (!ok) failure = capture.firstError("no lines");
+            ok = cells.height > 0 && cells.width > 0;
+            if (!ok) failure = capture.firstError(cells.height > 0 ? "No data found" : "no lines");
         }
     } else {
         const XPoint size = settings.cellWidth > 0 ? XPoint(settings.cellWidth, settings.cellHeight)
@@ -246,6 +260,10 @@ ExportFormat exportFormatOf(ConvertFormat format) {
 }
 
 bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std::string& failure) {
+    if (const auto refusal = vlShapeRefusal(layers)) {
+        failure = "cannot be written as an image: " + *refusal;
+        return false;
+    }
     const std::vector<std::uint8_t> records = encodeVl(layers);
     bytes.clear();
     // The editor's own writer settings: the same pieces give the same stream.
@@ -261,27 +279,72 @@ bool gzipRecords(const std::vector<ImageLayer>& layers, std::string& bytes, std:
         GzipParallelOptions{}, &failure);
 }
 
+// The editor's own limit on pictures (pictureRefusal): both pixel formats are written in bands.
+bool pictureAllowed(ConvertFormat format, const CellImage& flat, std::string& failure) {
+    if (format != ConvertFormat::Png && format != ConvertFormat::Xpm) return true;
+    const XConsole::PictureSize size = XConsole::pictureSize(flat.width, flat.height, kArtFontSlot);
+    const std::string why = pictureRefusal(size.width, size.height);
+    if (why.empty()) return true;
+    failure = "the picture cannot be written: " + why;
+    return false;
+}
+
+bool writeToStdout(const std::uint8_t* data, std::size_t size, std::string& failure) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(STDOUT_FILENO, data + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            failure = "cannot write to standard output: " + errnoText(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// A PNG or XPM goes from the encoder straight into the output, band by band, and never whole into
+// memory.
+bool streamPictureOutput(const ConvertJob& job, const CellImage& flat, std::string& failure) {
+    if (!pictureAllowed(job.format, flat, failure)) return false;
+    std::function<bool(const std::uint8_t*, std::size_t)> put;
+    AtomicFile file(job.output == "-" ? std::string() : job.output, job.replace);
+    if (job.output == "-") {
+        put = [&failure](const std::uint8_t* data, std::size_t size) { return writeToStdout(data, size, failure); };
+    } else {
+        if (!file.open()) {
+            failure = file.failure();
+            return false;
+        }
+        put = [&file](const std::uint8_t* data, std::size_t size) { return file.write(data, size); };
+    }
+    const bool encoded =
+        job.format == ConvertFormat::Png
+            ? streamPng(flat, put, failure)
+            : streamXpm(
+                  flat,
+                  [&put](std::string_view bytes) {
+                      return put(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+                  },
+                  failure);
+    const bool ok = encoded && (job.output == "-" || file.commit());
+    if (!ok && !file.failure().empty()) failure = file.failure();
+    return ok;
+}
+
 }  // namespace
 
 bool standardAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell) {
-    const int base = isForeground ? 30 : 40;
-    for (int i = 0; i < 8; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        if (kAnsiNormalColors[at] == color) {
-            code = base + i;
-            return false;
-        }
-        if (kAnsiBrightColors[at] != color) continue;
-        code = base + i;
-        if (isForeground) return true;
-        ConvertLog::note("bright background " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
-                         " written as its normal colour");
-        return false;
+    int index = standardAnsiIndex(color);
+    if (index < 0) {
+        index = nearestAnsiIndex(color);
+        const XColor& nearest = index < 8 ? kAnsiNormalColors[static_cast<std::size_t>(index)]
+                                          : kAnsiBrightColors[static_cast<std::size_t>(index - 8)];
+        ConvertLog::note("colour " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
+                         " is no ANSI colour, written as the nearest, " + nearest.toBraceText());
     }
-    ConvertLog::note("colour " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
-                     " is no ANSI colour, written as white");
-    code = base + 7;
-    return true;
+    code = (isForeground ? 30 : 40) + index % 8;
+    return index >= 8;
 }
 
 std::vector<ConvertJob> planJobs(const ConvertOptions& options) {
@@ -292,6 +355,7 @@ std::vector<ConvertJob> planJobs(const ConvertOptions& options) {
         ConvertJob job;
         job.input = input;
         job.format = format;
+        job.replace = options.force;
         if (!options.output.empty()) {
             job.output = options.output;
         } else if (input == "-") {
@@ -346,6 +410,10 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
         failure = "is a folder, not an image file";
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        failure = "is not a regular file";
+        return false;
+    }
     const auto format = inputFormatOfFile(input);
     if (!format) {
         failure = "unknown input format (the converter reads .vl, .ans, .xb, .bin, .txt and .png files)";
@@ -358,38 +426,47 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
     return importBytes(*format, bytes, input, settings, image, failure);
 }
 
+// The input's own record, else a new one titled with the image's name.
+SauceRecord sauceFor(const LoadedImage& image) {
+    SauceRecord record = image.sauce.value_or(SauceRecord());
+    if (record.title.empty()) record.title = image.name.substr(0, kSauceTitleSize);
+    return record;
+}
+
 bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertSettings& settings,
                   std::string& bytes, std::string& failure) {
     if (format == ConvertFormat::Vl) return gzipRecords(image.layers, bytes, failure);
     if (format == ConvertFormat::Ans && usesDialect(settings.ansi)) {
-        ExportText text = encodeAnsiDialect(flattenLayers(image.layers, image.name, true), settings.ansi);
+        const CellImage flat = flattenLayers(image.layers, image.name, true);
+        ExportText text = encodeAnsiDialect(flat, settings.ansi);
         if (!text.ok()) {
             failure = text.refusal;
             return false;
         }
-        bytes = std::move(text.bytes);
+        if (!settings.sauce) {
+            bytes = std::move(text.bytes);
+            return true;
+        }
+        SauceRecord record = sauceFor(image);
+        record.dataType = kSauceDataCharacter;
+        record.fileType = kSauceFileAnsi;
+        record.tInfo = {static_cast<std::uint16_t>(std::min(flat.width, 65535)),
+                        static_cast<std::uint16_t>(std::min(flat.height, 65535)), 0, 0};
+        bytes = encodeSauce(text.bytes, record);
         return true;
     }
     const CellImage flat = flattenLayers(image.layers, image.name);
-    if (format == ConvertFormat::Png || format == ConvertFormat::Xpm) {
-        const XFonts* fonts = XFonts::instance();
-        const std::uint64_t pw = static_cast<std::uint64_t>(flat.width) * (fonts != nullptr ? fonts->glyphWidth() : 1);
-        const std::uint64_t ph = static_cast<std::uint64_t>(flat.height) * (fonts != nullptr ? fonts->glyphHeight() : 1);
-        if (pw == 0 || ph == 0 || pw > kMaxPictureSide || ph > kMaxPictureSide || pw * ph > kMaxPicturePixels) {
-            failure = "a picture of " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels cannot be written (at most " +
-                      std::to_string(kMaxPictureSide) + " a side and " + std::to_string(kMaxPicturePixels) +
-                      " pixels)";
-            return false;
-        }
-    }
+    if (!pictureAllowed(format, flat, failure)) return false;
     if (format == ConvertFormat::Png) return pngOf(flat, bytes, failure);
     if (format == ConvertFormat::Ans) {
-        if (flat.width != kAnsiWidth) {
-            failure = "Image width must be 80 to export .ans (it is " + std::to_string(flat.width) + ")";
+        if (flat.width < 1 || flat.width > kMaxImageSide) {
+            failure = "Image width must be 1 to " + std::to_string(kMaxImageSide) + " to export .ans (it is " +
+                      std::to_string(flat.width) + ")";
             return false;
         }
         AnsiExportSettings ansi;
         ansi.ansiCode = standardAnsiCode;
+        if (settings.sauce) ansi.sauce = sauceFor(image);
         bytes = encodeAnsi(flat, ansi);
         return true;
     }
@@ -402,21 +479,9 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
     return true;
 }
 
-bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure) {
-    if (output == "-") {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                failure = "cannot write to standard output: " + errnoText(errno);
-                return false;
-            }
-            done += static_cast<std::size_t>(put);
-        }
-        return true;
-    }
-    AtomicFile file(output);
+bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure, bool replace) {
+    if (output == "-") return writeToStdout(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), failure);
+    AtomicFile file(output, replace);
     if (!file.open() || !file.write(bytes) || !file.commit()) {
         failure = file.failure();
         return false;
@@ -429,8 +494,22 @@ std::string convertFile(const ConvertJob& job, const ConvertSettings& settings) 
     LoadedImage image;
     std::string failure;
     if (!loadInput(job.input, settings, image, failure)) return failure;
+    std::uint64_t cells = 0;
+    for (const ImageLayer& layer : image.layers) cells += static_cast<std::uint64_t>(layer.width()) * layer.height();
+    if (job.format == ConvertFormat::Png || job.format == ConvertFormat::Xpm) {
+        const CellImage flat = flattenLayers(image.layers, image.name);
+        image.layers.clear();
+        image.layers.shrink_to_fit();
+        // The workers share one budget for the pictures they encode at once.
+        std::optional<MemoryBudget::Share> share;
+        if (settings.budget != nullptr) share.emplace(*settings.budget, bandBytes(flat));
+        if (!streamPictureOutput(job, flat, failure)) return failure;
+        return "";
+    }
+    std::optional<MemoryBudget::Share> share;
+    if (settings.budget != nullptr) share.emplace(*settings.budget, cells * sizeof(CellImageCell) * 2);
     std::string bytes;
     if (!encodeOutput(job.format, image, settings, bytes, failure)) return failure;
-    if (!writeOutput(job.output, bytes, failure)) return failure;
+    if (!writeOutput(job.output, bytes, failure, job.replace)) return failure;
     return "";
 }

@@ -12,14 +12,18 @@
 // the font registry and the glyph layouts, which nothing changes any more).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/MemoryBudget.h"
 
 #include "app/convert/ConvertFormat.h"
 #include "app/convert/ConvertOptions.h"
 #include "app/document/ImageCells.h"
 #include "app/io/AnsiDialects.h"
 #include "app/io/CellImage.h"
+#include "app/io/Sauce.h"
 #include "app/io/TextExport.h"
 #include "engine/XColor.h"
 #include "engine/XPoint.h"
@@ -33,6 +37,8 @@ struct ConvertSettings {
     int cellWidth = 0;        // pixels of a PNG input's cell; 0: from its file name ("_8x12")
     int cellHeight = 0;
     bool uniqueGlyphs = false;  // PNG inputs: a glyph per distinct block pattern
+    bool sauce = false;         // ANSI outputs end with a SAUCE record
+    MemoryBudget* budget = nullptr;  // shared by the workers for their outputs; none: unlimited
 };
 
 struct ConvertJob {
@@ -40,11 +46,13 @@ struct ConvertJob {
     std::string output;  // a path, or "-" for standard output
     ConvertFormat format = ConvertFormat::Vl;
     std::string refusal;  // set by planJobs(): the job is not run and fails with this reason
+    bool replace = false;  // --force: an existing output is replaced; else one that appears meanwhile is kept
 };
 
 struct LoadedImage {
-    std::vector<ImageLayer> layers;  // bottom first, all of one size
-    std::string name;                // the input's file name without folder and extension
+    std::vector<ImageLayer> layers;    // bottom first, all of one size
+    std::string name;                  // the input's file name without folder and extension
+    std::optional<SauceRecord> sauce;  // an ANSI input's SAUCE record
 };
 
 // One job per input, in command-line order.
@@ -60,11 +68,13 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
                std::string& failure);
 bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertSettings& settings,
                   std::string& bytes, std::string& failure);
-bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure);
+// Without `replace` an output that exists when the file is placed (another writer was faster) is kept
+// and the write fails.
+bool writeOutput(const std::string& output, const std::string& bytes, std::string& failure, bool replace = true);
 
 // The SGR code of a colour among the standard ANSI colours (the ones the ANSI import reads): 30-37 or
-// 40-47, true when the fore colour is the bright version. A colour outside them is written as white and
-// a bright back as its normal version, each with a WARNING naming the cell.
+// 40-47, true when the colour is the bright version (a bright back is written with the iCE flag). A
+// colour outside them is written as the nearest, with a WARNING naming the cell.
 bool standardAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell);
 
 // Load, encode, write. Empty on success, else the reason.

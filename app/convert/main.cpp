@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     settings.cellWidth = options.cellWidth;
     settings.cellHeight = options.cellHeight;
     settings.uniqueGlyphs = options.uniqueGlyphs;
+    settings.sauce = options.sauce;
     if (!loadConvertFonts(data, options.font, options.utf8.value_or(true), settings, failure)) {
         return usageError(failure);
     }

@@ -439,8 +439,30 @@ bool writeVlFile(const std::string& path, const std::vector<ImageLayer>& layers,
     return writeVlFile(path, vlLayers(layers), context, failure);
 }
 
+std::optional<std::string> vlShapeRefusal(const std::vector<const ImageLayer*>& layers) {
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const ImageLayer& layer = *layers[i];
+        if (layer.width() > kMaxImageSide || layer.height() > kMaxImageSide) {
+            return "layer " + std::to_string(i + 1) + " is " + std::to_string(layer.width()) + "x" +
+                   std::to_string(layer.height()) + ", larger than the largest image (" +
+                   std::to_string(kMaxImageSide) + "x" + std::to_string(kMaxImageSide) + ")";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> vlShapeRefusal(const std::vector<ImageLayer>& layers) {
+    return vlShapeRefusal(vlLayers(layers));
+}
+
 bool writeVlFile(const std::string& path, const std::vector<const ImageLayer*>& layers,
                  const std::string& context, std::string* failure) {
+    // A file the reader would refuse is never written: the old file, if any, stays.
+    if (const auto refusal = vlShapeRefusal(layers)) {
+        VOK::log().error("Unable to save file, " + *refusal + ": " + path, context);
+        if (failure != nullptr) *failure = *refusal;
+        return false;
+    }
     AtomicFile file(path);
     bool ok = file.open();
     if (!ok) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,12 @@ inline constexpr std::size_t kVlHeaderBytes = 8;  // version + layer count; each
 // The uncompressed records of an image, exactly as they appear inside the gzip stream.
 std::vector<std::uint8_t> encodeVl(const std::vector<ImageLayer>& layers);
 
-// Writes the image to `path` by way of a temporary file; the old file stays intact on any failure.
+// Why an image of these layers could not be read back (a side above kMaxImageSide), or nothing.
+std::optional<std::string> vlShapeRefusal(const std::vector<ImageLayer>& layers);
+std::optional<std::string> vlShapeRefusal(const std::vector<const ImageLayer*>& layers);
+
+// Writes the image to `path` by way of a temporary file; the old file stays intact on any failure,
+// and an image the reader would refuse (vlShapeRefusal) is not written at all.
 // `failure` (optional) receives a short reason fit for the message line.
 bool writeVlFile(const std::string& path, const std::vector<ImageLayer>& layers, const std::string& context,
                  std::string* failure = nullptr);

@@ -1,7 +1,6 @@
 #include "app/io/Conversions.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include "app/document/VlFormat.h"
 #include "app/io/SourceFile.h"
 #include "engine/JLog.h"
+#include "engine/PngReader.h"
 #include "engine/TextData.h"
 
 namespace {
@@ -54,7 +54,16 @@ void reportFailure(std::size_t from, std::string* failure) {
 }
 
 // An image counts at least one cell per row, so a file of nothing but line ends is bounded too.
+// A result the editor could not open is refused before anything is written: more than kMaxImageSide
+// cells on a side, or more than kMaxConvertedCells in all.
 bool tooManyCells(std::int64_t w, std::int64_t h, const std::string& path, const char* context) {
+    if (w > kMaxImageSide || h > kMaxImageSide) {
+        VOK::log().error("Image too large to convert: " + path + " (" + std::to_string(w) + "x" +
+                             std::to_string(h) + " cells, at most " + std::to_string(kMaxImageSide) +
+                             " a side)",
+                         context);
+        return true;
+    }
     const auto counted = static_cast<std::uint64_t>(std::max<std::int64_t>(w, 1));
     if (counted * static_cast<std::uint64_t>(h) <= kMaxConvertedCells) return false;
     VOK::log().error("Image too large to convert: " + path + " (" + std::to_string(w) + "x" +
@@ -90,45 +99,46 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-// The decoded picture as 24-bit pixels: a picture with another layout is blitted once onto a new
-// surface without alpha (so translucent pixels are laid on black).
+// The decoded picture as 24-bit pixels. A picture with transparency is blitted once onto a surface
+// without alpha (so translucent pixels are laid on black, and fully transparent ones are black).
 bool decodePng(const std::string& bytes, const std::string& path, PixelPicture& picture) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr decoded(rw != nullptr ? IMG_LoadPNG_RW(rw) : nullptr);
-    if (rw != nullptr) SDL_RWclose(rw);
-    if (!decoded) {
-        VOK::log().error("Unable to decode " + path + " as PNG (" + IMG_GetError() + ")", kPngContext);
+    PngPixels decoded;
+    std::string reason;
+    if (!readPng(bytes, kMaxPngPixels, kMaxPngSide, decoded, reason)) {
+        VOK::log().error("Unable to decode " + path + " as PNG (" + reason + ")", kPngContext);
         return false;
     }
+    const auto w = static_cast<int>(decoded.width);
+    const auto h = static_cast<int>(decoded.height);
+    const std::uint8_t* base = decoded.rgba.data();
+    int pitch = w * 4;
+    int step = 4;
     SurfacePtr rgb;
-    SDL_Surface* source = decoded.get();
-    if (source->format->BytesPerPixel != 3) {
-        rgb.reset(SDL_CreateRGBSurfaceWithFormat(0, source->w, source->h, 24, SDL_PIXELFORMAT_RGB24));
-        if (!rgb || SDL_BlitSurface(source, nullptr, rgb.get(), nullptr) != 0) {
+    if (decoded.alpha) {
+        SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormatFrom(decoded.rgba.data(), w, h, 32, pitch,
+                                                           SDL_PIXELFORMAT_RGBA32));
+        rgb.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
+        if (!rgba || !rgb || SDL_SetSurfaceBlendMode(rgba.get(), SDL_BLENDMODE_BLEND) != 0 ||
+            SDL_BlitSurface(rgba.get(), nullptr, rgb.get(), nullptr) != 0) {
             VOK::log().error("Unable to convert " + path + " to 24-bit pixels (" + SDL_GetError() + ")",
                              kPngContext);
             return false;
         }
-        source = rgb.get();
+        base = static_cast<const std::uint8_t*>(rgb->pixels);
+        pitch = rgb->pitch;
+        step = 3;
     }
-    picture.width = source->w;
-    picture.height = source->h;
-    picture.pixels.resize(static_cast<std::size_t>(source->w) * static_cast<std::size_t>(source->h));
-    if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
-    const auto* base = static_cast<const std::uint8_t*>(source->pixels);
-    for (int y = 0; y < source->h; ++y) {
-        const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * source->pitch;
-        for (int x = 0; x < source->w; ++x) {
-            const std::uint8_t* p = row + 3 * x;
-            Uint32 value = 0;
-            std::memcpy(&value, p, 3);
-            Uint8 r = 0, g = 0, b = 0;
-            SDL_GetRGB(value, source->format, &r, &g, &b);
-            picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(source->w) +
-                           static_cast<std::size_t>(x)] = XColor(r, g, b);
+    picture.width = w;
+    picture.height = h;
+    picture.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(step) * x;
+            picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                XColor(p[0], p[1], p[2]);
         }
     }
-    if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
     return true;
 }
 
@@ -182,8 +192,8 @@ XPoint pngCellSize(const std::string& sourceName) {
     const int w = toInt(wText);
     const int h = toInt(hText);
     if (w < 1 || h < 1) {
-        VOK::log().warning("Cell size in file name \"" + sourceName + "\" is not a positive number (" + wText +
-                               "x" + hText + "), using 1x1",
+        VOK::log().warning("Cell size in file name \"" + sourceName + "\" is not a positive number (" +
+                               wText + "x" + hText + "), using 1x1",
                            kPngContext);
         return XPoint(1, 1);
     }
@@ -208,7 +218,8 @@ CellImage pixelsToCells(const PixelPicture& picture, int cw, int ch, bool unique
             CellImageCell& cell = image.at(c, r);
             cell.back = pixel(left, top);
             bool found = false;
-            if (uniqueGlyphs) pattern.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), '\0');
+            if (uniqueGlyphs)
+                pattern.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), '\0');
             for (int py = 0; py < ch; ++py) {
                 for (int px = 0; px < cw; ++px) {
                     const XColor& color = pixel(left + px, top + py);
@@ -235,7 +246,8 @@ CellImage pixelsToCells(const PixelPicture& picture, int cw, int ch, bool unique
         }
     }
     if (uniqueGlyphs && !counts.empty()) {
-        const auto best = static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+        const auto best =
+            static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
         for (CellImageCell& cell : image.cells) {
             if (cell.glyph == candidates[best]) cell.glyph = kCommonGlyph;
         }
@@ -259,7 +271,12 @@ bool txt2vl(const std::string& name, std::string* failure) {
             VOK::log().error("No data found in " + sourcePath + ", quitting", kTextContext);
         } else {
             const CellImage image = textToCells(bytes, sourcePath);
-            ok = !image.cells.empty() || image.height > 0 ? writeImage(image, outputPath, kTextContext) : false;
+            // Only empty lines make an image without cells, which no reader opens.
+            if (image.height > 0 && image.width == 0) {
+                VOK::log().error("No data found in " + sourcePath + ", quitting", kTextContext);
+            } else if (!image.cells.empty()) {
+                ok = writeImage(image, outputPath, kTextContext);
+            }
         }
     }
     if (!ok) reportFailure(from, failure);
@@ -305,7 +322,8 @@ bool png2vl(const std::string& name, bool uniqueGlyphs, std::string* failure) {
     CellImage image;
     if (read == SourceRead::Unopened) {
         VOK::log().error("Unable to open " + sourcePath + ", quitting", kPngContext);
-    } else if (read == SourceRead::Read && pngToCells(bytes, sourcePath, names.source, size, uniqueGlyphs, image)) {
+    } else if (read == SourceRead::Read &&
+               pngToCells(bytes, sourcePath, names.source, size, uniqueGlyphs, image)) {
         ok = writeImage(image, outputPath, kPngContext);
     }
     if (!ok) reportFailure(from, failure);

@@ -4,9 +4,10 @@
 // the atomic writer, so a failed conversion never leaves a damaged image behind.
 // The cell work is split from the files (textToCells, pixelsToCells) so it runs on plain bytes and
 // pixels without a window or a file system.
+// PNG sources are decoded by the engine's PNG reader (a bounded read: a file that ends early fails).
 // Limits (refused with an ERROR naming the file and the value): sources above kMaxTextBytes or
-// kMaxPngBytes, pictures of more than kMaxPngPixels pixels (checked in the PNG header before anything
-// is decoded) and results of more than kMaxConvertedCells cells.
+// kMaxPngBytes, pictures of more than kMaxPngPixels pixels or kMaxPngSide a side (checked in the PNG
+// header before anything is decoded) and results of more than kMaxConvertedCells cells.
 // Errors: every failure is an ERROR with context "txt2vl()" or "png2vl()"; the functions return false
 // then, and `failure` (optional) receives the logged line, for a caller that reports it elsewhere too.
 // Threading: main thread only.
@@ -24,6 +25,7 @@
 inline constexpr std::uint64_t kMaxTextBytes = 16ull << 20;     // bytes of a text source
 inline constexpr std::uint64_t kMaxPngBytes = 64ull << 20;      // bytes of a PNG source
 inline constexpr std::uint64_t kMaxPngPixels = 1ull << 24;      // pixels of a PNG picture (4096 x 4096)
+inline constexpr std::uint32_t kMaxPngSide = 1u << 20;          // pixels per side of a PNG picture
 inline constexpr std::uint64_t kMaxConvertedCells = 1ull << 22; // cells of a converted image
 
 // The lines of a text file (a trailing CR dropped, empty lines kept) as cells: as wide as the longest

@@ -8,6 +8,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,7 +23,9 @@
 #include "app/shell/ImageLibrary.h"
 #include "app/shell/VP.h"
 #include "engine/JLog.h"
+#include "engine/MemoryBudget.h"
 #include "engine/XEngine.h"
+#include "engine/XResourceMgr.h"
 
 namespace {
 
@@ -82,8 +85,11 @@ unsigned usableCores() {
 // Each image is opened and composed in turn on this thread, as the editor would; rendering and writing
 // its PNG, most of the work, go to worker threads, a few images in flight per thread. The files are the
 // same as one thread writes, and the log lists the images in order.
+// The images in flight share one memory budget: each holds its composed cells and its band while it
+// waits or renders, so that many large images at once cannot exhaust memory.
 void exportAllImages(CImages& images) {
     const unsigned threads = std::clamp(usableCores(), 1u, 16u);
+    MemoryBudget budget(MemoryBudget::defaultBytes());
     std::deque<std::future<void>> inFlight;
     for (int i = 1; i < images.entryCount(); ++i) {
         if (images.entryAt(i)->isFolder()) continue;
@@ -94,8 +100,12 @@ void exportAllImages(CImages& images) {
             inFlight.front().get();
             inFlight.pop_front();
         }
-        inFlight.push_back(
-            std::async(std::launch::async, [job] { exportPng(job->image, job->base, {}, job->fontSlot); }));
+        const std::uint64_t need =
+            job->image.cells.size() * sizeof(CellImageCell) + bandBytes(job->image, job->fontSlot);
+        auto share = std::make_shared<MemoryBudget::Share>(budget, need);
+        inFlight.push_back(std::async(std::launch::async, [job, share] {
+            exportPng(job->image, job->base, {}, job->fontSlot);
+        }));
         VOK::log().info("  [" + images.current()->imageName() + "]");
     }
     for (auto& done : inFlight) done.get();
@@ -120,6 +130,14 @@ bool exportCliImage(CImages& images, const std::string& exportPath) {
 
 bool openCliImage(CImages& images, const std::string& openPath) {
     if (!openListedImage(images, openPath)) return false;
+    VOK::log().info("Opened [" + images.current()->imageName() + "]");
+    return true;
+}
+
+// The image just created is already the edited one (a new image is swapped in as it is made): it is
+// opened by staying current, not by opening its entry again, whose cells the editor now holds.
+bool openCreatedImage(CImages& images, const std::string& openPath) {
+    if (images.current()->isFolder() || images.current()->imagePath() != openPath) return openCliImage(images, openPath);
     VOK::log().info("Opened [" + images.current()->imageName() + "]");
     return true;
 }
@@ -183,9 +201,9 @@ void chooseBatchVideoDriver(const CommandLine& commandLine) {
     }
 }
 
-bool runBatchActions(CommandLine& commandLine) {
+std::optional<int> runBatchActions(CommandLine& commandLine) {
     JLog& log = VOK::log();
-    if (!isBatchRun(commandLine) && commandLine.openPath.empty()) return false;
+    if (!isBatchRun(commandLine) && commandLine.openPath.empty()) return std::nullopt;
     CImages& images = library(commandLine);
     // After the scan, which empties an invalid baseImagePath.
     const std::string base = Config::instance().baseImagePath + "/";
@@ -194,29 +212,37 @@ bool runBatchActions(CommandLine& commandLine) {
         log.info("Found " + std::to_string(images.imageCount()) + " images:");
         exportAllImages(images);
         log.info("PNG conversion complete!");
-        return true;
+        return 0;
     }
     if (!commandLine.createName.empty()) {
         const std::string path = base + commandLine.createName;
         log.info("Attempting to create " + path + "...");
         createCliImage(images, path);
-        return true;
+        return 0;
     }
     if (!commandLine.openPath.empty()) {
         const std::string path = base + commandLine.openPath;
         log.info("Opening " + path + "...");
         if (!openCliImage(images, path)) {
+            // A file the scan could not read is the user's, damaged or not: it is never replaced by
+            // a blank image of the same name.
+            XResourceMgr* resources = XResourceMgr::instance();
+            if (resources != nullptr && resources->exists(path)) {
+                log.error("Unable to open " + path + ": the file exists but cannot be read (see above), it is left "
+                          "as it is",
+                          "openCliImage()");
+                return 1;
+            }
             log.info("Attempting to create " + path + "...");
             commandLine.createName = cutAtLastVl(path);
-            createCliImage(images, commandLine.createName);
-            openCliImage(images, path);
+            if (createCliImage(images, commandLine.createName)) openCreatedImage(images, path);
         }
     }
     if (!commandLine.exportPath.empty()) {
         const std::string path = base + commandLine.exportPath;
         log.info("Attempting to export " + path + "...");
         exportCliImage(images, path);
-        return true;
+        return 0;
     }
-    return false;
+    return std::nullopt;
 }

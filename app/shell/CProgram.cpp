@@ -76,8 +76,20 @@ void CProgram::setConsoles(const Consoles& consoles) {
                 }
                 toggleConfirmDialog(mode);
                 if (mode == CConfirm::RELOAD && images_.reload) images_.reload();
+                if (mode == CConfirm::REPLACE) {
+                    const std::function<void()> write = std::move(pendingReplace_);
+                    pendingReplace_ = nullptr;
+                    if (write) write();
+                }
             },
-            [this] { toggleConfirmDialog(consoles_.confirm->mode()); });
+            [this] {
+                const CConfirm::Mode mode = consoles_.confirm->mode();
+                toggleConfirmDialog(mode);
+                if (mode == CConfirm::REPLACE) {
+                    pendingReplace_ = nullptr;
+                    CMessage::post("Not exported, kept " + replaceFile_);
+                }
+            });
     }
 }
 
@@ -247,6 +259,14 @@ void CProgram::toggleResizeDialog() {
     }
 }
 
+void CProgram::confirmReplace(const std::string& file, std::function<void()> write) {
+    if (consoles_.confirm == nullptr || confirmOpen()) return;
+    if (optionsOpen()) toggleOptionsMenu();
+    replaceFile_ = file;
+    pendingReplace_ = std::move(write);
+    toggleConfirmDialog(CConfirm::REPLACE);
+}
+
 void CProgram::confirmReload() {
     if (optionsOpen()) toggleOptionsMenu();
     if (!confirmOpen()) toggleConfirmDialog(CConfirm::RELOAD);
@@ -343,8 +363,12 @@ void CProgram::toggleConfirmDialog(int mode) {
     if (consoles_.confirm == nullptr || mgr == nullptr) return;
     if (!confirmOpen()) {
         openDomains(*mgr, DOMAIN_CONFIRM);
-        consoles_.confirm->start(mode == CConfirm::RELOAD ? CConfirm::RELOAD : CConfirm::EXIT,
-                                 unsavedCount());
+        if (mode == CConfirm::REPLACE) {
+            consoles_.confirm->startReplace(replaceFile_);
+        } else {
+            consoles_.confirm->start(mode == CConfirm::RELOAD ? CConfirm::RELOAD : CConfirm::EXIT,
+                                     unsavedCount());
+        }
         consoles_.confirm->setHidden(false);
     } else {
         mgr->popState();

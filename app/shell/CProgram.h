@@ -108,6 +108,9 @@ public:
     void toggleConfirmDialog(int mode);
     // The image browser's reload request while images are unsaved: asks first.
     void confirmReload();
+    // An export that would replace `file`, which the program did not write: asks first; `write` runs
+    // on the user's yes, and a no shows "Not exported, kept " + file. Ignored while the dialog is open.
+    void confirmReplace(const std::string& file, std::function<void()> write);
     // A quit from the keyboard or the window: with unsaved images (and confirmUnsavedChanges on) it
     // opens the confirmation dialog and returns true (refused); otherwise it returns false.
     bool refuseQuit();
@@ -132,6 +135,8 @@ private:
     Images images_;
     std::function<void(int)> exit_;
     std::function<void()> configChanged_;
+    std::string replaceFile_;                 // the file the open REPLACE question names
+    std::function<void()> pendingReplace_;    // the export it holds back
     OptionsHost* optionsHost_ = nullptr;
     COptions* options_ = nullptr;  // a console of the root while the menu is open
 };

@@ -24,7 +24,9 @@ void CommandLine::parse(int argc, const char* const* argv) {
 
 void CommandLine::parseArgument(const std::string& argument, bool programPath) {
     auto contains = [&](const char* text) { return argument.find(text) != std::string::npos; };
-    if (argument == "-showFatal") {
+    if (argument == "--version") {
+        version = true;
+    } else if (argument == "-showFatal") {
         showFatal = true;
     } else if (argument == "-kestrine") {
         kestrine = true;

@@ -17,6 +17,7 @@ public:
     // One argument through the rules; programPath: it is argv[0], never a file to open.
     void parseArgument(const std::string& argument, bool programPath = false);
 
+    bool version = false;       // "--version": print the version and the folders in use, then exit
     bool showFatal = false;     // "-showFatal": the fatal box shows the fatal log line
     bool kestrine = false;      // "-kestrine": the alternate art glyph layout (32 by 10)
     bool uniqueGlyphs = false;  // "-uniqueGlyphs": option of the PNG conversion

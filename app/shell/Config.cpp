@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "engine/FileLayout.h"
 #include "engine/JLog.h"
 #include "engine/PhysFScpp.h"
 #include "engine/TextData.h"
@@ -94,7 +95,9 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"txtOutputUTF8", &Config::txtOutputUTF8, ""},
     {"ansOutputNoCursorShift", &Config::ansOutputNoCursorShift, ""},
     {"noSaveForOutOfBoundsGlyphs", &Config::noSaveForOutOfBoundsGlyphs, ""},
-    {"baseImagePath", &Config::baseImagePath, ""},
+    {"baseImagePath", &Config::baseImagePath,
+     "The folder of the image library, relative to the working folder. Used from the next reload of the "
+     "library; a folder that does not exist falls back to images."},
     {"exportsToBase", &Config::exportsToBase, ""},
     {"ignorePath", &Config::ignorePath, ""},
     {"halfBlockMode", &Config::halfBlockMode,
@@ -269,17 +272,27 @@ void Config::setDefaults() {
     ansOutputUTF8 = false;
 }
 
+std::string Config::filePath() { return userFolder(UserFolder::Config) + kFileName; }
+
 bool Config::init() {
     setDefaults();
-    PhysFScpp::ifstream in(kFileName);
-    if (!in.is_open()) {
-        VOK::log().warning(std::string("Unable to open ") + kFileName + ", creating new default config",
-                           kContext);
-        save(true);
-        return true;
+    // The portable layout reads the file through the data search path (a "-customFilePath:" folder
+    // first); the installed one keeps it in the user's configuration folder only.
+    const std::string path = filePath();
+    bool opened = false;
+    if (path == kFileName) {
+        PhysFScpp::ifstream in(kFileName);
+        opened = in.is_open();
+        if (opened) read(in);
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        opened = in.is_open();
+        if (opened) read(in);
     }
-    read(in);
-    return false;
+    if (opened) return false;
+    VOK::log().warning("Unable to open " + path + ", creating new default config", kContext);
+    save(true);
+    return true;
 }
 
 void Config::read(std::istream& in) {
@@ -436,17 +449,16 @@ void Config::save(bool fromInit) {
     if (!fromInit && screenSize) {
         if (std::optional<ScreenSize> screen = screenSize()) clampCanvas(*screen);
     }
-    std::ofstream out(kFileName, std::ios::out | std::ios::trunc | std::ios::binary);
+    const std::string path = filePath();
+    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out) {
-        VOK::log().error(std::string("Unable to open ") + kFileName + " for writing, config not saved",
-                         "Config::save()");
+        VOK::log().error("Unable to open " + path + " for writing, config not saved", "Config::save()");
         return;
     }
     write(out);
     out.close();
     if (!out) {
-        VOK::log().error(std::string("Unable to write ") + kFileName + ", config not saved completely",
-                         "Config::save()");
+        VOK::log().error("Unable to write " + path + ", config not saved completely", "Config::save()");
     }
 }
 

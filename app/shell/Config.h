@@ -1,6 +1,6 @@
 // Config: every user setting of "Velmora.cfg", one field per key, read once at start-up and written back
 // at a normal exit. Other parts read and write the fields directly; the options menu also reaches them by
-// key number (0-44, the file order) through the key table.
+// key number (0-46, the file order) through the key table.
 // Ownership: one process-wide instance (instance()), created before main() and never destroyed, so the
 // exit routine can still save it. Plain values; XColor fields are copied.
 // Errors: nothing here stops the program. Bad lines, unknown keys and out-of-range values are logged
@@ -22,11 +22,14 @@ class Config {
 public:
     static constexpr int kKeyCount = 47;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
+    static constexpr int kImageFolderKey = 40;    // baseImagePath also has help and a row
     // Keys 43-46 (the draw modes, then the ANSI export keys) also have help texts and menu rows.
     static constexpr int kFirstDrawModeKey = 43;
     static constexpr int kAnsOutputColors = 45;
     static constexpr int kAnsOutputUTF8 = 46;
-    static bool hasHelp(int key) { return key < kMenuKeyCount || (key >= kFirstDrawModeKey && key < kKeyCount); }
+    static bool hasHelp(int key) {
+        return key < kMenuKeyCount || key == kImageFolderKey || (key >= kFirstDrawModeKey && key < kKeyCount);
+    }
     static constexpr const char* kFileName = "Velmora.cfg";
 
     enum class KeyType { Int, Unsigned, Bool, Color, String, StringList };
@@ -47,15 +50,19 @@ public:
     // Key table lookups, in file order.
     static const char* keyName(int key);
     static KeyType keyType(int key);
-    // Help text of the options menu; empty for keys 26-42 and numbers that are no key.
+    // Help text of the options menu; empty for keys 26-42 but baseImagePath, and numbers that are no key.
     static const char* helpText(int key);
     // Exact, case-sensitive; -1 when the name is no key.
     static int findKey(const std::string& name);
 
-    // Sets every default, then reads "Velmora.cfg" through the virtual file system. True when the file
-    // could not be opened and a default file was written instead.
+    // "Velmora.cfg" in the user's configuration folder of the file layout (the working folder when
+    // portable).
+    static std::string filePath();
+    // Sets every default, then reads "Velmora.cfg": through the virtual file system when portable, from
+    // filePath() when installed. True when the file could not be opened and a default file was written
+    // instead.
     bool init();
-    // Writes "Velmora.cfg" in the working folder. Unless fromInit, canvasWidth and canvasHeight are first
+    // Writes filePath(). Unless fromInit, canvasWidth and canvasHeight are first
     // limited to what fits on the desktop with the current font (when the engine reports a screen size).
     void save(bool fromInit);
     // The one desktop limit of the canvas size, shared by reading and saving: the window (the canvas and

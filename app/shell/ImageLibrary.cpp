@@ -44,6 +44,8 @@ ImageLibrary::ImageLibrary(XConsole* parent, int x, int y) {
 
 void ImageLibrary::followConfig() {
     const Config& config = Config::instance();
+    // The folder changes what the next scan reads; the current list stays until then.
+    settings_.baseImagePath = config.baseImagePath;
     settings_.browserScrollRate = config.browserScrollRate;
     settings_.confirmUnsavedChanges = config.confirmUnsavedChanges;
     documentSettings_.defaultImageWidth = config.defaultImageWidth;

@@ -6,6 +6,7 @@
 #include "app/shell/Config.h"
 #include "app/ui/CColors.h"
 #include "app/ui/CPicker.h"
+#include "app/ui/OptionRows.h"
 #include "app/ui/PanelContext.h"
 
 OptionsBinding::OptionsBinding(Config& config, CProgram& program, PanelContext& context, CColors& colors,
@@ -47,8 +48,18 @@ XColor OptionsBinding::color(int key) const {
     return field != nullptr ? *field : colorBlack;
 }
 
+std::string OptionsBinding::name(int key) const {
+    const std::string* field = config_.stringField(key);
+    return field != nullptr ? *field : std::string();
+}
+
 void OptionsBinding::setName(int key, const std::string& value) {
-    if (std::string* field = config_.stringField(key)) *field = value;
+    std::string* field = config_.stringField(key);
+    if (field == nullptr) return;
+    *field = value;
+    // The library keeps its own copy of the folder for the next scan; the names of skin, font and
+    // palette are read back only when the file is written.
+    if (key == OptionRows::kImageFolder && changed_) changed_();
 }
 
 std::string OptionsBinding::helpText(int key) const { return Config::helpText(key); }

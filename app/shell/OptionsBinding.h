@@ -27,6 +27,7 @@ public:
     bool flag(int key) const override;
     void setFlag(int key, bool value) override;
     XColor color(int key) const override;
+    std::string name(int key) const override;
     void setName(int key, const std::string& value) override;
     std::string helpText(int key) const override;
 

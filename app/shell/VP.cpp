@@ -115,6 +115,9 @@ bool VP::initialize() {
     library_ = ownsLibrary_ ? new ImageLibrary(&root, 0, kBrowseTop) : ImageLibrary::instance();
     BrowserHost& host = library_->host();
     host.confirmReload = [this] { program_->confirmReload(); };
+    host.confirmReplace = [this](const std::string& file, std::function<void()> write) {
+        program_->confirmReplace(file, std::move(write));
+    };
     host.openFilenameDialog = [this](const std::string& text, bool byDuplication) {
         if (!program_->filenameOpen()) program_->toggleFilenameDialog(false, byDuplication, text);
     };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/VP.h"
+#include "app/ui/Palette.h"
 #include "app/ui/Version.h"
 #include "engine/CrashReport.h"
+#include "engine/FileLayout.h"
 #include "engine/JLog.h"
 #include "engine/XAudio.h"
 #include "engine/XEngine.h"
@@ -45,10 +48,37 @@ struct Startup {
     bool newConfig = false;  // a default configuration file was written: the options hint is shown
 };
 
+// "--version": the version, the layout and every folder it reads and writes, on standard output.
+void printVersion(const FileLayout& layout) {
+    const std::string work = layout.installed() ? layout.dataDir : layout.startFolder;
+    const std::string config = layout.installed() ? layout.configDir : work;
+    const std::string state = layout.installed() ? layout.stateDir : work;
+    std::printf("%s %s\n", kProductName, kVersionNumber);
+    std::printf("Layout:       %s\n", layout.installed() ? "installed" : "portable");
+    std::printf("Settings:     %s%s\n", config.c_str(), Config::kFileName);
+    std::printf("Image folder: %simages (unless baseImagePath names another)\n", work.c_str());
+    std::printf("User data:    %sdata (palettes and skins saved here)\n", work.c_str());
+    std::printf("Logs:         %srun.log, %scrash.log\n", state.c_str(), state.c_str());
+    std::printf("Shipped data: %sdata\n", layout.shippedDir.c_str());
+}
+
+// The installed layout reads the user's data folder before the shipped data, as "-customFilePath:"
+// does; the portable layout keeps the arguments as given.
+std::vector<char*> resourceArguments(int argc, char** argv, const FileLayout& layout, std::string& extra) {
+    std::vector<char*> args(argv, argv + argc);
+    if (layout.installed()) {
+        extra = "-customFilePath:" + layout.dataDir;
+        args.push_back(extra.data());
+    }
+    args.push_back(nullptr);
+    return args;
+}
+
 // The log with the version header, and the crash report right behind it so that every later step is
 // covered; then the exit routine.
 void startLog(const CommandLine& commandLine) {
-    VOK::initJLog(JLog::VERBOSE, std::string(kProductName) + " " + kVersionText, {}, commandLine.showFatal);
+    VOK::initJLog(JLog::VERBOSE, std::string(kProductName) + " " + kVersionText, {}, commandLine.showFatal,
+                  userFolder(UserFolder::State) + "run.log");
     VOK::installCrashHandler();
     std::atexit(exitVelmora);
 }
@@ -138,9 +168,31 @@ void configureWindow() {
 
 }  // namespace
 
-int velmoraMain(int argc, char** argv) {
+int velmoraMain(int rawArgc, char** rawArgv) {
     CommandLine commandLine;  // lives as long as the process runs: the main loop never returns
-    commandLine.parse(argc, argv);
+    commandLine.parse(rawArgc, rawArgv);
+    // Where settings, logs and the user's files go is decided before anything is written.
+    const FileLayout layout = chooseFileLayout(rawArgc, rawArgv);
+    if (commandLine.version) {
+        printVersion(layout);
+        return 0;
+    }
+    // The installed layout works in the user's data folder: files named relative to the folder the
+    // program was started in are resolved before it is left.
+    for (std::string& file : commandLine.files) {
+        std::error_code ec;
+        const std::filesystem::path whole = std::filesystem::absolute(file, ec);
+        if (!ec) file = whole.lexically_normal().string();
+    }
+    std::string failure;
+    if (!applyFileLayout(layout, {Palette::kFolder}, failure)) {
+        std::fprintf(stderr, "%s: %s\n", kProductName, failure.c_str());
+        return 1;
+    }
+    static std::string extraArgument;  // the argument vector below points into it until exit
+    static std::vector<char*> arguments = resourceArguments(rawArgc, rawArgv, layout, extraArgument);
+    const int argc = static_cast<int>(arguments.size()) - 1;
+    char** argv = arguments.data();
     startLog(commandLine);
 
     // The virtual file system; its constructor logs "Loading colors" and builds the named colours.
@@ -159,7 +211,7 @@ int velmoraMain(int argc, char** argv) {
     // Skins, the start skin and the program object with its consoles.
     startProgram(commandLine.kestrine, commandLine.exportAll);
     // The command line's batch actions; all but "-open:" alone end the process.
-    if (runBatchActions(commandLine)) return 0;
+    if (const std::optional<int> exitCode = runBatchActions(commandLine)) return *exitCode;
     // The files named on the command line, the first-run hint, then the main loop, which never returns.
     runProgram(startup.newConfig, commandLine.files);
 }

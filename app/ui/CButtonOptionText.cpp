@@ -1,5 +1,7 @@
 #include "app/ui/CButtonOptionText.h"
 
+#include <algorithm>
+
 #include "app/commands/CommandTable.h"
 #include "app/ui/COptions.h"
 #include "app/ui/CSkinList.h"
@@ -11,6 +13,7 @@
 namespace {
 constexpr int kCursorGlyph = 95;         // "_"
 constexpr std::uint32_t kBlinkMs = 300;  // half the cursor's period
+constexpr int kMaxPathLength = 255;      // characters of a typed folder
 }  // namespace
 
 CButtonOptionText::CButtonOptionText(COptions& menu, int key, int y, int width, const std::string& value)
@@ -18,14 +21,18 @@ CButtonOptionText::CButtonOptionText(COptions& menu, int key, int y, int width, 
       configKey(key),
       valueText(value),
       menu_(menu) {
-    digitsOnly = true;
-    maxLength = width;
+    digitsOnly = !editsPath();
+    // A folder is a path: the separator and the other characters file names refuse are allowed.
+    rejectFileChars = !editsPath();
+    maxLength = editsPath() ? kMaxPathLength : width;
 }
 
 bool CButtonOptionText::opensList() const {
     return configKey == OptionRows::kSkin || configKey == OptionRows::kFont ||
            configKey == OptionRows::kPalette;
 }
+
+bool CButtonOptionText::editsPath() const { return configKey == OptionRows::kImageFolder; }
 
 bool CButtonOptionText::gainHoverFocus() {
     hovered = true;
@@ -46,6 +53,7 @@ bool CButtonOptionText::input(const XCommand& command) {
         menu_.openList(*this);
     } else {
         beginEntry();
+        if (editsPath()) setText(valueText);
     }
     return true;
 }
@@ -66,7 +74,22 @@ void CButtonOptionText::update() {
     }
 }
 
+void CButtonOptionText::confirmPath() {
+    std::string folder = text;
+    if (folder.ends_with("/")) folder.pop_back();
+    // Nothing typed asks for nothing, as in a number row; the library falls back to "images" itself
+    // when the folder does not exist at its next scan.
+    if (folder.empty() || folder == valueText) return;
+    menu_.host().setName(configKey, folder);
+    valueText = folder;
+    menu_.host().message("Image folder " + folder + ": used from the next reload of the library");
+}
+
 void CButtonOptionText::confirmEntry() {
+    if (editsPath()) {
+        confirmPath();
+        return;
+    }
     OptionsHost& host = menu_.host();
     // An entry confirmed without a digit asks for nothing: the setting stays as it was.
     const int read = text.empty() ? host.number(configKey) : toInt(text);
@@ -92,11 +115,13 @@ void CButtonOptionText::draw() {
     clearGlyphs();
     setForeColor(CSkinList::color(SKIN_VALUE));
     if (state != STATE_IDLE) {
-        print(0, 0, text);
+        // A text longer than the field shows the part that ends at the cursor.
+        const int first = std::max(0, cursor - (getWidth() - 1));
+        print(0, 0, text.substr(static_cast<std::size_t>(first)));
         const XEngine* engine = XEngine::instance();
         const std::uint32_t now = engine != nullptr ? engine->now() : 0;
-        if ((now / kBlinkMs) % 2 == 1 && cursor < getWidth()) {
-            putGlyph(cursor, 0, kCursorGlyph, CSkinList::color(SKIN_HIGHLIGHT_FORE));
+        if ((now / kBlinkMs) % 2 == 1 && cursor - first < getWidth()) {
+            putGlyph(cursor - first, 0, kCursorGlyph, CSkinList::color(SKIN_HIGHLIGHT_FORE));
         }
     } else {
         print(0, 0, truncateWithDots(valueText, static_cast<std::size_t>(getWidth())));

@@ -11,8 +11,12 @@ CConfirm::CConfirm(XConsole* owner, int canvasX, int canvasWidth, int windowHeig
     : Console(owner, kWidth, kHeight, canvasX + (canvasWidth - kWidth) / 2, (windowHeight - kHeight) / 2, 0,
               true, 20) {
     // "OK" carries out the mode as Enter does; "Cancel" is Escape.
-    new CActionButton(this, {11, 4}, 2, 0, "OK", [this] { if (confirm_) confirm_(mode_); });
-    new CActionButton(this, {14, 4}, 6, 0, "Cancel", [this] { if (cancel_) cancel_(); });
+    new CActionButton(this, {11, 4}, 2, 0, "OK", [this] {
+        if (confirm_) confirm_(mode_);
+    });
+    new CActionButton(this, {14, 4}, 6, 0, "Cancel", [this] {
+        if (cancel_) cancel_();
+    });
 }
 
 void CConfirm::start(Mode mode, int unsavedImages) {
@@ -20,7 +24,19 @@ void CConfirm::start(Mode mode, int unsavedImages) {
     unsaved_ = std::min(9, unsavedImages);
 }
 
+void CConfirm::startReplace(const std::string& file) {
+    mode_ = REPLACE;
+    file_ = file;
+}
+
 std::string CConfirm::text() const {
+    if (mode_ == REPLACE) {
+        // The frame leaves kWidth - 4 cells for the line.
+        const std::size_t room = kWidth - 4 - std::string("Replace ?").size();
+        const std::string shown =
+            file_.size() <= room ? file_ : "..." + file_.substr(file_.size() - (room - 3));
+        return "Replace " + shown + "?";
+    }
     return std::string(mode_ == EXIT ? "Exit with " : "Reload with ") + std::to_string(unsaved_) +
            " unsaved image" + (unsaved_ == 1 ? "?" : "s?");
 }

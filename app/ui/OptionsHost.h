@@ -23,6 +23,8 @@ public:
     virtual bool flag(int key) const = 0;
     virtual void setFlag(int key, bool value) = 0;
     virtual XColor color(int key) const = 0;
+    // Text settings: names and the image folder.
+    virtual std::string name(int key) const = 0;
     virtual void setName(int key, const std::string& value) = 0;
     // Help text of a key; empty for a key without one.
     virtual std::string helpText(int key) const = 0;

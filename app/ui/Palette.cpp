@@ -111,23 +111,29 @@ bool Palette::findClosestColor(const XColor& color, XColor& out) const {
 
 bool Palette::getAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell) const {
     const int base = isForeground ? 30 : 40;
-    for (int y = 0; y < 2; ++y) {
+    // Row 0 before row 1, so a colour held in both is its normal version; a colour held in neither is
+    // its nearest entry, which keeps a picture in another palette's shades in the same colours.
+    int bestX = 7;
+    int bestY = 0;
+    int bestDistance = -1;
+    for (int y = 0; y < 2 && bestDistance != 0; ++y) {
         for (int x = 0; x < kAnsiColors; ++x) {
-            if (at(x, y) != color) continue;
-            code = base + x;
-            if (y == 0 || isForeground) return y == 1;
-            VOK::log().warning("Background not allowed to use bright colors, but found " +
-                                   color.toBraceText() + " used at " + pointText(cell.x, cell.y) +
-                                   ", automatically setting to non-bright version",
-                               kAnsiContext);
-            return false;
+            const int distance = colorDistance(color, at(x, y));
+            if (bestDistance >= 0 && distance >= bestDistance) continue;
+            bestDistance = distance;
+            bestX = x;
+            bestY = y;
+            if (distance == 0) break;
         }
     }
-    VOK::log().warning("No color matching " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
-                           " found in palette's ANSI rows, automatically setting to white",
-                       kAnsiContext);
-    code = base + 7;
-    return true;
+    code = base + bestX;
+    if (bestDistance != 0) {
+        VOK::log().warning("No color matching " + color.toBraceText() + " at " + pointText(cell.x, cell.y) +
+                               " found in palette's ANSI rows, automatically setting to the nearest, " +
+                               at(bestX, bestY).toBraceText(),
+                           kAnsiContext);
+    }
+    return bestY == 1;
 }
 
 int Palette::firstBlackFrom(int from) const {

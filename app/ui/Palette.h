@@ -90,9 +90,9 @@ public:
     bool findClosestColor(const XColor& color, XColor& out) const;
 
     // The SGR colour code of color from the ANSI entries (row 0 normal, row 1 bright, columns 0..7).
-    // Returns whether the foreground is bright. Background colours found only in row 1 fall back to their
-    // normal code and colours in neither row to white, each with a WARNING naming cell (the image cell
-    // being exported) under "CColors::getAnsiCode()".
+    // Returns whether the colour is the bright version (for a background: the iCE bright background).
+    // A colour in neither row gets the code of its nearest entry (colorDistance, row 0 first on ties),
+    // with a WARNING naming cell (the image cell being exported) under "CColors::getAnsiCode()".
     bool getAnsiCode(const XColor& color, bool isForeground, int& code, const XPoint& cell) const;
 
     // Writes color into the first black entry in row order (even when color is present already). False

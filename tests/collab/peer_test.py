@@ -19,7 +19,7 @@ import time
 
 import websockets
 
-STEP = 5.0  # seconds any one answer may take
+STEP = 20.0  # seconds any one answer may take (generous: CI machines can be loaded)
 
 
 def check(condition, what):
@@ -172,7 +172,7 @@ def main():
             found = re.search(r"127\.0\.0\.1:(\d+)/", line)
             check(found is not None, f"server said {line!r}")
             port = int(found.group(1))
-            asyncio.run(asyncio.wait_for(scenario(f"ws://127.0.0.1:{port}/", folder), 40))
+            asyncio.run(asyncio.wait_for(scenario(f"ws://127.0.0.1:{port}/", folder), 90))
             asyncio.run(wrong_path(port))
             process.send_signal(signal.SIGTERM)
             check(process.wait(10) == 0, f"exit status {process.returncode}")

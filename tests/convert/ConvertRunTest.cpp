@@ -20,12 +20,14 @@
 #include "app/document/VlFormat.h"
 #include "app/io/AnsiFormat.h"
 #include "app/io/Conversions.h"
+#include "app/io/Sauce.h"
 #include "app/io/TextModeColors.h"
 #include "app/ui/Palette.h"
 #include "engine/Console.h"
 #include "engine/XFonts.h"
 #include "engine/XSurface.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/HostilePng.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -174,6 +176,19 @@ TEST_F(ConverterMatchesTheEditor, ImportsAndTheAnsiExportAreTheEditorsToo) {
     };
     ASSERT_TRUE(exportAns(imported.image, folder() / "editor", settings, {}));
     EXPECT_EQ(TempFolder::read(conv + "/art.ans"), TempFolder::read(folder() / "editor.ans"));
+
+    // With --sauce the ANSI output ends with the input's SAUCE record, here a new one named after it,
+    // and the picture before it is the same.
+    const ProcessResult withSauce = convert({"--quiet", "--data", kData, "--sauce", "--to", "ans", "-o",
+                                             conv + "/art-sauce.ans", images + "/art.ans"},
+                                            folder().path().string());
+    EXPECT_EQ(withSauce.exitCode, 0) << withSauce.output;
+    const std::string sauced = TempFolder::read(conv + "/art-sauce.ans");
+    const std::optional<SauceParse> sauce = parseSauce(sauced);
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.title, "art");
+    EXPECT_EQ(sauce->record.tInfo[0], 80);
+    EXPECT_EQ(sauced.substr(0, sauce->contentLength), TempFolder::read(conv + "/art.ans"));
 }
 
 class ConverterRun : public ::testing::Test {
@@ -240,7 +255,9 @@ TEST_F(ConverterRun, HostileImportsAreRefusedWithTheirLimits) {
     for (const std::string& line :
          {"velmora-convert: " + (dir / "huge.ans") + ": the file holds 104857600 bytes, more than the 16777216 an ANSI file may have\n",
           "velmora-convert: " + (dir / "animated.ans") + ": Suspected animated .ans file, aborting\n",
-          "velmora-convert: " + (dir / "tall.png") + ": a picture of 6x1200000 pixels cannot be written (at most 1000000 a side and 268435456 pixels)\n"}) {
+          // Taller than the largest image the editor opens: refused by the import, whatever the output.
+          "velmora-convert: " + (dir / "tall.png") + ": Image too large to convert: " + (dir / "tall.png") +
+              " (1x100000 cells, at most 2500 a side)\n"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "in:\n" << r.output;
     }
     // A cell size that does not divide the picture is the import's own refusal.
@@ -248,13 +265,49 @@ TEST_F(ConverterRun, HostileImportsAreRefusedWithTheirLimits) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.output, "velmora-convert: " + (dir / "tall.png") +
                             ": \"tall.png\" image dimensions are not a multiple of filename-specified character size (8x12)\n");
-    // One pixel a cell, the tall picture is a tall text.
+    // One pixel a cell, the tall picture is still refused, and nothing is written.
     r = run({"--to", "txt", "--no-utf8", dir / "tall.png"});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(TempFolder::read(dir / "tall.txt").size(), 100000u + 2u * 99999u);
-    EXPECT_EQ(filesIn(dir.path().string()),
-              (std::vector<std::string>{"animated.ans", "huge.ans", "out", "tall.png", "tall.txt"}));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(filesIn(dir.path().string()), (std::vector<std::string>{"animated.ans", "huge.ans", "out", "tall.png"}));
     EXPECT_TRUE(filesIn(dir / "out").empty());
+}
+
+TEST_F(ConverterRun, EndlessAndTruncatedInputsFailAtOnceWithOneLineEach) {
+    // A PNG that ends after a complete text chunk: a decoder that retries its read at the end of the
+    // data never returns and writes a warning per try.
+    dir.write("text.png", hostilepng::endsAfterText());
+    ASSERT_EQ(TempFolder::read(dir / "text.png").size(), 58u);
+    // Names of devices that deliver without end, under every imported extension.
+    std::vector<std::string> endless;
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        for (const char* extension : {".txt", ".ans", ".png", ".vl"}) {
+            // Each its own stem, so that no two share an output.
+            const std::string name = dir / (std::string(device + 5) + "_" + (extension + 1) + extension);
+            ASSERT_EQ(::symlink(device, name.c_str()), 0) << name;
+            endless.push_back(name);
+        }
+    }
+    for (const char* format : {"vl", "png"}) {
+        std::vector<std::string> args{"--to", format, "--out-dir", dir / "out", dir / "text.png"};
+        args.insert(args.end(), endless.begin(), endless.end());
+        const ProcessResult r = run(args);
+        ASSERT_FALSE(r.timedOut) << format;
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        // One line per input and nothing else, in whatever order the workers finish.
+        std::vector<std::string> expected{"velmora-convert: " + (dir / "text.png") + ": Unable to decode " +
+                                          (dir / "text.png") + " as PNG (the data ends inside a chunk)"};
+        for (const std::string& name : endless) expected.push_back("velmora-convert: " + name + ": is not a regular file");
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end = 0; at < r.output.size(); at = end + 1) {
+            end = r.output.find('\n', at);
+            if (end == std::string::npos) end = r.output.size();
+            lines.push_back(r.output.substr(at, end - at));
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, expected);
+        EXPECT_FALSE(fs::exists(dir / "out") && !filesIn(dir / "out").empty());
+    }
 }
 
 TEST_F(ConverterRun, AnUnwritableOutputIsAFailureOfThatFile) {
@@ -386,10 +439,23 @@ TEST_F(ConverterRun, AnsiDialectsForTerminalsAndTheSixteenColourDefault) {
         EXPECT_EQ(out.output, want.bytes) << r.flags[1];
         EXPECT_NE(out.output.find("49m"), std::string::npos);
     }
-    // Without the flags, --to ans keeps the sixteen-colour bytes and its 80 columns.
+    // Without the flags, --to ans keeps the sixteen-colour bytes; a SAUCE record gives their width.
     const ProcessResult plain = run({"--to", "ans", "-o", "-", image});
-    EXPECT_EQ(plain.exitCode, 1);
-    EXPECT_NE(plain.output.find("Image width must be 80 to export .ans (it is 12)"), std::string::npos) << plain.output;
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_EQ(plain.output.find("\x1b[38;"), std::string::npos);
+    const std::optional<SauceParse> plainSauce = parseSauce(plain.output);
+    ASSERT_TRUE(plainSauce.has_value());
+    EXPECT_EQ(plainSauce->record.tInfo[0], 12);
+    // --sauce ends the terminal export too, with a record of its size after the same bytes.
+    const ProcessResult terminal = run({"--to", "ans", "-o", "-", "--colors", "256", image});
+    const ProcessResult sauced = run({"--to", "ans", "-o", "-", "--colors", "256", "--sauce", image});
+    EXPECT_EQ(sauced.exitCode, 0) << sauced.output;
+    const std::optional<SauceParse> sauce = parseSauce(sauced.output);
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.title, "art");
+    EXPECT_EQ(sauce->record.tInfo[0], 12);
+    EXPECT_EQ(sauced.output.substr(0, sauce->contentLength), terminal.output);
+    EXPECT_FALSE(parseSauce(terminal.output).has_value());
 }
 
 TEST_F(ConverterRun, StandardInputAndOutputGiveTheFilesBytes) {
@@ -456,7 +522,7 @@ TEST_F(ConverterRun, InstalledUnderAPrefixBothProgramsFindTheData) {
     ASSERT_EQ(install.exitCode, 0) << install.output;
     EXPECT_TRUE(fs::is_regular_file(prefix + "/lib/velmora/data/fonts/_config.zt"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/lib/velmora/vok/icon.png"));
-    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man1/velmora-convert.1"));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man1/velmora-convert.1.gz"));
     EXPECT_EQ(fs::read_symlink(prefix + "/bin/velmora"), fs::path("../lib/velmora/velmora"));
     EXPECT_TRUE(fs::is_regular_file(prefix + "/bin/velmora"));  // the link leads to the editor
 
@@ -468,19 +534,22 @@ TEST_F(ConverterRun, InstalledUnderAPrefixBothProgramsFindTheData) {
     EXPECT_FALSE(TempFolder::read(dir / "good.txt").empty());
 
     // The editor's batch run loads the font sets and palettes from the installed data (a missing font
-    // configuration would end it at once) and writes the image it was asked to create.
+    // configuration would end it at once) and writes the image it was asked to create; installed, it
+    // keeps its log and the image library in the user's folders of HOME.
     const std::string editorRun = dir.mkdir("editor-run");
+    const std::string home = dir.mkdir("home");
     const ProcessResult e = runProcess(
         "/usr/bin/env",
-        {"-i", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "VELMORA_NEWS_SERVER=127.0.0.1:9",
+        {"-i", "HOME=" + home, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "VELMORA_NEWS_SERVER=127.0.0.1:9",
          prefix + "/bin/velmora", "-create:probe"},
         editorRun, 60);
     EXPECT_EQ(e.exitCode, 0) << e.output;
-    const std::string log = TempFolder::read(editorRun + "/run.log");
+    const std::string log = TempFolder::read(home + "/.local/state/velmora/run.log");
     EXPECT_NE(log.find("|   |   [font set: "), std::string::npos) << log;
     EXPECT_NE(log.find("Loading palette: Default"), std::string::npos) << log;
     EXPECT_EQ(log.find(" F="), std::string::npos) << log;
-    EXPECT_TRUE(fs::is_regular_file(editorRun + "/images/probe.vl"));
+    EXPECT_TRUE(fs::is_regular_file(home + "/.local/share/velmora/images/probe.vl"));
+    EXPECT_TRUE(fs::is_empty(editorRun)) << "the installed editor wrote into the folder it was started in";
 }
 
 std::string pngFile(int w, int h, const std::function<XColor(int, int)>& pixel) {

@@ -172,3 +172,23 @@ TEST_F(JLogTest, CrashLogRenameKeepsAnExistingReport) {
     EXPECT_EQ(readFile(crash), "first");
     EXPECT_EQ(readFile(file_), "second");
 }
+
+TEST_F(JLogTest, ControlBytesInMessagesAreWrittenEscapedOnTheirOwnLine) {
+    JLog log(file_, "VOK v0");
+    log.setThreshold(JLog::VERBOSE);
+    log.setCallback([](int) {});
+    // A reply that tries to start a line of its own, colour the terminal and erase with DEL.
+    using namespace std::string_literals;
+    const std::string reply = "1.71\n[ 1] E=0000000 forged\r\x1b[31mred\x7f\0end"s;
+    log.info("News reply: " + reply, "checkNews()");
+    log.error(std::string("Unable to read images/a\tb\x07.vl"), "X::y()");
+    const std::vector<std::string> lines = bodies(readFile(file_));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "News reply: 1.71\\x0a[ 1] E=0000000 forged\\x0d\\x1b[31mred\\x7f\\x00end | checkNews()");
+    EXPECT_EQ(lines[1], "Unable to read images/a\\x09b\\x07.vl | X::y()");
+    // What the program shows of a message (the converter's error line, the fatal screen) is escaped too;
+    // bytes from 128 up (UTF-8) are text.
+    EXPECT_EQ(log.message(1).text, "Unable to read images/a\\x09b\\x07.vl | X::y()");
+    log.info("caf\xc3\xa9");
+    EXPECT_EQ(log.message(2).text, "caf\xc3\xa9");
+}

@@ -69,9 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AnsiDialectImport, ::testing::Values(
                  {1, 'B', XColor(255, 0, 128), colorBlack},
                  {2, 'C', XColor(255, 0, 128), colorBlack}}, 0},  // a "t" of another form changes nothing
     DialectCase{"MalformedExtendedColourFallsBack", "\x1b[38;5;300mA\x1b[48;2;1mB",
-                // 38 alone is the default fore; its pieces are then codes of their own: 5 is
-                // unsupported (a warning), 300 unrecognised (an error); likewise 2 and 1 (bright).
-                {{0, 'A', kGray, colorBlack}, {1, 'B', XColor(255, 255, 255), colorBlack}}, 3}),
+                // 38 alone is the default fore; its pieces are then codes of their own: 5 (blink),
+                // 300, 48 and 2 are ignored, counted in the file's one summary warning; 1 is bright.
+                {{0, 'A', kGray, colorBlack}, {1, 'B', XColor(255, 255, 255), colorBlack}}, 1}),
     caseName<DialectCase>);
 
 // An 80-column image in colours of every kind and glyphs that are neither line ends nor control codes.

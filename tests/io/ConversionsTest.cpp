@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/PngWriter.h"
 #include "tests/io/AnsiTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/HostilePng.h"
 #include "tests/support/ScopedLog.h"
 
 using ansitest::logContains;
@@ -39,7 +39,8 @@ TEST_P(TextCells, BlackOnWhiteOneGlyphPerByte) {
     ASSERT_EQ(image.height, GetParam().height);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            EXPECT_EQ(image.at(x, y).glyph, GetParam().glyphs[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
+            EXPECT_EQ(image.at(x, y).glyph,
+                      GetParam().glyphs[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
                 << x << "," << y;
             EXPECT_EQ(image.at(x, y).fore, colorBlack);
             EXPECT_EQ(image.at(x, y).back, colorWhite);
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PngCellSize,
                                            SizeCase{"NoPattern", "box_art.png", {1, 1}, false},
                                            SizeCase{"DotBeforeSize", "a.b_8x8", {1, 1}, false},
                                            SizeCase{"CrossBeforeUnderscore", "x_8.png", {1, 1}, false},
-                                           SizeCase{"LastOccurrencesCount", "a_1x1_16x16.png", {16, 16}, false},
+                                           SizeCase{
+                                               "LastOccurrencesCount", "a_1x1_16x16.png", {16, 16}, false},
                                            SizeCase{"ZeroWidth", "a_0x8.png", {1, 1}, true},
                                            SizeCase{"NotANumber", "tiles_axb.png", {1, 1}, true}),
                          [](const auto& tc) { return std::string(tc.param.name); });
@@ -120,7 +122,7 @@ PixelPicture patternStrip(int blocks, int period) {
 
 struct UniqueCase {
     const char* name;
-    int row;    // the block (one per row) whose glyph is checked
+    int row;  // the block (one per row) whose glyph is checked
     int glyph;
 };
 
@@ -144,7 +146,8 @@ TEST_P(UniqueGlyphs, PatternsInOrderOfAppearance) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UniqueGlyphs,
                          ::testing::Values(UniqueCase{"First", 0, 1}, UniqueCase{"Second", 1, 2},
-                                           UniqueCase{"ThirtyFirst", 30, 31}, UniqueCase{"ThirtySecond", 31, 128},
+                                           UniqueCase{"ThirtyFirst", 30, 31},
+                                           UniqueCase{"ThirtySecond", 31, 128},
                                            UniqueCase{"HundredEleventh", 110, 255},
                                            UniqueCase{"HundredTwelfthIsQuestionMark", 111, 63},
                                            UniqueCase{"LaterStillQuestionMark", 119, 63},
@@ -155,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Table, UniqueGlyphs,
 TEST(UniqueGlyphsOrder, ColumnByColumnAndTiesToTheFirst) {
     // 2 x 2 blocks of 8 x 1 pixels; in reading order P0 P1 / P2 P2, column by column P0 P2 P1 P2.
     PixelPicture p = picture(16, 2, colorBlack);
-    p.pixels[8 + 1] = kWhite;           // P1 at column 1, row 0
-    p.pixels[16 + 2] = kWhite;          // P2 at column 0, row 1
-    p.pixels[16 + 8 + 2] = kWhite;      // P2 at column 1, row 1
+    p.pixels[8 + 1] = kWhite;       // P1 at column 1, row 0
+    p.pixels[16 + 2] = kWhite;      // P2 at column 0, row 1
+    p.pixels[16 + 8 + 2] = kWhite;  // P2 at column 1, row 1
     const CellImage twice = pixelsToCells(p, 8, 1, true);
     EXPECT_EQ(twice.at(0, 0).glyph, 1);
     EXPECT_EQ(twice.at(1, 0).glyph, 3);
@@ -224,6 +227,12 @@ struct FailureCase {
     std::string error;  // the ERROR line handed back
 };
 
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 class ConversionFailures : public ConversionFiles, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ConversionFailures, ReportedAndNothingWritten) {
@@ -239,17 +248,34 @@ TEST_P(ConversionFailures, ReportedAndNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ConversionFailures,
     ::testing::Values(
-        FailureCase{"MissingText", "", "", false, "none", "ERROR: Unable to open images/none.txt, quitting | txt2vl()"},
+        FailureCase{"MissingText", "", "", false, "none",
+                    "ERROR: Unable to open images/none.txt, quitting | txt2vl()"},
         FailureCase{"EmptyText", "empty.txt", "", false, "empty",
                     "ERROR: No data found in images/empty.txt, quitting | txt2vl()"},
-        FailureCase{"MissingPng", "", "", true, "none", "ERROR: Unable to open images/none.png, quitting | png2vl()"},
+        // Only empty lines: an image without cells, which no reader opens.
+        FailureCase{"OnlyEmptyLines", "blank.txt", "\n\n\r\n", false, "blank",
+                    "ERROR: No data found in images/blank.txt, quitting | txt2vl()"},
+        // Taller than the largest image the editor opens.
+        FailureCase{
+            "TallerThanTheEditorOpens", "tall.txt", repeated("x\n", 2501), false, "tall",
+            "ERROR: Image too large to convert: images/tall.txt (1x2501 cells, at most 2500 a side) | "
+            "txt2vl()"},
+        FailureCase{
+            "WiderThanTheEditorOpens", "wide.txt", std::string(3000, 'w'), false, "wide",
+            "ERROR: Image too large to convert: images/wide.txt (3000x1 cells, at most 2500 a side) | "
+            "txt2vl()"},
+        FailureCase{"MissingPng", "", "", true, "none",
+                    "ERROR: Unable to open images/none.png, quitting | png2vl()"},
         FailureCase{"UndecodablePng", "bad.png", "not a picture", true, "bad",
-                    "ERROR: Unable to decode images/bad.png as PNG (Error reading the PNG file.) | png2vl()"},
-        FailureCase{"ForgedHugePng", "huge.png",
-                    std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\0\0\0\x01\0\0\x08\x02\0\0\0", 29), true,
-                    "huge",
-                    "ERROR: Picture too large to convert: images/huge.png (65536x65536 pixels, at most 16777216) | "
-                    "png2vl()"}),
+                    "ERROR: Unable to decode images/bad.png as PNG (not a PNG file (no PNG signature)) | png2vl()"},
+        FailureCase{"PngEndsAfterAText", "text.png", hostilepng::endsAfterText(), true, "text",
+                    "ERROR: Unable to decode images/text.png as PNG (the data ends inside a chunk) | png2vl()"},
+        FailureCase{
+            "ForgedHugePng", "huge.png",
+            std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\0\0\0\x01\0\0\x08\x02\0\0\0", 29), true,
+            "huge",
+            "ERROR: Picture too large to convert: images/huge.png (65536x65536 pixels, at most 16777216) | "
+            "png2vl()"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(ConversionFiles, PngSizeMustDivideByTheCellSize) {
@@ -267,16 +293,18 @@ TEST_F(ConversionFiles, PngSizeMustDivideByTheCellSize) {
     writePng("images/odd_8x8.png", 20, 16);
     std::string failure;
     EXPECT_FALSE(png2vl("odd_8x8.png", false, &failure));
-    EXPECT_EQ(failure,
-              "ERROR: \"odd_8x8.png\" image dimensions are not a multiple of filename-specified character size "
-              "(8x8) | png2vl()");
+    EXPECT_EQ(
+        failure,
+        "ERROR: \"odd_8x8.png\" image dimensions are not a multiple of filename-specified character size "
+        "(8x8) | png2vl()");
     EXPECT_FALSE(std::filesystem::exists("images/odd_8x8.vl"));
 }
 
 TEST_F(ConversionFiles, ZeroCellSizeFallsBackToPixels) {
     writePng("images/a_0x8.png", 3, 2);
     EXPECT_TRUE(png2vl("a_0x8", false));
-    EXPECT_TRUE(logged("Cell size in file name \"a_0x8.png\" is not a positive number (0x8), using 1x1 | png2vl()"));
+    EXPECT_TRUE(
+        logged("Cell size in file name \"a_0x8.png\" is not a positive number (0x8), using 1x1 | png2vl()"));
     EXPECT_EQ(read("images/a_0x8.vl").layers[0].width(), 3);
 }
 
@@ -288,8 +316,14 @@ TEST_F(ConversionFiles, TooManyCellsRefused) {
     folder().write("images/wide.txt", text);
     std::string failure;
     EXPECT_FALSE(txt2vl("wide", &failure));
-    EXPECT_EQ(failure, "ERROR: Image too large to convert: images/wide.txt (2100x2100 cells, at most 4194304) | "
-                       "txt2vl()");
+    EXPECT_EQ(failure,
+              "ERROR: Image too large to convert: images/wide.txt (2100x2100 cells, at most 4194304) | "
+              "txt2vl()");
+    // The largest image the editor opens converts.
+    std::string tallest;
+    for (int i = 0; i < 2500; ++i) tallest += "x\n";
+    folder().write("images/tallest.txt", tallest);
+    EXPECT_TRUE(txt2vl("tallest"));
 }
 
 }  // namespace

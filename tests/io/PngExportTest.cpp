@@ -9,7 +9,9 @@
 #include "app/io/ExportFile.h"
 #include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
+#include "app/io/XpmExport.h"
 #include "engine/Console.h"
+#include "engine/XSurface.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PngCells.h"
 #include "tests/support/PngImage.h"
@@ -124,8 +126,57 @@ TEST_F(WidePngExport, CountsTheFontSpan) {
     EXPECT_NE(xpm.find("\r\n\"64 24 "), std::string::npos) << xpm.substr(0, 120);
 }
 
-// The largest image (2500 x 2500 cells, the resize dialog's limit) at the largest shipped font set: a
-// picture of 18 GB, refused before anything is allocated, and the program goes on.
+// The band export against the whole-surface export it replaced, on the shipped fonts: pictures of one
+// band and of several (a last band shorter than the others), transparent cells among opaque ones, and
+// every font set's glyph size.
+class BandPngExport : public EngineFixture {
+protected:
+    Options options() const override {
+        Options o;
+        o.fontFilter = XFonts::FILTER_KEEP;
+        return o;
+    }
+};
+
+TEST_F(BandPngExport, IsByteForByteTheWholeSurfaceExport) {
+    struct Picture {
+        const char* name;
+        std::int32_t w, h;
+    };
+    const XFonts& fonts = engine().fonts();
+    for (const Picture& p : {Picture{"OneCell", 1, 1}, Picture{"OneBand", 30, 7}, Picture{"ManyBands", 130, 300}}) {
+        CellImage image(p.w, p.h);
+        unsigned state = 99;
+        for (CellImageCell& c : image.cells) {
+            state = state * 1103515245u + 12345u;
+            c.glyph = static_cast<std::int32_t>(state >> 24);
+            c.fore = XColor(static_cast<int>(state >> 8) & 255, 200, static_cast<int>(state >> 16) & 255);
+            c.back = (state >> 13) % 5 == 0 ? colorKey : XColor(10, static_cast<int>(state >> 4) & 255, 60);
+        }
+        for (std::size_t set = 0; set < fonts.sets.size(); set += (p.w > 100 ? 4 : 1)) {
+            SCOPED_TRACE(std::string(p.name) + " at " + fonts.sets[set]->name);
+            engine().selectFontSet(static_cast<int>(set), false);
+            std::string whole;
+            std::string bands;
+            std::string failure;
+            ASSERT_TRUE(wholeSurfacePngOf(image, whole, failure)) << failure;
+            ASSERT_TRUE(pngOf(image, bands, failure)) << failure;
+            EXPECT_TRUE(whole == bands) << whole.size() << " bytes against " << bands.size();
+            // The XPM likewise, against the text of one surface of the whole picture.
+            XSurface surface;
+            ASSERT_TRUE(renderCellImage(image, false, surface));
+            const ExportText wholeXpm = xpmOf(static_cast<const std::uint8_t*>(surface.get()->pixels), surface.get()->w,
+                                              surface.get()->h, static_cast<std::size_t>(surface.get()->pitch));
+            const ExportText bandXpm = xpmOfImage(image);
+            EXPECT_EQ(wholeXpm.refusal, bandXpm.refusal);
+            EXPECT_TRUE(wholeXpm.bytes == bandXpm.bytes) << wholeXpm.bytes.size() << " bytes against " << bandXpm.bytes.size();
+        }
+    }
+}
+
+// The largest image (2500 x 2500 cells, the resize dialog's limit) at the largest shipped font set is
+// within the one picture limit of both programs, as PNG and as XPM; a picture beyond it is refused
+// before anything is rendered, with a message, and the program goes on.
 class LargestPngExport : public EngineFixture {
 protected:
     Options options() const override {
@@ -135,7 +186,7 @@ protected:
     }
 };
 
-TEST_F(LargestPngExport, AtTheLargestFontIsRefusedWithAMessage) {
+TEST_F(LargestPngExport, AtTheLargestFontIsWithinTheLimitAndBeyondItRefused) {
     const XFonts& fonts = engine().fonts();
     if (fonts.sets.size() < 2) GTEST_SKIP() << "the shipped fonts are not in this tree";
     int largest = 0;
@@ -147,16 +198,28 @@ TEST_F(LargestPngExport, AtTheLargestFontIsRefusedWithAMessage) {
     const int cw = engine().glyphWidth();
     const int ch = engine().glyphHeight();
     const CellImage image(2500, 2500, CellImageCell{32, colorBlack, XColor(0, 0, 90)});
-    std::vector<std::string> shown;
-    EXPECT_FALSE(exportPng(image, "big", [&](const std::string& t) { shown.push_back(t); }));
-    EXPECT_EQ(shown, std::vector<std::string>{"Unable to export: picture too large"});
-    EXPECT_FALSE(std::filesystem::exists("big.png"));
-    const std::vector<std::string> errors = messages(JLog::ERROR);
-    ASSERT_EQ(errors.size(), 1u);
-    const std::string size = std::to_string(2500 * cw) + "x" + std::to_string(2500 * ch) + " pixels need " +
-                             std::to_string(std::uint64_t{2500} * cw * 2500 * ch * 4) + " bytes";
-    EXPECT_EQ(errors[0].rfind("Unable to export big.png: picture too large (" + size, 0), 0u) << errors[0];
-    EXPECT_NE(errors[0].find(" | exportPng()"), std::string::npos) << errors[0];
+    EXPECT_EQ(pictureRefusal(2500 * cw, 2500 * ch), "");
+    EXPECT_FALSE(refuseTooLarge(image, true, "big.png", "exportPng()", {}, kArtFontSlot, false));
+    EXPECT_FALSE(refuseTooLarge(image, false, "big.xpm", "CArt::exportXpm()", {}, kArtFontSlot, false));
+
+    const int wide = 1000000 / cw + 1;
+    const CellImage beyond(wide, 1, CellImageCell{32, colorBlack, XColor(0, 0, 90)});
+    for (const char* format : {"png", "xpm"}) {
+        SCOPED_TRACE(format);
+        std::vector<std::string> shown;
+        const ExportMessage show = [&](const std::string& t) { shown.push_back(t); };
+        EXPECT_FALSE(std::string(format) == "png" ? exportPng(beyond, "wide", show) : exportXpm(beyond, "wide", show));
+        EXPECT_EQ(shown, std::vector<std::string>{"Unable to export: picture too large"});
+        EXPECT_FALSE(std::filesystem::exists(std::string("wide.") + format));
+        const std::vector<std::string> errors = messages(JLog::ERROR);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().rfind("Unable to export wide." + std::string(format) + ": picture too large (" +
+                                          std::to_string(static_cast<std::int64_t>(wide) * cw) + "x" +
+                                          std::to_string(ch) + " pixels has a side longer than 1000000 pixels)",
+                                      0),
+                  0u)
+            << errors.back();
+    }
 
     // Still running: the next frames draw, and a small image exports at the same font.
     runFrames(2);
@@ -165,5 +228,27 @@ TEST_F(LargestPngExport, AtTheLargestFontIsRefusedWithAMessage) {
     ASSERT_TRUE(png.load("small.png"));
     EXPECT_EQ(png.width, 3 * cw);
 }
+
+struct RefusalCase {
+    const char* name;
+    std::int64_t width, height;
+    std::string refusal;
+};
+
+class PictureLimit : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PictureLimit, IsTheSameForEveryPixelExport) {
+    EXPECT_EQ(pictureRefusal(GetParam().width, GetParam().height), GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PictureLimit,
+    ::testing::Values(RefusalCase{"LargestImageAtTheLargestFont", 50000, 90000, ""},
+                      RefusalCase{"TallestSide", 4, 1000000, ""},
+                      RefusalCase{"SideTooLong", 1000001, 2, "1000001x2 pixels has a side longer than 1000000 pixels"},
+                      RefusalCase{"TooManyPixels", 100000, 100000,
+                                  "100000x100000 pixels are more than the 8589934592 pixels a picture may have"},
+                      RefusalCase{"Empty", 0, 5, "0x5 pixels is no picture"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace

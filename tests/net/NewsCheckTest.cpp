@@ -95,7 +95,7 @@ TEST_F(NewsCheckTest, SendsTheExactRequestAndLogsEveryStep) {
               (std::vector<std::string>{"Checking version and retrieving news | Http::newsCheck()",
                                         "Resolving address...", "Connecting...", "Sending content...",
                                         "Waiting for ACK...",
-                                        "Got " + std::to_string(reply.size()) + " bytes: " + reply,
+                                        "Got " + std::to_string(reply.size()) + " bytes: " + JLog::escapeControls(reply),
                                         "POST succeeded", "Closing socket..."}));
     EXPECT_TRUE(messages(JLog::ERROR).empty());
     // The task is closed.

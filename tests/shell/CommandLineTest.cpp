@@ -30,6 +30,7 @@ TEST_P(CommandLineArgs, SetTheirFields) {
     CommandLine got;
     got.parse(static_cast<int>(argv.size()), argv.data());
     const CommandLine& want = GetParam().expected;
+    EXPECT_EQ(got.version, want.version);
     EXPECT_EQ(got.showFatal, want.showFatal);
     EXPECT_EQ(got.kestrine, want.kestrine);
     EXPECT_EQ(got.uniqueGlyphs, want.uniqueGlyphs);
@@ -49,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Flags", {"-showFatal", "-kestrine", "-uniqueGlyphs", "-exportAll"}, with([](CommandLine& c) {
                 c.showFatal = c.kestrine = c.uniqueGlyphs = c.exportAll = true;
             })},
+        ArgsCase{"Version", {"--version"}, with([](CommandLine& c) { c.version = true; })},
+        ArgsCase{"VersionWholeArgumentOnly", {"-version", "--versions"}, CommandLine{}},
         ArgsCase{"FlagsMatchWholeArgumentOnly", {"-showFatalX", "x-kestrine", "-EXPORTALL"}, CommandLine{}},
         ArgsCase{"OpenAppendsVl", {"-open:foo"}, with([](CommandLine& c) { c.openPath = "foo.vl"; })},
         ArgsCase{"OpenKeepsVl", {"-open:foo.vl"}, with([](CommandLine& c) { c.openPath = "foo.vl"; })},

@@ -22,7 +22,13 @@ int* volatile gNull = nullptr;
 
 // Each faulting function makes a call first: the compiler gives leaf functions no frame of their own,
 // and the report should show the faulting function's caller.
-__attribute__((noipa)) void touch(int value = 0) { asm volatile("" ::"r"(value) : "memory"); }
+// clang has no "noipa"; a function it neither inlines nor optimises is as opaque to its callers.
+#if defined(__clang__)
+#define OPAQUE __attribute__((noinline, optnone))
+#else
+#define OPAQUE __attribute__((noipa))
+#endif
+OPAQUE void touch(int value = 0) { asm volatile("" ::"r"(value) : "memory"); }
 
 FAULTING void writeThroughNull() {
     touch();

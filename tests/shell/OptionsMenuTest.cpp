@@ -33,6 +33,7 @@
 #include "app/ui/CPalette.h"
 #include "app/ui/CPicker.h"
 #include "app/ui/CSkinList.h"
+#include "app/ui/OptionRows.h"
 #include "app/ui/PanelContext.h"
 #include "engine/XFonts.h"
 #include "tests/shell/ProgramWindow.h"
@@ -256,8 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Editing", 2, 25, "Editing"}, LayoutCase{"ShiftS", 3, 28, "               - S"},
         LayoutCase{"UndoHistory", 3, 32, "Undo History"}, LayoutCase{"UndoValue", 23, 32, "10000"},
         LayoutCase{"Behavior", 2, 37, "Behavior"}, LayoutCase{"ConfirmUnsaved", 3, 42, "Confirm Unsaved"},
-        LayoutCase{"Browser", 2, 44, "Browser"}, LayoutCase{"Program", 2, 48, "Program"},
-        LayoutCase{"FpsCap", 3, 51, "FPS Cap"}, LayoutCase{"FpsValue", 23, 51, "30"},
+        LayoutCase{"Browser", 2, 44, "Browser"}, LayoutCase{"ImageFolder", 3, 47, "Image Folder"},
+        LayoutCase{"ImageFolderValue", 23, 47, "images"}, LayoutCase{"Program", 2, 49, "Program"},
+        LayoutCase{"FpsCap", 3, 52, "FPS Cap"}, LayoutCase{"FpsValue", 23, 52, "30"},
         // The brackets: corner, side and bottom line of the View section.
         LayoutCase{"Brackets", 1, 1, "\xDA"}, LayoutCase{"Side", 1, 2, "\xB3"},
         LayoutCase{"Bottom", 1, 4, "\xC0\xC4Height\xC4"}),
@@ -327,6 +329,46 @@ TEST_F(OptionsMenuTest, TypedValuesTakeEffectAtOnce) {
     EXPECT_EQ(vp_->library()->documentSettings().defaultImageWidth, 33);
 }
 
+// The folder row starts from the current folder; the typed one is stored without its trailing "/" and
+// the library scans it at the next reload, not before.
+TEST_F(OptionsMenuTest, TheImageFolderRowStoresATypedFolderThatTheNextReloadScans) {
+    std::filesystem::create_directories(folder().path() / "art" / "old");
+    openMenu();
+    const int y = rowOf<CButtonOptionText>(OptionRows::kImageFolder).getOffset().y;
+    click(rowOf<CButtonOptionText>(OptionRows::kImageFolder));
+    EXPECT_EQ(rowOf<CButtonOptionText>(OptionRows::kImageFolder).text, "images");
+    for (int i = 0; i < 6; ++i) tapKey(SDLK_BACKSPACE);
+    type("art/");
+    EXPECT_EQ(windowText(kMenuX + 23, y, 4), "art/");
+    tapKey(SDLK_RETURN);
+    runFrames(1);
+    EXPECT_EQ(Config::instance().baseImagePath, "art");
+    EXPECT_EQ(rowOf<CButtonOptionText>(OptionRows::kImageFolder).valueText, "art");
+    EXPECT_EQ(windowText(kMenuX + 23, y, 6), "art   ");
+    EXPECT_EQ(vp_->library()->images().rootPath, "images") << "the library changed before a reload";
+    EXPECT_EQ(stateDepth(), 1u);
+    tapKey(SDLK_F3);
+    vp_->library()->host().reload();  // what the browser's "R" button and Shift+Ctrl+r run
+    runFrames(1);
+    EXPECT_EQ(vp_->library()->images().rootPath, "art");
+    EXPECT_EQ(Config::instance().baseImagePath, "art");
+}
+
+// A path longer than the field (17 cells) shows the part that ends at the cursor; Escape keeps the
+// folder as it was.
+TEST_F(OptionsMenuTest, ALongFolderShowsItsEndWhileTypedAndEscapeKeepsTheFolder) {
+    openMenu();
+    const int y = rowOf<CButtonOptionText>(OptionRows::kImageFolder).getOffset().y;
+    click(rowOf<CButtonOptionText>(OptionRows::kImageFolder));
+    type("/a/very/long/folder/name");
+    EXPECT_EQ(rowOf<CButtonOptionText>(OptionRows::kImageFolder).text, "images/a/very/long/folder/name");
+    EXPECT_EQ(windowText(kMenuX + 23, y, 16), "long/folder/name");
+    tapKey(SDLK_ESCAPE);
+    runFrames(1);
+    EXPECT_EQ(Config::instance().baseImagePath, "images");
+    EXPECT_EQ(windowText(kMenuX + 23, y, 6), "images");
+}
+
 TEST_F(OptionsMenuTest, EscapeRightClickAndF3DuringAnEntryKeepTheMenuAndEscapeKeepsTheValue) {
     openMenu();
     CButtonOptionText& width = rowOf<CButtonOptionText>(0);
@@ -371,11 +413,13 @@ TEST_F(OptionsMenuTest, HoveringARowShowsItsHelpAndLeavingEmptiesTheBox) {
     runFrames(1);
     EXPECT_EQ(menu()->hoveredKey, 11);
     const std::string help = Config::helpText(11);
-    EXPECT_EQ(windowText(kMenuX + 2, 54, 25), help.substr(0, 25));
+    // The help box stands below the last section's rows.
+    EXPECT_EQ(OptionRows::helpRow(), 55);
+    EXPECT_EQ(windowText(kMenuX + 2, 55, 25), help.substr(0, 25));
     pointAt({kMenuX + 10, 51});  // no widget there
     runFrames(1);
     EXPECT_EQ(menu()->hoveredKey, OptionRows::kNoKey);
-    EXPECT_EQ(windowText(kMenuX + 2, 54, 25), std::string(25, ' '));
+    EXPECT_EQ(windowText(kMenuX + 2, 55, 25), std::string(25, ' '));
     // The hovered widget stands on the hover background.
     pointAt(rowOf<CButtonOptionText>(0).localToScreen({0, 0}));
     runFrames(1);

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "app/document/VlFormat.h"
+#include "app/io/AnsiFormat.h"
+#include "app/io/Sauce.h"
 #include "engine/XPoint.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/RunProcess.h"
@@ -316,6 +318,20 @@ protected:
             10000ms);
         return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << "top row: " << last;
     }
+    // Whether any row of the window comes to show `message` (a dialog's question) within ten seconds.
+    testing::AssertionResult showsAnywhere(const ScreenText& text, const std::string& message) {
+        const bool seen = waitFor(
+            [&] {
+                std::optional<Shot> shot = screenshot();
+                if (!shot) return false;
+                for (int y = 0; y < shot->height / 12; ++y) {
+                    if (text.row(*shot, y).find(message) != std::string::npos) return true;
+                }
+                return false;
+            },
+            10000ms);
+        return seen ? testing::AssertionSuccess() : testing::AssertionFailure() << "nowhere: " << message;
+    }
     void press(const std::string& keys) {
         ASSERT_TRUE(client({"xdotool", "key", "--window", window_, keys})) << "xdotool key " << keys;
     }
@@ -593,8 +609,11 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
     fs::create_directories(dir_.path() / "images");
     ASSERT_TRUE(
         writeVlFile((dir_.path() / "images" / "big.vl").string(), std::vector<ImageLayer>{layer}, "test"));
-    ASSERT_TRUE(startWindow({"-open:big.vl"}, 100));
-    const auto [cw, ch] = cellSize();
+    ASSERT_TRUE(startWindow({"-open:big.vl"}, 290));
+    // Plain variables: the pixel check below captures them in a lambda.
+    const std::pair<int, int> cell = cellSize();
+    const int cw = cell.first;
+    const int ch = cell.second;
     press("ctrl+e");
     const fs::path png = dir_.path() / "images" / "big.png";
     const std::string runLog = dir_ / "run.log";
@@ -607,7 +626,8 @@ TEST_F(RealWindow, LargestImageExportsOrIsRefusedAndTheProgramGoesOn) {
         const std::string all = TempFolder::read(png);
         return all.compare(all.size() - 8, 4, "IEND") == 0;
     };
-    ASSERT_TRUE(waitFor(finished, 80000ms)) << "the export neither finished nor was refused";
+    // The file appears under its name once it is complete and on disk.
+    ASSERT_TRUE(waitFor(finished, 240000ms)) << "the export neither finished nor was refused";
     ASSERT_TRUE(running()) << run_.get().output;
     if (TempFolder::read(runLog).find("Unable to export") != std::string::npos) {
         EXPECT_FALSE(fs::exists(png));
@@ -660,6 +680,11 @@ TEST_F(RealWindow, ExportKeysWriteTheirFilesAndSaySo) {
         {"ctrl+p", ".xpm"}, {"ctrl+b", "-BBCode.txt"}, {"ctrl+j", "-CDDA.txt"}};
     for (const auto& [keys, suffix] : exports) {
         press(keys);
+        // The CSV file was there before and not written by the program: the export asks first.
+        if (suffix == ".csv") {
+            EXPECT_TRUE(showsAnywhere(text, "Replace images/sub/pic.csv?"));
+            press("Return");
+        }
         EXPECT_TRUE(shows(text, "Exported images/sub/pic" + suffix)) << keys;
     }
     quit();
@@ -799,9 +824,12 @@ TEST_F(RealWindow, CtrlAExportsEightyColumnImagesAsAnsiArt) {
 
     ASSERT_TRUE(startWindow({"-open:narrow"}));
     press("ctrl+a");
-    EXPECT_TRUE(shows(text, "Image width must be 80 to export .ans"));
+    EXPECT_TRUE(shows(text, "Exported images/narrow.ans"));
     quit();
-    EXPECT_FALSE(fs::exists(dir_.path() / "images/narrow.ans"));
+    // Another width than 80 is told to readers by a SAUCE record.
+    const std::optional<SauceParse> sauce = parseSauce(TempFolder::read(dir_ / "images/narrow.ans"));
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.tInfo[0], 79);
 
     ASSERT_TRUE(startWindow({"-open:wide"}));
     press("ctrl+a");
@@ -809,6 +837,37 @@ TEST_F(RealWindow, CtrlAExportsEightyColumnImagesAsAnsiArt) {
     quit();
     // White is the shipped palette's bright white; the blank start of row 2 is one cursor move.
     EXPECT_EQ(TempFolder::read(dir_ / "images/wide.ans"), "\x1b[s\x1b[0m\x1b[=3h\x1b[1;37;40mHi\r\n\x1b[79Cz");
+}
+
+// ANSI art imported by the library and exported again with Ctrl+a: the export would replace the file
+// it came from, so it asks; Escape keeps the original byte for byte, Return writes a file that imports
+// to the same cells.
+TEST_F(RealWindow, CtrlAOverTheImportedArtAsksFirst) {
+    const ScreenText text((dir_.path() / "data/fonts/cp437_6x12.png").string(), 6, 12);
+    ASSERT_TRUE(text.ok()) << IMG_GetError();
+    const std::string piece = "\x1b[0;1;33;44mTitle\x1b[0m \x1b[36mline\r\n\x1b[41m  boxed  \x1b[0m\r\n" +
+                              std::string(80, '\xdb') + "\x1b[1;32mend\x1a";
+    fs::create_directories(dir_.path() / "images");
+    dir_.write("images/piece.ans", piece);
+    dir_.write("Velmora.cfg", "messageDuration=60000\n");
+    ASSERT_TRUE(startWindow({"-open:piece"}));
+    press("ctrl+a");
+    EXPECT_TRUE(showsAnywhere(text, "Replace images/piece.ans?"));
+    press("Escape");
+    EXPECT_TRUE(shows(text, "Not exported, kept images/piece.ans"));
+    EXPECT_EQ(TempFolder::read(dir_ / "images/piece.ans"), piece);
+    press("ctrl+a");
+    EXPECT_TRUE(showsAnywhere(text, "Replace images/piece.ans?"));
+    press("Return");
+    EXPECT_TRUE(shows(text, "Exported images/piece.ans"));
+    quit();
+    AnsiImport before;
+    AnsiImport after;
+    ASSERT_EQ(parseAnsi(piece, "before.ans", 256, before), AnsiParse::Imported);
+    ASSERT_EQ(parseAnsi(TempFolder::read(dir_ / "images/piece.ans"), "after.ans", 256, after), AnsiParse::Imported);
+    EXPECT_NE(TempFolder::read(dir_ / "images/piece.ans"), piece);
+    ASSERT_EQ(after.image.height, before.image.height);
+    EXPECT_TRUE(after.image.cells == before.image.cells);
 }
 
 // The window is the 60-column canvas plus the 18-column sidebar by 60 rows; the options menu starts

@@ -15,12 +15,13 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
+#include "app/io/BinFormat.h"
+#include "app/io/Sauce.h"
+#include "app/io/TextModeColors.h"
+#include "app/io/XBinFormat.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
-#include "app/io/BinFormat.h"
-#include "app/io/TextModeColors.h"
-#include "app/io/XBinFormat.h"
 #include "app/shell/VP.h"
 #include "app/ui/CCanvas.h"
 #include "app/ui/HelpTable.h"
@@ -199,11 +200,14 @@ std::string readFile(const std::string& path) {
 TEST_F(VPTest, CtrlAExportsAnEightyColumnImageAsAnsiArt) {
     CArt& art = vp_->canvas()->art();
     const std::string file = vp_->library()->images().rootPath + "/unnamed.ans";
-    if (art.getWidth() != 80) {
-        tapKey(SDLK_a, KMOD_CTRL);
-        EXPECT_EQ(vp_->message()->text(), "Image width must be 80 to export .ans");
-        EXPECT_FALSE(std::filesystem::exists(file));
-    }
+    // Another width is written too, with a SAUCE record that gives it.
+    art.resizeImage(40, 2);
+    tapKey(SDLK_a, KMOD_CTRL);
+    EXPECT_EQ(vp_->message()->text(), "Exported " + file);
+    const std::optional<SauceParse> sauce = parseSauce(readFile(file));
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.tInfo[0], 40);
+    std::filesystem::remove(file);
     art.resizeImage(80, 2);
     for (int x = 0; x < 80; ++x) {
         for (int y = 0; y < 2; ++y) art.layer(0)->putCell(x, y, imageCell(32, colorBlack, colorBlack));
@@ -275,9 +279,15 @@ TEST_F(VPTest, CtrlAWritesForTerminalsWhenTheAnsiSettingsAskForIt) {
     tapKey(SDLK_a, KMOD_CTRL);
     // The nearest xterm entries: black (its first entry) and (215,95,95).
     EXPECT_EQ(readFile(file), "\x1b[0m\x1b[38;5;0;48;5;167mA\xdb\x1b[0m\r\n");
+    // Sixteen colours: the classic bytes, whose width a SAUCE record gives.
     config.ansOutputColors = 16;
     tapKey(SDLK_a, KMOD_CTRL);
-    EXPECT_EQ(vp_->message()->text(), "Image width must be 80 to export .ans");
+    EXPECT_EQ(vp_->message()->text(), "Exported " + file);
+    const std::string classic = readFile(file);
+    EXPECT_EQ(classic.find("\x1b[38;"), std::string::npos);
+    const std::optional<SauceParse> sauce = parseSauce(classic);
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.tInfo[0], 3);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ public:
     bool flag(int key) const override { return flags.count(key) != 0 && flags.at(key); }
     void setFlag(int key, bool value) override { flags[key] = value; }
     XColor color(int) const override { return XColor(1, 2, 3); }
+    std::string name(int key) const override { return names.count(key) != 0 ? names.at(key) : "images"; }
     void setName(int key, const std::string& value) override { names[key] = value; }
     std::string helpText(int key) const override { return "help of " + std::to_string(key); }
     std::vector<std::string> paletteNames() const override { return {"One", "Two"}; }

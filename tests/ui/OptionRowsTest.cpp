@@ -15,21 +15,29 @@ using tabletest::PrintTo;
 TEST(OptionRows, TenSectionsHoldTheMenuKeysOnceEachInOrder) {
     const auto sections = OptionRows::sections();
     ASSERT_EQ(sections.size(), 10u);
-    // The draw modes (43, 44) close the Editing section, after Autosave Frequency (18).
+    // The draw modes (43, 44) close the Editing section, after Autosave Frequency (18); the image folder
+    // (40) follows the browser's Scroll Rate (23).
     std::vector<int> expected;
     for (int key = 0; key <= 18; ++key) expected.push_back(key);
     expected.push_back(OptionRows::kHalfBlockMode);
     expected.push_back(OptionRows::kSymmetryMode);
-    for (int key = 19; key <= 25; ++key) expected.push_back(key);
+    for (int key = 19; key <= 23; ++key) expected.push_back(key);
+    expected.push_back(OptionRows::kImageFolder);
+    for (int key = 24; key <= 25; ++key) expected.push_back(key);
     // The ANSI export keys (45, 46) close the Program section.
     expected.push_back(OptionRows::kAnsOutputColors);
     expected.push_back(OptionRows::kAnsOutputUTF8);
     std::vector<int> keys;
     for (const OptionRows::Section& section : sections) {
-        for (const OptionRows::Row& row : section.rows) keys.push_back(row.key);
+        for (const OptionRows::Row& row : section.rows) {
+            keys.push_back(row.key);
+            if (row.key == OptionRows::kImageFolder) {
+                EXPECT_EQ(row.widget, OptionRows::Widget::Path);
+            }
+        }
     }
     EXPECT_EQ(keys, expected);
-    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 1, 4};
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 2, 4};
     for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
 }
 

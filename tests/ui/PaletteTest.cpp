@@ -211,15 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"BlackBackground", XColor(0, 0, 1), false, 40, false, ""},
         AnsiCase{"BrightForeground", XColor(40, 0, 2), true, 32, true, ""},
         AnsiCase{"BothRowsRowZeroWins", XColor(60, 0, 1), true, 33, false, ""},
-        AnsiCase{"BrightBackgroundFallsBackToNormal", XColor(100, 0, 2), false, 45, false,
-                 "WARNING: Background not allowed to use bright colors, but found {100,0,2} used at (4,7), "
-                 "automatically setting to non-bright version | CColors::getAnsiCode()"},
-        AnsiCase{"MissingForegroundIsBrightWhite", XColor(9, 9, 9), true, 37, true,
+        // The export writes a bright background with the iCE flag.
+        AnsiCase{"BrightBackground", XColor(100, 0, 2), false, 45, true, ""},
+        AnsiCase{"MissingForegroundIsTheNearest", XColor(9, 9, 9), true, 30, true,
                  "WARNING: No color matching {9,9,9} at (4,7) found in palette's ANSI rows, automatically "
-                 "setting to white | CColors::getAnsiCode()"},
-        AnsiCase{"MissingBackgroundIsWhite", XColor(1, 1, 1), false, 47, true,
+                 "setting to the nearest, {0,0,2} | CColors::getAnsiCode()"},
+        AnsiCase{"MissingBackgroundIsTheNearest", XColor(1, 1, 1), false, 40, false,
                  "WARNING: No color matching {1,1,1} at (4,7) found in palette's ANSI rows, automatically "
-                 "setting to white | CColors::getAnsiCode()"}),
+                 "setting to the nearest, {0,0,1} | CColors::getAnsiCode()"}),
     caseName<AnsiCase>);
 
 // ---- Appending, swapping, purging ----

@@ -46,7 +46,7 @@ TEST_F(ShippedPalettes, AllLoadWithoutComplaintDefaultFirst) {
     std::vector<std::string> names;
     for (const Palette& p : list_.palettes) names.push_back(p.name);
     EXPECT_EQ(names,
-              (std::vector<std::string>{"Default", "Earth", "Frost", "Greyscale", "Pastel", "Terminal_16"}));
+              (std::vector<std::string>{"Default", "Earth", "Frost", "Greyscale", "Pastel", "Standard_16", "Terminal_16"}));
     EXPECT_EQ(list_.currentPaletteName(), "Default");
     EXPECT_TRUE(logLinesFrom(capture_.log(), JLog::WARNING).empty());
     for (const auto& entry : fs::directory_iterator(kShipped)) {
@@ -61,7 +61,7 @@ TEST_F(ShippedPalettes, FilesAreInTheWrittenFormByteForByte) {
 }
 
 TEST_F(ShippedPalettes, AnsiRowsHoldSixteenDistinctColoursWithBlackAndWhite) {
-    for (const char* name : {"Default", "Terminal_16"}) {
+    for (const char* name : {"Default", "Standard_16", "Terminal_16"}) {
         const Palette& p = list_.palettes[static_cast<std::size_t>(list_.indexOf(name))];
         std::set<std::uint32_t> ansi;
         for (int y = 0; y < 2; ++y) {
@@ -78,9 +78,21 @@ TEST_F(ShippedPalettes, AnsiRowsHoldSixteenDistinctColoursWithBlackAndWhite) {
     EXPECT_TRUE(logLinesFrom(capture_.log(), JLog::WARNING).empty());
 }
 
+// The colours the ANSI import reads, in the rows and columns of their codes: art drawn with it is
+// written without a single correction.
+TEST_F(ShippedPalettes, StandardSixteenHoldsTheImportedColoursInTheirCodes) {
+    const Palette& p = list_.palettes[static_cast<std::size_t>(list_.indexOf("Standard_16"))];
+    for (int x = 0; x < Palette::kAnsiColors; ++x) {
+        EXPECT_EQ(p.at(x, 0), XColor(x & 1 ? 170 : 0, x & 2 ? (x == 3 ? 85 : 170) : 0, x & 4 ? 170 : 0)) << x;
+        const XColor bright(x & 1 ? 255 : 85, x & 2 ? 255 : 85, x & 4 ? 255 : 85);
+        EXPECT_EQ(p.at(x, 1), bright) << x;
+    }
+}
+
 TEST_F(ShippedPalettes, ColourfulPalettesUseEveryEntry) {
     for (const Palette& p : list_.palettes) {
-        if (p.name == "Terminal_16") continue;  // sixteen colours; the rest is free for the user
+        // Sixteen colours; the rest is free for the user.
+        if (p.name == "Terminal_16" || p.name == "Standard_16") continue;
         std::set<std::uint32_t> distinct;
         for (const XColor& c : p.colors) distinct.insert(c.packed());
         EXPECT_GE(distinct.size(), 150u) << p.name;
