@@ -12,7 +12,7 @@ packages=(
     libboost-dev python3-websockets
     xvfb xdotool xclip x11-apps x11-xkb-utils
     console-setup-linux
-    ansilove
+    ansilove libvterm-dev
     clang-14 libclang-rt-14-dev
     desktop-file-utils appstream shared-mime-info libxml2-utils man-db lintian dpkg-dev
 )

@@ -8,8 +8,9 @@
 #include "app/io/PngExport.h"
 #include "engine/XFonts.h"
 
-void composeForExport(CArt& art) {
+void composeForExport(CArt& art, bool keepTransparent) {
     art.composeLayers();
+    if (keepTransparent) return;
     XCell uncovered;
     uncovered.fontSlot = art.getFontSlot();
     uncovered.setGlyph(32);
@@ -26,9 +27,9 @@ namespace {
 
 // Every export of the edited image starts alike: the composed cells and the file's base name.
 bool prepareExport(CArt* art, const ImageEntry& current, const BrowserSettings& settings,
-                   const std::string& rootPath, PngJob& job) {
+                   const std::string& rootPath, PngJob& job, bool keepTransparent = false) {
     if (art == nullptr) return false;
-    composeForExport(*art);
+    composeForExport(*art, keepTransparent);
     job.base = exportBaseName(current.imagePath, current.imageName, rootPath, settings.exportsToBase);
     job.image = cellImageOf(art->cells, current.imageName);
     job.fontSlot = art->getFontSlot();
@@ -109,12 +110,26 @@ void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSetting
 }
 
 void bindAnsiExport(BrowserHost& host, std::function<CArt*()> art, const BrowserSettings& settings,
-                    std::function<std::string()> rootPath, std::function<AnsiExportSettings()> ansi) {
-    host.exportAns = [art, &settings, rootPath, ansi, &host](const ImageEntry& current) {
+                    std::function<std::string()> rootPath, std::function<AnsiExportSettings()> ansi,
+                    std::function<AnsiDialectSettings()> dialect) {
+    host.exportAns = [art, &settings, rootPath, ansi, dialect, &host](const ImageEntry& current) {
         PngJob job;
-        if (!prepareExport(art(), current, settings, rootPath(), job)) return;
-        writeOrAsk(host, job.base + ".ans", [job, options = ansi(), &host] {
-            exportAns(job.image, job.base, options, host.showMessage);
+        const AnsiDialectSettings terminal = dialect ? dialect() : AnsiDialectSettings();
+        const bool forTerminals = usesDialect(terminal);
+        if (!prepareExport(art(), current, settings, rootPath(), job, forTerminals)) return;
+        if (!forTerminals) {
+            writeOrAsk(host, job.base + ".ans", [job, options = ansi(), &host] {
+                exportAns(job.image, job.base, options, host.showMessage);
+            });
+            return;
+        }
+        const ExportText text = encodeAnsiDialect(job.image, terminal);
+        if (!text.ok()) {
+            host.message(text.refusal);
+            return;
+        }
+        writeOrAsk(host, job.base + ".ans", [bytes = text.bytes, fileName = job.base + ".ans", &host] {
+            writeExportFile(fileName, bytes, kAnsiExportContext, host.showMessage);
         });
     };
 }

@@ -14,16 +14,20 @@
 #include "app/browser/BrowserSettings.h"
 #include "app/document/CArt.h"
 #include "app/document/DocumentSettings.h"
+#include "app/io/AnsiDialects.h"
 #include "app/io/AnsiFormat.h"
 
 void bindArt(BrowserHost& host, std::function<CArt*()> art, const BrowserSettings& settings,
              const DocumentSettings& documentSettings, std::function<std::string()> rootPath);
 
 // The ANSI export (host.exportAns): the composed image under the shared export name, coloured by what
-// `ansi` answers at each export (the current palette's ANSI rows and ansOutputNoCursorShift).
+// `ansi` answers at each export (the current palette's ANSI rows and ansOutputNoCursorShift); when
+// `dialect` asks for more than the sixteen-colour bytes (ansOutputColors, ansOutputUTF8), written for
+// terminals instead, with the cells no layer covers left transparent.
 void bindAnsiExport(BrowserHost& host, std::function<CArt*()> art, const BrowserSettings& settings,
-                    std::function<std::string()> rootPath, std::function<AnsiExportSettings()> ansi);
+                    std::function<std::string()> rootPath, std::function<AnsiExportSettings()> ansi,
+                    std::function<AnsiDialectSettings()> dialect = {});
 
 // The shared compose step of the exports: the visible layers, bottom first, onto CArt's own cells;
-// a cell that no visible layer covers becomes a space, black on black.
-void composeForExport(CArt& art);
+// a cell that no visible layer covers becomes a space, black on black (or stays transparent when asked).
+void composeForExport(CArt& art, bool keepTransparent = false);

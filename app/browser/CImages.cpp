@@ -75,10 +75,12 @@ bool CImages::loadConfig() {
     const std::size_t listed = entries.size();
 
     if (resources != nullptr) {
-        std::vector<XResourceMgr::FolderNode> ansi;
-        resources->listTree(rootPath, "ans", ansi);
-        resources->listTree(rootPath, "ANS", ansi);
-        for (const auto& node : ansi) addFolderNode(node, 1, true);
+        // Pictures of other programs become images of their own on this scan, .vl twins on the next.
+        std::vector<XResourceMgr::FolderNode> imports;
+        for (const char* extension : {"ans", "ANS", "xb", "XB", "bin", "BIN"}) {
+            resources->listTree(rootPath, extension, imports);
+        }
+        for (const auto& node : imports) addFolderNode(node, 1, true);
     }
     // The list is always complete, start-up entry and long names included, even when imports were
     // made: an import whose twin cannot be written is imported again by the next scan, and that list
@@ -113,7 +115,7 @@ void CImages::addFolderNode(const XResourceMgr::FolderNode& listed, int depth, b
             if (findEntryByPath(imported)) continue;
         }
         CPathButton* entry = insertEntry(entryCount(), path, depth);
-        const bool ok = importPass ? entry->initAnsImport() : entry->init();
+        const bool ok = importPass ? entry->initImport() : entry->init();
         if (!ok) {
             removeEntry(entryCount() - 1);
         } else {

@@ -5,9 +5,13 @@
 #include "app/browser/LibraryNames.h"
 #include "app/commands/CommandTable.h"
 #include "app/io/AnsiFormat.h"
+#include "app/io/BinFormat.h"
 #include "app/io/SourceFile.h"
+#include "app/io/XBinFormat.h"
 #include "engine/JLog.h"
 #include "engine/TextData.h"
+
+#include <cctype>
 
 namespace {
 
@@ -23,6 +27,25 @@ enum Slot : int {
 constexpr int kCollapsedGlyph = 43;  // "+"
 // A long name away from the pointer: its start, "...", and its last three characters.
 constexpr std::size_t kTailLength = 3;
+
+// The source's bytes, refused unread above `limit`; "Converting to .vl format: " once they are read.
+bool readImportSource(const std::string& source, std::uint64_t limit, const char* context, std::string& bytes) {
+    const SourceRead read = readSourceFile(source, limit, bytes, context);
+    if (read == SourceRead::Unopened) {
+        VOK::log().error("Unable to open file for reading: " + source, context);
+        return false;
+    }
+    if (read == SourceRead::Refused) return false;
+    VOK::log().info("Converting to .vl format: " + source);
+    return true;
+}
+
+std::string lowerExtension(const std::string& path) {
+    const auto dot = path.find_last_of('.');
+    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
 
 }  // namespace
 
@@ -46,30 +69,52 @@ bool CPathButton::initAnsImport() {
     if (isFolder()) return true;
     const std::string source = entry.imagePath;
     std::string bytes;
-    const SourceRead read = readSourceFile(source, kMaxAnsiBytes, bytes, kAnsiImportContext);
-    if (read == SourceRead::Unopened) {
-        VOK::log().error("Unable to open file for reading: " + source, kAnsiImportContext);
-        return false;
-    }
-    if (read == SourceRead::Refused) return false;
-    VOK::log().info("Converting to .vl format: " + source);
+    if (!readImportSource(source, kMaxAnsiBytes, kAnsiImportContext, bytes)) return false;
     AnsiImport imported;
     if (parseAnsi(bytes, source, settings_->glyphCount, imported) != AnsiParse::Imported) return false;
-    entry.parkedLayers.push_back(layerOf(imported.image));
+    return keepImport(imported.image, imported.outOfRangeGlyphs, kAnsiImportContext);
+}
+
+bool CPathButton::initImport() {
+    if (isFolder()) return true;
+    const std::string source = entry.imagePath;
+    const std::string extension = lowerExtension(source);
+    if (extension == "ans") return initAnsImport();
+    std::string bytes;
+    if (extension == "xb") {
+        if (!readImportSource(source, kMaxXBinBytes, kXBinImportContext, bytes)) return false;
+        XBinImport imported;
+        if (!parseXBin(bytes, source, settings_->glyphCount, imported)) return false;
+        warnEmbeddedFont(imported.font, source, kXBinImportContext);
+        return keepImport(imported.image, imported.outOfRangeGlyphs, kXBinImportContext);
+    }
+    if (extension == "bin") {
+        if (!readImportSource(source, kMaxBinBytes, kBinImportContext, bytes)) return false;
+        BinImport imported;
+        if (!parseBin(bytes, kBinDefaultWidth, source, settings_->glyphCount, imported)) return false;
+        return keepImport(imported.image, imported.outOfRangeGlyphs, kBinImportContext);
+    }
+    VOK::log().error("No import for the file type of " + source, "CPathButton::initImport()");
+    return false;
+}
+
+bool CPathButton::keepImport(const CellImage& image, bool outOfRangeGlyphs, const char* context) {
+    const std::string source = entry.imagePath;
+    entry.parkedLayers.push_back(layerOf(image));
     // The entry names the twin from now on, so that a save never writes the native format over the
-    // ANSI source.
+    // imported source.
     std::string output = source;
     replaceExtension(output, std::string(".") + kImageExtension);
     entry.imagePath = output;
-    if (imported.outOfRangeGlyphs) {
+    if (outOfRangeGlyphs) {
         entry.outOfRangeGlyphs = true;
         VOK::log().warning("Image \"" + source +
                                "\" contains glyphs exceeding the max index for any loaded font, temporarily "
                                "converting them to spaces to prevent crashes",
-                           kAnsiImportContext);
+                           context);
         return true;
     }
-    return writeVlFile(output, entry.parkedLayers, kAnsiImportContext);
+    return writeVlFile(output, entry.parkedLayers, context);
 }
 
 std::string CPathButton::longNameRest() const {

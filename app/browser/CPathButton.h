@@ -12,6 +12,7 @@
 #include "app/browser/ImageList.h"
 #include "app/document/DocumentSettings.h"
 #include "app/document/ImageEntry.h"
+#include "app/io/CellImage.h"
 #include "engine/CTextButton.h"
 
 class CImages;
@@ -33,6 +34,10 @@ public:
     // every font is kept with those cells as spaces and not written. False when nothing usable came
     // out; the reason is logged with context "CPathButton::initAnsImport()".
     bool initAnsImport();
+    // The same for the other pictures the library imports, by the extension of the entry's file:
+    // ".ans" as above, ".xb" (XBin, context "CPathButton::initXBinImport()") and ".bin" (BIN, 160 cells
+    // wide, context "CPathButton::initBinImport()"), in either letter case.
+    bool initImport();
     bool isFolder() const { return entry.isFolder(); }
     const std::string& imagePath() const { return entry.imagePath; }
     const std::string& imageName() const { return entry.imageName; }
@@ -57,6 +62,10 @@ public:
     bool onDisk = false;            // the image has a file of its own: read by the scan or written since
 
 private:
+    // The parked layer of an imported picture, the entry renamed to its .vl twin, and the twin written
+    // unless some glyph was beyond the fonts.
+    bool keepImport(const CellImage& image, bool outOfRangeGlyphs, const char* context);
+
     CImages* panel_;
     const DocumentSettings* settings_;
 };

@@ -73,6 +73,8 @@ constexpr CommandBinding kTable[] = {
     key(D1, export_XPM, "export_XPM", 'p', C),
     key(D1, export_BBCode, "export_BBCode", 'b', C),
     key(D1, export_CDDA, "export_CDDA", 'j', C),
+    key(D1, export_XB, "export_XB", 'x', SC),
+    key(D1, export_BIN, "export_BIN", 'b', SC),
     key(D1, tog_fps, "tog_fps", kF5),
     key(D1, tog_fps_cap, "tog_fps_cap", kF5, C),
     key(D1, tog_oval_meth, "tog_oval_meth", 'o', A),

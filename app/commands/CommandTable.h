@@ -72,11 +72,11 @@ enum : int {
     browse_delete = 178, browse_dircol, browse_direxp, browse_reload,
     picker_h = 182, picker_s, picker_v, picker_r, picker_g, picker_b, picker_hash, picker_ok,
     resize_ok = 190, resize_w, resize_h, confirm_ok, close_help1, lmb_modal, rmb_modal, close_modal,
-    scroll_modal_up = 198, scroll_modal_down, tog_halfblock, cycle_symmetry,
+    scroll_modal_up = 198, scroll_modal_down, tog_halfblock, cycle_symmetry, export_XB, export_BIN,
 };
 // clang-format on
 inline constexpr int kFirst = lmb;
-inline constexpr int kLast = cycle_symmetry;
+inline constexpr int kLast = export_BIN;
 }  // namespace Cmd
 
 // The pointer commands of domain 0 that a modal dialog keeps from the consoles below it.

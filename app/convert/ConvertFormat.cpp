@@ -23,6 +23,8 @@ constexpr FormatEntry kFormats[] = {
     {ConvertFormat::BBCode, "bbcode", "-BBCode.txt", false},
     {ConvertFormat::Cdda, "json", "-CDDA.txt", false},
     {ConvertFormat::Ans, "ans", ".ans", true},
+    {ConvertFormat::XBin, "xb", ".xb", true},
+    {ConvertFormat::Bin, "bin", ".bin", true},
 };
 
 const FormatEntry& entryOf(ConvertFormat format) {
@@ -90,6 +92,7 @@ std::optional<ConvertFormat> inputFormatOfBytes(std::string_view bytes) {
         static_cast<unsigned char>(bytes[1]) == 0x8B)
         return ConvertFormat::Vl;
     if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return ConvertFormat::Png;
+    if (bytes.size() >= 5 && bytes.compare(0, 5, "XBIN\x1a") == 0) return ConvertFormat::XBin;
     if (bytes.empty()) return std::nullopt;
     if (bytes.find('\x1b') != std::string_view::npos) return ConvertFormat::Ans;
     return ConvertFormat::Txt;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-enum class ConvertFormat { Vl, Png, Xpm, Txt, Csv, Xml, BBCode, Cdda, Ans };
+enum class ConvertFormat { Vl, Png, Xpm, Txt, Csv, Xml, BBCode, Cdda, Ans, XBin, Bin };
 
 // The name used by --to and in messages ("vl", "png", ..., "bbcode", "json").
 const char* formatName(ConvertFormat format);
@@ -26,5 +26,6 @@ std::optional<ConvertFormat> outputFormatOfFile(std::string_view path);
 // The format of an input file by its extension; only formats the converter reads.
 std::optional<ConvertFormat> inputFormatOfFile(std::string_view path);
 // The format of input bytes without a name (standard input): a gzip stream is an image, a PNG signature a
-// glyph sheet, bytes with an escape character ANSI art, anything else plain text.
+// glyph sheet, an XBin header an XBin picture, bytes with an escape character ANSI art, anything else
+// plain text (BIN cells carry no mark of their own).
 std::optional<ConvertFormat> inputFormatOfBytes(std::string_view bytes);

@@ -23,7 +23,7 @@ bool parseCell(const std::string& text, int& w, int& h) {
 // Options that take a value, by every spelling.
 bool takesValue(const std::string& name) {
     return name == "--to" || name == "-o" || name == "--output" || name == "--cell" || name == "--font" ||
-           name == "--data" || name == "--out-dir" || name == "-j" || name == "--jobs";
+           name == "--data" || name == "--out-dir" || name == "-j" || name == "--jobs" || name == "--colors";
 }
 
 std::string checkCombination(const ConvertOptions& o) {
@@ -116,6 +116,17 @@ ParsedOptions parseConvertOptions(const std::vector<std::string>& args) {
             }
         } else if (name == "--unique-glyphs") {
             o.uniqueGlyphs = true;
+        } else if (name == "--colors") {
+            if (*value == "16") {
+                o.colors = 16;
+            } else if (*value == "256") {
+                o.colors = 256;
+            } else if (*value == "24bit" || *value == "24-bit" || *value == "24") {
+                o.colors = 24;
+            } else {
+                parsed.error = "bad colour count " + *value + " (expected 16, 256 or 24bit)";
+                return parsed;
+            }
         } else if (name == "--sauce") {
             o.sauce = true;
         } else if (name == "--utf8") {
@@ -148,8 +159,8 @@ std::string convertUsage() {
         formats += formatName(f);
     }
     return "Usage: velmora-convert [options] INPUT...\n"
-           "Converts cell images without a window. Inputs: .vl images, .ans ANSI art, .txt text, .png glyph\n"
-           "sheets; - reads standard input.\n"
+           "Converts cell images without a window. Inputs: .vl images, .ans ANSI art, .xb XBin and .bin BIN\n"
+           "pictures, .txt text, .png glyph sheets; - reads standard input.\n"
            "\n"
            "  --to FORMAT      output format: " + formats + "\n"
            "  -o FILE          one output file (its suffix names the format; - for standard output)\n"
@@ -157,11 +168,15 @@ std::string convertUsage() {
            "  --force          replace existing outputs (otherwise they are refused and kept)\n"
            "  --font NAME      font set of the data's fonts folder (default: the first set)\n"
            "  --data DIR       the data folder (default: beside the program, then the installed one)\n"
-           "  --utf8           text output spells glyphs in UTF-8 (the default)\n"
-           "  --no-utf8        text output writes one byte per glyph\n"
+           "  --utf8           text output spells glyphs in UTF-8 (the default), and so does ANSI output\n"
+           "                   (rows of any width for today's terminals)\n"
+           "  --no-utf8        text output writes one byte per glyph (as ANSI output does by default)\n"
+           "  --colors N       ANSI output colours: 16 (the default), 256 or 24bit; other colours the\n"
+           "                   nearest the dialect holds\n"
            "  --cell WxH       cell size in pixels of PNG inputs (default: NAME_WxH.png, else 1x1)\n"
            "  --unique-glyphs  PNG inputs: every distinct block pattern gets its own glyph\n"
-           "  --sauce          ANSI output ends with a SAUCE record (the input's own, when it has one)\n"
+           "  --sauce          ANSI, XBin and BIN output ends with a SAUCE record (for ANSI the input's\n"
+           "                   own, when it has one)\n"
            "  -j N             convert on N threads (default: one per core)\n"
            "  --quiet          no progress bar and no notes, only errors\n"
            "  --verbose        one line per converted file, and the warnings\n"

@@ -19,10 +19,12 @@ struct ConvertOptions {
     int cellWidth = 0;                // --cell WxH, pixels; 0: from the PNG file name
     int cellHeight = 0;
     bool uniqueGlyphs = false;        // --unique-glyphs
-    bool sauce = false;               // --sauce: ANSI output with a SAUCE record
     std::string font;                 // --font: a font set name; empty: the default set
     std::string dataDir;              // --data; empty: beside the executable, then the installed data
-    std::optional<bool> utf8;         // --utf8 / --no-utf8; unset: on, as the editor's default
+    std::optional<bool> utf8;         // --utf8 / --no-utf8; unset: the editor's default of the format
+                                      // (txtOutputUTF8 on for text, ansOutputUTF8 off for ANSI art)
+    int colors = 16;                  // --colors: ANSI output in 16, 256 or 24 (bit) colours
+    bool sauce = false;               // --sauce: ANSI, XBin and BIN outputs end in a SAUCE record
     bool force = false;               // --force: replace existing outputs
     int jobs = 0;                     // -j: worker threads; 0: one per core
     bool quiet = false;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +16,11 @@
 #include "app/convert/ConvertLog.h"
 #include "app/document/VlFormat.h"
 #include "app/io/AnsiFormat.h"
+#include "app/io/BinFormat.h"
 #include "app/io/Conversions.h"
 #include "app/io/ImageExport.h"
 #include "app/io/PngExport.h"
+#include "app/io/XBinFormat.h"
 #include "app/io/XpmExport.h"
 #include "engine/AtomicFile.h"
 #include "engine/GzipParallel.h"
@@ -143,6 +146,23 @@ bool importBytes(ConvertFormat format, std::string& bytes, const std::string& so
         }
         cells = std::move(import.image);
         image.sauce = std::move(import.sauce);
+    } else if (format == ConvertFormat::XBin) {
+        XBinImport import;
+        ok = parseXBin(bytes, source, settings.glyphCount, import);
+        if (!ok) failure = capture.firstError("not a readable XBin file");
+        if (ok) warnEmbeddedFont(import.font, source, kXBinImportContext);
+        if (import.outOfRangeGlyphs) {
+            ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
+        }
+        cells = std::move(import.image);
+    } else if (format == ConvertFormat::Bin) {
+        BinImport import;
+        ok = parseBin(bytes, kBinDefaultWidth, source, settings.glyphCount, import);
+        if (!ok) failure = capture.firstError("not a readable BIN file");
+        if (import.outOfRangeGlyphs) {
+            ConvertLog::note("glyphs beyond the font's " + std::to_string(settings.glyphCount) + " became spaces");
+        }
+        cells = std::move(import.image);
     } else if (format == ConvertFormat::Txt) {
         if (bytes.empty()) {
             failure = "No data found";
@@ -167,6 +187,8 @@ std::uint64_t sizeLimit(ConvertFormat format) {
     switch (format) {
         case ConvertFormat::Ans: return kMaxAnsiBytes;
         case ConvertFormat::Png: return kMaxPngBytes;
+        case ConvertFormat::XBin: return kMaxXBinBytes;
+        case ConvertFormat::Bin: return kMaxBinBytes;
         default: return kMaxTextBytes;
     }
 }
@@ -175,6 +197,8 @@ const char* kindOf(ConvertFormat format) {
     switch (format) {
         case ConvertFormat::Ans: return "an ANSI file";
         case ConvertFormat::Png: return "a PNG file";
+        case ConvertFormat::XBin: return "an XBin file";
+        case ConvertFormat::Bin: return "a BIN file";
         default: return "a text file";
     }
 }
@@ -229,6 +253,8 @@ ExportFormat exportFormatOf(ConvertFormat format) {
         case ConvertFormat::Xml: return ExportFormat::Xml;
         case ConvertFormat::BBCode: return ExportFormat::BBCode;
         case ConvertFormat::Cdda: return ExportFormat::Cdda;
+        case ConvertFormat::XBin: return ExportFormat::XBin;
+        case ConvertFormat::Bin: return ExportFormat::Bin;
         default: return ExportFormat::Xpm;
     }
 }
@@ -353,10 +379,10 @@ std::vector<ConvertJob> planJobs(const ConvertOptions& options) {
     return jobs;
 }
 
-CellImage flattenLayers(const std::vector<ImageLayer>& layers, const std::string& name) {
+CellImage flattenLayers(const std::vector<ImageLayer>& layers, const std::string& name, bool keepTransparent) {
     const std::int32_t w = layers.empty() ? 0 : layers.front().width();
     const std::int32_t h = layers.empty() ? 0 : layers.front().height();
-    CellImage image(w, h, CellImageCell{32, colorBlack, colorBlack});
+    CellImage image(w, h, CellImageCell{32, colorBlack, keepTransparent ? colorKey : colorBlack});
     image.name = name;
     for (const ImageLayer& layer : layers) {
         for (std::int32_t x = 0; x < w && x < layer.width(); ++x) {
@@ -390,7 +416,7 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
     }
     const auto format = inputFormatOfFile(input);
     if (!format) {
-        failure = "unknown input format (the converter reads .vl, .ans, .txt and .png files)";
+        failure = "unknown input format (the converter reads .vl, .ans, .xb, .bin, .txt and .png files)";
         return false;
     }
     image.name = stemOf(input);
@@ -400,9 +426,35 @@ bool loadInput(const std::string& input, const ConvertSettings& settings, Loaded
     return importBytes(*format, bytes, input, settings, image, failure);
 }
 
+// The input's own record, else a new one titled with the image's name.
+SauceRecord sauceFor(const LoadedImage& image) {
+    SauceRecord record = image.sauce.value_or(SauceRecord());
+    if (record.title.empty()) record.title = image.name.substr(0, kSauceTitleSize);
+    return record;
+}
+
 bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertSettings& settings,
                   std::string& bytes, std::string& failure) {
     if (format == ConvertFormat::Vl) return gzipRecords(image.layers, bytes, failure);
+    if (format == ConvertFormat::Ans && usesDialect(settings.ansi)) {
+        const CellImage flat = flattenLayers(image.layers, image.name, true);
+        ExportText text = encodeAnsiDialect(flat, settings.ansi);
+        if (!text.ok()) {
+            failure = text.refusal;
+            return false;
+        }
+        if (!settings.sauce) {
+            bytes = std::move(text.bytes);
+            return true;
+        }
+        SauceRecord record = sauceFor(image);
+        record.dataType = kSauceDataCharacter;
+        record.fileType = kSauceFileAnsi;
+        record.tInfo = {static_cast<std::uint16_t>(std::min(flat.width, 65535)),
+                        static_cast<std::uint16_t>(std::min(flat.height, 65535)), 0, 0};
+        bytes = encodeSauce(text.bytes, record);
+        return true;
+    }
     const CellImage flat = flattenLayers(image.layers, image.name);
     if (!pictureAllowed(format, flat, failure)) return false;
     if (format == ConvertFormat::Png) return pngOf(flat, bytes, failure);
@@ -414,11 +466,7 @@ bool encodeOutput(ConvertFormat format, const LoadedImage& image, const ConvertS
         }
         AnsiExportSettings ansi;
         ansi.ansiCode = standardAnsiCode;
-        if (settings.sauce) {
-            SauceRecord record = image.sauce.value_or(SauceRecord());
-            if (record.title.empty()) record.title = image.name.substr(0, kSauceTitleSize);
-            ansi.sauce = std::move(record);
-        }
+        if (settings.sauce) ansi.sauce = sauceFor(image);
         bytes = encodeAnsi(flat, ansi);
         return true;
     }

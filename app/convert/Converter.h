@@ -21,6 +21,7 @@
 #include "app/convert/ConvertFormat.h"
 #include "app/convert/ConvertOptions.h"
 #include "app/document/ImageCells.h"
+#include "app/io/AnsiDialects.h"
 #include "app/io/CellImage.h"
 #include "app/io/Sauce.h"
 #include "app/io/TextExport.h"
@@ -30,7 +31,8 @@
 inline constexpr std::uint64_t kMaxStdinBytes = 256ull << 20;  // standard input is read whole
 
 struct ConvertSettings {
-    TextExportSettings text;  // code points and name of the font set, txtOutputUTF8
+    TextExportSettings text;  // code points and name of the font set, txtOutputUTF8, SAUCE records
+    AnsiDialectSettings ansi;  // ANSI output beyond the sixteen-colour bytes: colours, UTF-8
     int glyphCount = 256;     // glyphs of the art layout; image glyphs beyond it read as spaces
     int cellWidth = 0;        // pixels of a PNG input's cell; 0: from its file name ("_8x12")
     int cellHeight = 0;
@@ -57,8 +59,10 @@ struct LoadedImage {
 std::vector<ConvertJob> planJobs(const ConvertOptions& options);
 
 // The layers composed into one picture: the top opaque cell of each position; cells no layer covers
-// become a space, black on black.
-CellImage flattenLayers(const std::vector<ImageLayer>& layers, const std::string& name);
+// become a space, black on black, or stay transparent when asked (for terminals, which show their
+// own background there).
+CellImage flattenLayers(const std::vector<ImageLayer>& layers, const std::string& name,
+                        bool keepTransparent = false);
 
 bool loadInput(const std::string& input, const ConvertSettings& settings, LoadedImage& image,
                std::string& failure);

@@ -53,6 +53,11 @@ int main(int argc, char** argv) {
     if (!loadConvertFonts(data, options.font, options.utf8.value_or(true), settings, failure)) {
         return usageError(failure);
     }
+    settings.text.withSauce = options.sauce;
+    ansiColorsOf(options.colors, settings.ansi.colors);
+    settings.ansi.utf8 = options.utf8.value_or(false);
+    settings.ansi.codePoints = settings.text.codePoints;
+    settings.ansi.fontSetName = settings.text.fontSetName;
     if (!options.outDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.outDir, ec);

@@ -1,9 +1,11 @@
 #include "app/io/AnsiFormat.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "app/io/AnsiDialects.h"
 #include "app/io/SourceFile.h"
 #include "engine/JLog.h"
 #include "engine/TextData.h"
@@ -159,11 +161,13 @@ private:
         const int fore = fore_ + (bold_ || foreHigh_ ? 8 : 0);
         const int back = back_ + (backHigh_ || (ice_ && blink_) ? 8 : 0);
         // A space on black shows nothing of its foreground; it is read as the blank a cursor move leaves,
-        // which is also what the export skips, so a picture reads back exactly as it was read.
-        if (glyph == ' ' && back == 0) {
+        // which is also what the export skips, so a picture reads back exactly as it was read. An exact
+        // colour (the 256 and 24-bit dialects) wins over the indices and is kept as written.
+        if (glyph == ' ' && back == 0 && !backExact_) {
             row[static_cast<std::size_t>(x_)] = kBlankCell;
         } else {
-            row[static_cast<std::size_t>(x_)] = CellImageCell{glyph, colorOf(fore), colorOf(back)};
+            row[static_cast<std::size_t>(x_)] =
+                CellImageCell{glyph, foreExact_.value_or(colorOf(fore)), backExact_.value_or(colorOf(back))};
         }
         writtenRows_ = std::max(writtenRows_, y_ + 1);
         return forward(1);
@@ -300,6 +304,9 @@ private:
             case 'J':
                 VOK::log().warning("Suspected animated .ans file, aborting", kAnsiImportContext);
                 return Step::Animated;
+            case 't':
+                pcColor(n);
+                return Step::Done;
             case 'K':
             case 'h':
             case 'l':
@@ -319,10 +326,35 @@ private:
         blink_ = false;
         foreHigh_ = false;
         backHigh_ = false;
+        foreExact_.reset();
+        backExact_.reset();
     }
 
-    // Select graphic rendition: each number in order. Extended colour forms would consume the numbers
-    // after their introducer, hence the index handed on.
+    // The PC editors' 24-bit form, ESC [ 0;r;g;b t (back) and ESC [ 1;r;g;b t (fore); a "t" sequence of
+    // any other form changes nothing.
+    void pcColor(const std::vector<int>& n) {
+        const std::vector<long long> values(n.begin(), n.end());
+        bool isFore = false;
+        XColor color;
+        if (pcTrueColor(values, isFore, color)) (isFore ? foreExact_ : backExact_) = color;
+    }
+
+    // 38 or 48 at n[k] followed by "5;n" or "2;r;g;b": the exact colour is set and `k` moves to its last
+    // number. Anything else is left to the caller, the pieces after it being codes of their own.
+    bool extendedColorAt(const std::vector<int>& n, std::size_t& k, bool isFore) {
+        const auto from = n.begin() + static_cast<std::ptrdiff_t>(k + 1);
+        const auto to = n.begin() + static_cast<std::ptrdiff_t>(std::min(n.size(), k + 5));
+        const std::vector<long long> values(from, to);
+        std::size_t last = 0;
+        XColor color;
+        if (!extendedColor(values, last, color)) return false;
+        (isFore ? foreExact_ : backExact_) = color;
+        k += last + 1;
+        return true;
+    }
+
+    // Select graphic rendition: each number in order. An extended colour (38 or 48) consumes the numbers
+    // of its colour, hence the index handed on. Exact colours win until a reset or a code of the sixteen.
     void selectGraphics(const std::vector<int>& n) {
         if (n.empty()) {
             reset();
@@ -341,25 +373,33 @@ private:
                 if (!ice_) ignore("5");
             } else if (v == 25) {
                 blink_ = false;
+            } else if ((v == 38 || v == 48) && extendedColorAt(n, k, v == 38)) {
+                continue;
             } else if (v >= 30 && v <= 37) {
                 fore_ = v - 30;
                 foreHigh_ = false;
+                foreExact_.reset();
             } else if (v >= 90 && v <= 97) {
                 fore_ = v - 90;
                 foreHigh_ = true;
-            } else if (v == 39 || v == 38) {  // 38 (an extended colour) is not read: the default
+                foreExact_.reset();
+            } else if (v == 39 || v == 38) {  // a 38 without a colour after it: the default
                 fore_ = kDefaultFore;
                 foreHigh_ = false;
+                foreExact_.reset();
                 if (v == 38) ignore("38");
             } else if (v >= 40 && v <= 47) {
                 back_ = v - 40;
                 backHigh_ = false;
+                backExact_.reset();
             } else if (v >= 100 && v <= 107) {
                 back_ = v - 100;
                 backHigh_ = true;
+                backExact_.reset();
             } else if (v == 49 || v == 48) {
                 back_ = kDefaultBack;
                 backHigh_ = false;
+                backExact_.reset();
                 if (v == 48) ignore("48");
             } else {
                 ignore(v == -2 ? std::string("?") : std::to_string(v));
@@ -384,6 +424,8 @@ private:
     bool blink_ = false;        // SGR 5: blinking, or with iCE colours the bright background
     bool foreHigh_ = false;     // SGR 90-97
     bool backHigh_ = false;     // SGR 100-107
+    std::optional<XColor> foreExact_;  // SGR 38;5;n or 38;2;r;g;b, ESC [ 1;r;g;b t
+    std::optional<XColor> backExact_;  // SGR 48;5;n or 48;2;r;g;b, ESC [ 0;r;g;b t
     long long lineNumber_ = 0;  // line feeds passed
     std::size_t lineStart_ = 0;
     bool incompleteReported_ = false;

@@ -5,9 +5,10 @@
 // harness calls it directly). The bytes are played as a cursor on a screen of the SAUCE width (80
 // without one) would play them, as the common renderers of the art do: a glyph is written at the cursor,
 // which wraps after the last column; LF starts the next row, CR and SUB (26, the end of the art) are no
-// glyphs; the colour codes (SGR: 0, 1, 22, 5, 25, 30-37, 39, 40-47, 49, 90-97, 100-107) and the cursor
-// moves (A, B, C, D, s, u) steer it, and every other control sequence, control string (OSC and the like)
-// or escape is skipped whole, counted into one summary WARNING per file. With iCE colours (the SAUCE
+// glyphs; the colour codes (SGR: 0, 1, 22, 5, 25, 30-37, 39, 40-47, 49, 90-97, 100-107, and the exact
+// colours of AnsiDialects.h: 38/48 with 5;n or 2;r;g;b, and the PC editors' ESC [ 0|1;r;g;b t) and the
+// cursor moves (A, B, C, D, s, u) steer it, and every other control sequence, control string (OSC and
+// the like) or escape is skipped whole, counted into one summary WARNING per file. With iCE colours (the SAUCE
 // flag or AnsiImportOptions::iceColors) SGR 5 selects the bright background instead of blinking.
 // Sequences that clear the screen or place the cursor (J, H, f) mark an animation, which is refused.
 // Memory stays bounded on hostile input: files above kMaxAnsiBytes are refused before they are read,

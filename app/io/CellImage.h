@@ -39,6 +39,19 @@ private:
     }
 };
 
+// An import's glyph check: every glyph not below glyphCount becomes a space (the fonts cannot draw it);
+// true when any did.
+inline bool spaceOutOfRangeGlyphs(CellImage& image, int glyphCount) {
+    bool any = false;
+    for (CellImageCell& c : image.cells) {
+        if (c.glyph > glyphCount - 1) {
+            c.glyph = 32;
+            any = true;
+        }
+    }
+    return any;
+}
+
 // The cells of a composed layer (column order) as a CellImage.
 inline CellImage cellImageOf(const ImageLayer& layer, const std::string& name) {
     CellImage image(layer.width(), layer.height());

@@ -1,6 +1,8 @@
 #include "app/io/ImageExport.h"
 
+#include "app/io/BinFormat.h"
 #include "app/io/CddaExport.h"
+#include "app/io/XBinFormat.h"
 #include "app/io/XpmExport.h"
 #include "engine/XFontSet.h"
 
@@ -11,12 +13,16 @@ const ExportFormatInfo& exportFormatInfo(ExportFormat format) {
     static const ExportFormatInfo kBBCode{"-BBCode.txt", "CArt::exportBBCode()"};
     static const ExportFormatInfo kCdda{"-CDDA.txt", "CArt::exportCDDA()"};
     static const ExportFormatInfo kXpm{".xpm", "CArt::exportXpm()"};
+    static const ExportFormatInfo kXBin{".xb", kXBinExportContext};
+    static const ExportFormatInfo kBin{".bin", kBinExportContext};
     switch (format) {
         case ExportFormat::Txt: return kTxt;
         case ExportFormat::Csv: return kCsv;
         case ExportFormat::Xml: return kXml;
         case ExportFormat::BBCode: return kBBCode;
         case ExportFormat::Cdda: return kCdda;
+        case ExportFormat::XBin: return kXBin;
+        case ExportFormat::Bin: return kBin;
         case ExportFormat::Xpm: break;
     }
     return kXpm;
@@ -41,6 +47,8 @@ ExportText exportText(ExportFormat format, const CellImage& image, const TextExp
         case ExportFormat::BBCode: return bbcodeOf(image, settings);
         case ExportFormat::Cdda: return cddaOf(image, settings);
         case ExportFormat::Xpm: return xpmOfImage(image);
+        case ExportFormat::XBin: text.bytes = encodeXBin(image, kXBinExportContext, settings.withSauce); break;
+        case ExportFormat::Bin: text.bytes = encodeBin(image, kBinExportContext, settings.withSauce); break;
     }
     return text;
 }

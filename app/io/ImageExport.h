@@ -1,4 +1,4 @@
-// ImageExport: one entry point for the text and XPM exports of a flattened image, by format: the
+// ImageExport: one entry point for the text, XPM, XBin and BIN exports of a flattened image, by format: the
 // file suffix, the context its errors are logged with, and the write through the shared export steps.
 // Usable without a window (a command-line conversion) as long as the fonts are loaded for XPM.
 // Errors: a refusal (no code point table, too many XPM colours) is shown on the message line and
@@ -14,7 +14,7 @@
 
 class XFontSet;
 
-enum class ExportFormat { Txt, Csv, Xml, BBCode, Cdda, Xpm };
+enum class ExportFormat { Txt, Csv, Xml, BBCode, Cdda, Xpm, XBin, Bin };
 
 struct ExportFormatInfo {
     const char* suffix;   // appended to the base name

@@ -19,6 +19,7 @@ struct TextExportSettings {
     std::vector<std::uint32_t> codePoints;  // glyph -> code point of the current font set; empty: none
     std::string fontSetName;                // named by the refusal when codePoints is empty
     bool txtOutputUTF8 = true;              // plain text spells glyphs as UTF-8; off: one byte a glyph
+    bool withSauce = false;                 // XBin and BIN: a SAUCE record at the end
 };
 
 struct ExportText {

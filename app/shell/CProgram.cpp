@@ -34,6 +34,8 @@ ExportFormat exportFormatOf(int command) {
         case Cmd::export_XML: return ExportFormat::Xml;
         case Cmd::export_BBCode: return ExportFormat::BBCode;
         case Cmd::export_CDDA: return ExportFormat::Cdda;
+        case Cmd::export_XB: return ExportFormat::XBin;
+        case Cmd::export_BIN: return ExportFormat::Bin;
         default: return ExportFormat::Xpm;
     }
 }
@@ -182,6 +184,8 @@ bool CProgram::handleImageCommand(int id) {
         case Cmd::export_XPM:
         case Cmd::export_BBCode:
         case Cmd::export_CDDA:
+        case Cmd::export_XB:
+        case Cmd::export_BIN:
             if (library->host().exportImage) library->host().exportImage(images.current()->entry, exportFormatOf(id));
             return true;
         case Cmd::latest_image:

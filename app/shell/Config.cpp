@@ -112,6 +112,12 @@ const KeyInfo kKeys[Config::kKeyCount] = {
     {"collabNick", &Config::collabNick, ""},
     {"collabGroup", &Config::collabGroup, ""},
     {"collabAddress", &Config::collabAddress, ""},
+    {"ansOutputColors", &Config::ansOutputColors,
+     "Colours of the ANSI export (Ctrl+a): 16 for the classic PC bytes, 256 for the xterm codes, 24 for "
+     "24-bit colour. Colours the choice cannot hold are written as the nearest it holds."},
+    {"ansOutputUTF8", &Config::ansOutputUTF8,
+     "Whether the ANSI export is for today's terminals: glyphs as UTF-8, rows of any width ending in a "
+     "reset, transparent backgrounds left to the terminal."},
 };
 
 constexpr int kMinCanvasWidth = 42;
@@ -272,6 +278,8 @@ void Config::setDefaults() {
     collabNick.clear();
     collabGroup.clear();
     collabAddress.clear();
+    ansOutputColors = 16;
+    ansOutputUTF8 = false;
 }
 
 std::string Config::filePath() { return folder() + kFileName; }
@@ -380,6 +388,10 @@ void Config::store(int key, const std::string& value, int lineNumber) {
             if (key == kSymmetryMode && (number < 0 || number > 3)) {
                 VOK::log().error(name + " out of bounds (0~3), using 0 (off)", kContext);
                 number = 0;
+            }
+            if (key == kAnsOutputColors && number != 16 && number != 256 && number != 24) {
+                VOK::log().error(name + " must be 16, 256 or 24, using 16 (" + value + ")", kContext);
+                number = 16;
             }
             if (key == kCanvasGridGlyph && (number < 0 || number > 255)) {
                 VOK::log().error(

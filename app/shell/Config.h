@@ -1,6 +1,6 @@
 // Config: every user setting of "Velmora.cfg", one field per key, read once at start-up and written back
 // at a normal exit. Other parts read and write the fields directly; the options menu also reaches them by
-// key number (0-44, the file order) through the key table.
+// key number (0-46, the file order) through the key table.
 // Ownership: one process-wide instance (instance()), created before main() and never destroyed, so the
 // exit routine can still save it. Plain values; XColor fields are copied.
 // Errors: nothing here stops the program. Bad lines, unknown keys and out-of-range values are logged
@@ -20,16 +20,19 @@
 
 class Config {
 public:
-    static constexpr int kKeyCount = 49;
+    static constexpr int kKeyCount = 51;
     static constexpr int kMenuKeyCount = 26;  // keys 0-25 have help texts and sit in the options menu
     static constexpr int kImageFolderKey = 40;    // baseImagePath also has help and a row
-    // Keys 43-45 (the draw modes and recoveryDelay), written after the other/auto ones, also have help
-    // and a row; the shared-canvas keys after them (46-48) have neither.
+    // Keys 43-45 (the draw modes and recoveryDelay) and 49-50 (the ANSI export keys), written after the
+    // other/auto ones, also have help and a row; the shared-canvas keys between them (46-48) have neither.
     static constexpr int kFirstDrawModeKey = 43;
     static constexpr int kDrawModeKeyCount = 3;
+    static constexpr int kAnsOutputColors = 49;
+    static constexpr int kAnsOutputUTF8 = 50;
     static bool hasHelp(int key) {
         return key < kMenuKeyCount || key == kImageFolderKey ||
-               (key >= kFirstDrawModeKey && key < kFirstDrawModeKey + kDrawModeKeyCount);
+               (key >= kFirstDrawModeKey && key < kFirstDrawModeKey + kDrawModeKeyCount) ||
+               key == kAnsOutputColors || key == kAnsOutputUTF8;
     }
     static constexpr const char* kFileName = "Velmora.cfg";
     // The folder "Velmora.cfg" is written to, with its final "/"; "" is the working folder. Whatever
@@ -149,6 +152,8 @@ public:
     std::string collabNick;               // nickname on shared canvases; empty: the login name
     std::string collabGroup;              // group shown beside the nickname; may be empty
     std::string collabAddress;            // the last shared canvas joined, "ws://HOST:PORT/PATH"
+    int ansOutputColors;                  // ANSI export colours: 16 (the PC bytes), 256 or 24 (bit)
+    bool ansOutputUTF8;                   // ANSI export for terminals: UTF-8 glyphs, rows of any width
 
 private:
     // Stores one value by the key's type and applies the key's reading limit.

@@ -42,6 +42,7 @@
 #include "app/ui/Version.h"
 #include "engine/CTextButton.h"
 #include "engine/JLog.h"
+#include "engine/XFonts.h"
 #include "engine/XCursor.h"
 #include "engine/XEngine.h"
 
@@ -144,6 +145,18 @@ bool VP::initialize() {
             };
             ansi.noCursorShift = Config::instance().ansOutputNoCursorShift;
             return ansi;
+        },
+        [] {
+            const Config& config = Config::instance();
+            AnsiDialectSettings dialect;
+            ansiColorsOf(config.ansOutputColors, dialect.colors);
+            dialect.utf8 = config.ansOutputUTF8;
+            const XFonts* fonts = XFonts::instance();
+            if (const XFontSet* set = fonts != nullptr ? fonts->currentSet() : nullptr) {
+                dialect.codePoints = set->utf8;
+                dialect.fontSetName = set->name;
+            }
+            return dialect;
         });
     log.info("...CCanvas");
     createCanvas(canvasWidth, h);

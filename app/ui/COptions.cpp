@@ -59,7 +59,7 @@ OptionRows::Limits COptions::limits() const {
 void COptions::build(bool createRows) {
     clear();
     int x = 1;
-    int y = 1;
+    int y = OptionRows::kFirstTitleRow;
     for (const OptionRows::Section& section : OptionRows::sections()) {
         const int n = section.labelRows();
         drawHeading(x, y, n, section.title);
@@ -200,12 +200,12 @@ void COptions::draw() {
     dropClosedList();
     fillBack(CSkinList::color(SKIN_BACK));
     const int width = std::max(0, getWidth() - 4);
-    const int rows = std::min(OptionRows::kHelpRows, getHeight() - OptionRows::kHelpRow);
-    for (int i = 0; i < rows; ++i) clearSpan(OptionRows::kHelpColumn, OptionRows::kHelpRow + i, width);
+    const int helpRow = OptionRows::helpRow();
+    const int rows = std::min(OptionRows::kHelpRows, getHeight() - helpRow);
+    for (int i = 0; i < rows; ++i) clearSpan(OptionRows::kHelpColumn, helpRow + i, width);
     if (hoveredKey != OptionRows::kNoKey && rows > 0) {
         setForeColor(CSkinList::color(SKIN_LABEL));
-        printWrapped(OptionRows::kHelpColumn, OptionRows::kHelpRow, width, rows, ALIGN_LEFT,
-                     host_.helpText(hoveredKey));
+        printWrapped(OptionRows::kHelpColumn, helpRow, width, rows, ALIGN_LEFT, host_.helpText(hoveredKey));
     }
     Console::draw();
 }

@@ -33,7 +33,9 @@ constexpr Row kBehavior[] = {{19, "Selected Glyph ID", W::YesNo, 3},
 constexpr Row kBrowser[] = {{23, "Scroll Rate", W::Text, 4}, {kImageFolder, "Image Folder", W::Path, 17}};
 constexpr Row kProgram[] = {{24, "Check Version", W::YesNo, 3},
                             {kFpsCap, "FPS Cap", W::Text, 4},
-                            {kRecoveryDelay, "Recovery Delay", W::Text, 4}};
+                            {kRecoveryDelay, "Recovery Delay", W::Text, 4},
+                            {kAnsOutputColors, "ANSI Colors", W::Text, 4},
+                            {kAnsOutputUTF8, "ANSI as UTF-8", W::YesNo, 3}};
 
 constexpr std::array<Section, 10> kSections = {{
     {"View", kView},
@@ -51,6 +53,19 @@ constexpr std::array<Section, 10> kSections = {{
 }  // namespace
 
 std::span<const Section> sections() { return kSections; }
+
+int helpRow() {
+    // Each section is its title row, a row, its label rows (the last beside the bottom line) and a
+    // blank row; a name section only its title and its bottom line.
+    int y = kFirstTitleRow;
+    int below = y;
+    for (const Section& section : kSections) {
+        const int n = section.labelRows();
+        below = y + (n > 0 ? n + 2 : 2);
+        y += n > 0 ? n + 3 : 2;
+    }
+    return std::max(kHelpRow, below);
+}
 
 std::optional<int> limitValue(int key, int read, const Limits& limits) {
     // The desktop bound gives way to the minimum: a window narrower than the minimum cannot be asked for.
@@ -81,6 +96,8 @@ std::optional<int> limitValue(int key, int read, const Limits& limits) {
             return std::clamp(read, 0, 600);
         case kSymmetryMode:
             return std::clamp(read, 0, 3);
+        case kAnsOutputColors:
+            return read == 256 || read == 24 ? read : 16;
         default:
             return std::nullopt;
     }

@@ -1,5 +1,7 @@
 // OptionRows: the layout of the options menu (ten titled sections, one row per setting, each with its
-// widget kind and width: the first 26 settings in file order, and the image folder in the Browser section) and the rules that limit a typed number before it is stored.
+// widget kind and width: the first 26 settings in file order, the draw modes in the Editing section,
+// the image folder in the Browser section and the ANSI export settings in the Program section) and
+// the rules that limit a typed number before it is stored.
 // Static data and pure functions; the menu builds its rows from the table.
 // Errors: a key without a rule gives no value (the caller reports it). Threading: any.
 #pragma once
@@ -12,8 +14,9 @@ namespace OptionRows {
 inline constexpr int kNoKey = -1;         // the hovered key when no widget is hovered
 inline constexpr int kWidgetColumn = 23;  // menu column of every widget
 inline constexpr int kSectionWidth = 20;  // length of a section's bottom line
+inline constexpr int kFirstTitleRow = 1;  // the title row of the first section
 inline constexpr int kHelpColumn = 2;     // the help box: column, row, rows; as wide as the menu - 4
-inline constexpr int kHelpRow = 54;
+inline constexpr int kHelpRow = 54;       // its row unless the sections reach it (helpRow())
 inline constexpr int kHelpRows = 6;
 
 // Keys with a behaviour of their own.
@@ -30,6 +33,8 @@ inline constexpr int kImageFolder = 40;  // baseImagePath
 inline constexpr int kHalfBlockMode = 43;
 inline constexpr int kSymmetryMode = 44;
 inline constexpr int kRecoveryDelay = 45;
+inline constexpr int kAnsOutputColors = 49;  // 16, 256 or 24
+inline constexpr int kAnsOutputUTF8 = 50;
 
 enum class Widget { Text, Name, Color, YesNo, Glyph, Path };
 
@@ -50,6 +55,9 @@ struct Section {
 
 // The ten sections in menu order.
 std::span<const Section> sections();
+
+// The row of the help box: kHelpRow, or the row below the last section's rows when they reach it.
+int helpRow();
 
 // What a typed number is limited to: the canvas size by the desktop (in cells of the current font;
 // 0 when unknown, which leaves it unlimited above).

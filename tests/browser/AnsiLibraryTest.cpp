@@ -3,9 +3,13 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "app/browser/CImages.h"
 #include "app/browser/CPathButton.h"
+#include "app/io/BinFormat.h"
+#include "app/io/TextModeColors.h"
+#include "app/io/XBinFormat.h"
 #include "tests/browser/BrowserTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +48,41 @@ TEST_F(AnsiLibrary, ImportsWritesTheTwinAndListsIt) {
     EXPECT_TRUE(fs::exists("images/LOUD.vl"));
     EXPECT_TRUE(logged("Converting to .vl format: images/art/logo.ans"));
     EXPECT_EQ(p.imageCount(), 3);  // the start-up entry, LOUD and logo, each listed once
+}
+
+TEST_F(AnsiLibrary, XBinAndBinPicturesAreImportedToo) {
+    CellImage xb(3, 2, CellImageCell{'x', kPcColors[12], kPcColors[1]});
+    xb.at(2, 1) = CellImageCell{'y', XColor(4, 8, 12), kPcColors[15]};
+    folder().write("images/pic.xb", encodeXBin(xb));
+    CellImage bin(kBinDefaultWidth, 2, CellImageCell{'b', kPcColors[14], kPcColors[4]});
+    folder().write("images/deep/CAPS.BIN", encodeBin(bin));
+    folder().write("images/bad.xb", "XBIN?");
+    folder().write("images/none.bin", "");
+    CImages& p = scan();
+    EXPECT_EQ(p.imageCount(), 3);  // the start-up entry, pic and CAPS
+    for (const auto& [name, twin, image] : {std::tuple{"pic", "images/pic.vl", &xb},
+                                            std::tuple{"CAPS", "images/deep/CAPS.vl", &bin}}) {
+        SCOPED_TRACE(name);
+        CPathButton* e = entry(name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->imagePath(), twin);
+        EXPECT_TRUE(fs::exists(twin));
+        ASSERT_TRUE(e->entry.loadParkedCells());
+        const ImageLayer& layer = e->entry.parkedLayers.at(0);
+        ASSERT_EQ(layer.width(), image->width);
+        ASSERT_EQ(layer.height(), image->height);
+        for (int x = 0; x < image->width; ++x) {
+            for (int y = 0; y < image->height; ++y) {
+                EXPECT_EQ(layer(x, y).glyph, image->at(x, y).glyph);
+                EXPECT_EQ(layer(x, y).fore, image->at(x, y).fore);
+                EXPECT_EQ(layer(x, y).back, image->at(x, y).back);
+            }
+        }
+    }
+    EXPECT_FALSE(fs::exists("images/bad.vl"));
+    EXPECT_FALSE(fs::exists("images/none.vl"));
+    EXPECT_TRUE(logged("Not an XBin file (no \"XBIN\" header): images/bad.xb | CPathButton::initXBinImport()"));
+    EXPECT_TRUE(logged("File empty, ignoring: images/none.bin | CPathButton::initBinImport()"));
 }
 
 TEST_F(AnsiLibrary, ATwinAlreadyThereIsNotImportedAgain) {

@@ -10,15 +10,18 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/browser/ArtHost.h"
+#include "app/convert/Converter.h"
 #include "app/document/CArt.h"
 #include "app/document/VlFormat.h"
 #include "app/io/AnsiFormat.h"
 #include "app/io/Conversions.h"
 #include "app/io/Sauce.h"
+#include "app/io/TextModeColors.h"
 #include "app/ui/Palette.h"
 #include "engine/Console.h"
 #include "engine/XFonts.h"
@@ -85,7 +88,7 @@ TEST_F(ConverterMatchesTheEditor, EveryOutputFormatIsByteForByteTheEditorsExport
         const std::string image = dir / "art.vl";
         ASSERT_TRUE(writeVlFile(image, sampleImage(), "Test::write()"));
 
-        const std::vector<std::string> formats{"vl", "png", "xpm", "txt", "csv", "xml", "bbcode", "json"};
+        const std::vector<std::string> formats{"vl", "png", "xpm", "txt", "csv", "xml", "bbcode", "json", "xb", "bin"};
         for (const std::string& format : formats) {
             std::vector<std::string> args{"--quiet", "--data", kData, "--font", run.font, "--out-dir", dir / "conv",
                                           "--to", format, image};
@@ -109,14 +112,14 @@ TEST_F(ConverterMatchesTheEditor, EveryOutputFormatIsByteForByteTheEditorsExport
         BrowserHost host;
         bindArt(host, [art] { return art; }, browserSettings, documentSettings, [&dir] { return dir / ""; });
         for (ExportFormat f : {ExportFormat::Txt, ExportFormat::Csv, ExportFormat::Xml, ExportFormat::BBCode,
-                               ExportFormat::Cdda, ExportFormat::Xpm}) {
+                               ExportFormat::Cdda, ExportFormat::Xpm, ExportFormat::XBin, ExportFormat::Bin}) {
             host.exportImage(entry, f);
         }
         host.exportPng(entry);
         ASSERT_TRUE(art->save(entry, true));
 
         for (const char* name : {"art.vl", "art.png", "art.xpm", "art.txt", "art.csv", "art.xml", "art-BBCode.txt",
-                                 "art-CDDA.txt"}) {
+                                 "art-CDDA.txt", "art.xb", "art.bin"}) {
             const std::string editor = TempFolder::read(dir / name);
             EXPECT_FALSE(editor.empty()) << name;
             EXPECT_EQ(TempFolder::read(dir / (std::string("conv/") + name)), editor) << name;
@@ -230,7 +233,7 @@ TEST_F(ConverterRun, HostileInputsFailAloneWithTheirReasonAndLeaveNothingBehind)
          {"velmora-convert: " + (dir / "in/cut.vl") + ": Unable to read image file, it ends early\n",
           "velmora-convert: " + (dir / "in/folder.vl") + ": is a folder, not an image file\n",
           "velmora-convert: " + (dir / "in/none.vl") + ": No such file or directory\n",
-          "velmora-convert: " + (dir / "in/notes.doc") + ": unknown input format (the converter reads .vl, .ans, .txt and .png files)\n"}) {
+          "velmora-convert: " + (dir / "in/notes.doc") + ": unknown input format (the converter reads .vl, .ans, .xb, .bin, .txt and .png files)\n"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "in:\n" << r.output;
     }
     EXPECT_NE(r.output.find("velmora-convert: " + (dir / "in/noise.vl") + ": "), std::string::npos) << r.output;
@@ -362,6 +365,97 @@ TEST_F(ConverterRun, UsageErrorsExitWithTwo) {
     EXPECT_EQ(help.output.rfind("Usage: velmora-convert [options] INPUT...\n", 0), 0u);
     const ProcessResult version = run({"--version"});
     EXPECT_EQ(version.output, "velmora-convert 1.70\n");
+}
+
+TEST_F(ConverterRun, XBinAndBinComeBackAsTheImageTheyWereWrittenFrom) {
+    // One layer in the sixteen standard colours: both formats hold it exactly.
+    ImageLayer layer(160, 3, blankImageCell(colorBlack));
+    for (int x = 0; x < 160; ++x) {
+        for (int y = 0; y < 3; ++y) {
+            layer(x, y) = imageCell((x * 7 + y) % 256, kPcColors[static_cast<std::size_t>((x + y) % 16)],
+                                    kPcColors[static_cast<std::size_t>((x / 3 + 2 * y) % 16)]);
+        }
+    }
+    ASSERT_TRUE(writeVlFile(dir / "pic.vl", {layer}, "Test::write()"));
+    for (const char* format : {"xb", "bin"}) {
+        SCOPED_TRACE(format);
+        const std::string picture = dir / (std::string("pic.") + format);
+        ProcessResult r = run({"--force", "--to", format, dir / "pic.vl"});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        r = run({"--to", "vl", "-o", dir / "back.vl", "--force", picture});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        VlReadResult back;
+        ASSERT_TRUE(readVlFile(dir / "back.vl", 256, back, "Test::read()"));
+        ASSERT_EQ(back.layers.size(), 1u);
+        ASSERT_EQ(back.layers[0].width(), 160);
+        ASSERT_EQ(back.layers[0].height(), 3);
+        for (int x = 0; x < 160; ++x) {
+            for (int y = 0; y < 3; ++y) {
+                EXPECT_EQ(back.layers[0](x, y).glyph, layer(x, y).glyph);
+                EXPECT_EQ(back.layers[0](x, y).fore, layer(x, y).fore);
+                EXPECT_EQ(back.layers[0](x, y).back, layer(x, y).back);
+            }
+        }
+    }
+    // Standard input is told an XBin picture by its header.
+    const std::string command = std::string("env -u DISPLAY -u SDL_VIDEODRIVER ") + VELMORA_CONVERT_EXE + " --data " +
+                                kData + " --to xb - < pic.xb > piped.xb";
+    const ProcessResult piped = runProcess("/bin/sh", {"-c", command}, dir.path().string());
+    EXPECT_EQ(piped.exitCode, 0) << piped.output;
+    EXPECT_EQ(TempFolder::read(dir / "piped.xb"), TempFolder::read(dir / "pic.xb"));
+}
+
+TEST_F(ConverterRun, AnsiDialectsForTerminalsAndTheSixteenColourDefault) {
+    const std::string image = writeImage("art.vl");
+    // The code points of the default font set, read from the data the converter reads.
+    std::vector<std::uint32_t> codePoints(256, 63);
+    std::istringstream table(TempFolder::read(kData + "/fonts/cp437_utf8.txt"));
+    for (std::string line; std::getline(table, line);) {
+        unsigned glyph = 0;
+        unsigned cp = 0;
+        if (std::sscanf(line.c_str(), "%u %u", &glyph, &cp) == 2 && glyph < 256) codePoints[glyph] = cp;
+    }
+    struct Run {
+        std::vector<std::string> flags;
+        AnsiColors colors;
+        bool utf8;
+    };
+    for (const Run& r : {Run{{"--colors", "24bit", "--utf8"}, AnsiColors::TrueColor, true},
+                         Run{{"--colors", "256"}, AnsiColors::Xterm256, false},
+                         Run{{"--colors", "16", "--utf8"}, AnsiColors::Sixteen, true}}) {
+        std::vector<std::string> args{"--to", "ans", "-o", "-"};
+        args.insert(args.end(), r.flags.begin(), r.flags.end());
+        args.push_back(image);
+        const ProcessResult out = run(args);
+        ASSERT_EQ(out.exitCode, 0);
+        VlReadResult read;
+        ASSERT_TRUE(readVlFile(image, 256, read, "Test::read()"));
+        AnsiDialectSettings dialect;
+        dialect.colors = r.colors;
+        dialect.utf8 = r.utf8;
+        dialect.codePoints = codePoints;
+        // Cells no layer covers stay transparent: the terminal's own background.
+        const ExportText want = encodeAnsiDialect(flattenLayers(read.layers, "art", true), dialect);
+        EXPECT_EQ(out.output, want.bytes) << r.flags[1];
+        EXPECT_NE(out.output.find("49m"), std::string::npos);
+    }
+    // Without the flags, --to ans keeps the sixteen-colour bytes; a SAUCE record gives their width.
+    const ProcessResult plain = run({"--to", "ans", "-o", "-", image});
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_EQ(plain.output.find("\x1b[38;"), std::string::npos);
+    const std::optional<SauceParse> plainSauce = parseSauce(plain.output);
+    ASSERT_TRUE(plainSauce.has_value());
+    EXPECT_EQ(plainSauce->record.tInfo[0], 12);
+    // --sauce ends the terminal export too, with a record of its size after the same bytes.
+    const ProcessResult terminal = run({"--to", "ans", "-o", "-", "--colors", "256", image});
+    const ProcessResult sauced = run({"--to", "ans", "-o", "-", "--colors", "256", "--sauce", image});
+    EXPECT_EQ(sauced.exitCode, 0) << sauced.output;
+    const std::optional<SauceParse> sauce = parseSauce(sauced.output);
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.title, "art");
+    EXPECT_EQ(sauce->record.tInfo[0], 12);
+    EXPECT_EQ(sauced.output.substr(0, sauce->contentLength), terminal.output);
+    EXPECT_FALSE(parseSauce(terminal.output).has_value());
 }
 
 TEST_F(ConverterRun, StandardInputAndOutputGiveTheFilesBytes) {

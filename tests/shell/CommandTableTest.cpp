@@ -32,7 +32,7 @@ TEST(CommandTable, IdsCoverTheProgramRangeWithoutGaps) {
     }
     EXPECT_EQ(ids.size(), static_cast<std::size_t>(Cmd::kLast - Cmd::kFirst + 1));
     EXPECT_EQ(Cmd::kFirst, 5);
-    EXPECT_EQ(Cmd::kLast, 201);
+    EXPECT_EQ(Cmd::kLast, 203);
 }
 
 TEST(CommandTable, DomainsAscendSoEachCanBeRegisteredInOrder) {

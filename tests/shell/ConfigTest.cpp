@@ -86,7 +86,10 @@ const char* const kDefaultFile =
     "recoveryDelay=3\n"
     "collabNick=\"\"\n"
     "collabGroup=\"\"\n"
-    "collabAddress=\"\"\n";
+    "collabAddress=\"\"\n"
+
+    "ansOutputColors=16\n"
+    "ansOutputUTF8=0\n";
 
 TEST(ConfigWrite, DefaultFileListsEveryKeyInOrder) { EXPECT_EQ(written(Config()), kDefaultFile); }
 
@@ -357,6 +360,9 @@ TEST(ConfigKeys, TableLookupsByNumber) {
     EXPECT_EQ(Config::findKey("symmetryMode"), 44);
     EXPECT_EQ(Config::findKey("recoveryDelay"), 45);
     EXPECT_STREQ(Config::helpText(46), "");
+    EXPECT_EQ(Config::findKey("ansOutputColors"), 49);
+    EXPECT_EQ(Config::findKey("ansOutputUTF8"), 50);
+    EXPECT_STREQ(Config::helpText(Config::kKeyCount), "");
     for (int key = 0; key < Config::kKeyCount; ++key) {
         EXPECT_EQ(Config::findKey(Config::keyName(key)), key);
         EXPECT_EQ(Config::hasHelp(key), Config::helpText(key)[0] != '\0') << key;

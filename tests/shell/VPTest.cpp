@@ -15,7 +15,10 @@
 #include "app/commands/CommandTable.h"
 #include "app/document/CArt.h"
 #include "app/document/ImageCells.h"
+#include "app/io/BinFormat.h"
 #include "app/io/Sauce.h"
+#include "app/io/TextModeColors.h"
+#include "app/io/XBinFormat.h"
 #include "app/shell/CProgram.h"
 #include "app/shell/Config.h"
 #include "app/shell/ImageLibrary.h"
@@ -223,6 +226,68 @@ TEST_F(VPTest, CtrlAExportsAnEightyColumnImageAsAnsiArt) {
         EXPECT_NE(bytes.find(spaces ? "a          b\r\n" : "a\x1b[10Cb\r\n"), std::string::npos) << bytes;
         EXPECT_EQ(bytes.substr(bytes.size() - 5), "b\r\n\r\n");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VPTest, ShiftCtrlXAndShiftCtrlBExportXBinAndBin) {
+    CArt& art = vp_->canvas()->art();
+    art.resizeImage(6, 2);
+    for (int x = 0; x < 6; ++x) {
+        for (int y = 0; y < 2; ++y) art.layer(0)->putCell(x, y, imageCell('a' + x, kPcColors[12], kPcColors[1]));
+    }
+    const std::string base = vp_->library()->images().rootPath + "/unnamed";
+    tapKey(SDLK_x, static_cast<Uint16>(KMOD_CTRL | KMOD_SHIFT));
+    EXPECT_EQ(vp_->message()->text(), "Exported " + base + ".xb");
+    XBinImport xb;
+    ASSERT_TRUE(parseXBin(readFile(base + ".xb"), "unnamed.xb", 256, xb));
+    tapKey(SDLK_b, static_cast<Uint16>(KMOD_CTRL | KMOD_SHIFT));
+    EXPECT_EQ(vp_->message()->text(), "Exported " + base + ".bin");
+    BinImport bin;
+    // Not 160 cells wide: the file says its width in a SAUCE record.
+    ASSERT_TRUE(parseBin(readFile(base + ".bin"), kBinDefaultWidth, "unnamed.bin", 256, bin));
+    for (const CellImage* image : {&xb.image, &bin.image}) {
+        ASSERT_EQ(image->width, 6);
+        ASSERT_EQ(image->height, 2);
+        EXPECT_EQ(image->at(4, 1), (CellImageCell{'e', kPcColors[12], kPcColors[1]}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VPTest, CtrlAWritesForTerminalsWhenTheAnsiSettingsAskForIt) {
+    CArt& art = vp_->canvas()->art();
+    art.resizeImage(3, 1);
+    art.layer(0)->putCell(0, 0, imageCell('A', XColor(1, 2, 3), XColor(200, 100, 50)));
+    art.layer(0)->putCell(1, 0, imageCell(219, XColor(1, 2, 3), XColor(200, 100, 50)));
+    art.layer(0)->putCell(2, 0, imageCell(32, colorWhite, colorKey));
+    const std::string file = vp_->library()->images().rootPath + "/unnamed.ans";
+    Config& config = Config::instance();
+    config.ansOutputColors = 24;
+    config.ansOutputUTF8 = true;
+    tapKey(SDLK_a, KMOD_CTRL);
+    EXPECT_EQ(vp_->message()->text(), "Exported " + file);
+    // Any width, exact colours, the full block through the font set's table; the transparent cell at
+    // the row's end left to the terminal.
+    EXPECT_EQ(readFile(file), "\x1b[0m\x1b[38;2;1;2;3;48;2;200;100;50mA\xe2\x96\x88\x1b[0m\r\n");
+    config.ansOutputColors = 256;
+    config.ansOutputUTF8 = false;
+    tapKey(SDLK_a, KMOD_CTRL);
+    // The nearest xterm entries: black (its first entry) and (215,95,95).
+    EXPECT_EQ(readFile(file), "\x1b[0m\x1b[38;5;0;48;5;167mA\xdb\x1b[0m\r\n");
+    // Sixteen colours: the classic bytes, whose width a SAUCE record gives.
+    config.ansOutputColors = 16;
+    tapKey(SDLK_a, KMOD_CTRL);
+    EXPECT_EQ(vp_->message()->text(), "Exported " + file);
+    const std::string classic = readFile(file);
+    EXPECT_EQ(classic.find("\x1b[38;"), std::string::npos);
+    const std::optional<SauceParse> sauce = parseSauce(classic);
+    ASSERT_TRUE(sauce.has_value());
+    EXPECT_EQ(sauce->record.tInfo[0], 3);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 using tabletest::caseName;
 using tabletest::PrintTo;
 
-TEST(OptionRows, TenSectionsHoldTheFirst26KeysTheDrawModesTheImageFolderAndTheRecoveryDelayOnceEachInOrder) {
+TEST(OptionRows, TenSectionsHoldTheMenuKeysOnceEachInOrder) {
     const auto sections = OptionRows::sections();
     ASSERT_EQ(sections.size(), 10u);
     // The draw modes (43, 44) close the Editing section, after Autosave Frequency (18); the image folder
@@ -25,6 +25,9 @@ TEST(OptionRows, TenSectionsHoldTheFirst26KeysTheDrawModesTheImageFolderAndTheRe
     expected.push_back(OptionRows::kImageFolder);
     for (int key = 24; key <= 25; ++key) expected.push_back(key);
     expected.push_back(OptionRows::kRecoveryDelay);  // closes the Program section
+    // The ANSI export keys (49, 50) close the Program section.
+    expected.push_back(OptionRows::kAnsOutputColors);
+    expected.push_back(OptionRows::kAnsOutputUTF8);
     std::vector<int> keys;
     for (const OptionRows::Section& section : sections) {
         for (const OptionRows::Row& row : section.rows) {
@@ -35,7 +38,7 @@ TEST(OptionRows, TenSectionsHoldTheFirst26KeysTheDrawModesTheImageFolderAndTheRe
         }
     }
     EXPECT_EQ(keys, expected);
-    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 2, 3};
+    const int labelRows[] = {2, 3, 0, 0, 0, 4, 9, 4, 2, 5};
     for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].labelRows(), labelRows[i]);
 }
 
@@ -66,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"SymmetryHigh", 44, 7, 3}, LimitCase{"SymmetryNegative", 44, -1, 0},
                       LimitCase{"ColourHasNoRule", 4, 5, std::nullopt},
                       LimitCase{"SwitchHasNoRule", 11, 1, std::nullopt},
-                      LimitCase{"BeyondTheMenu", 30, 1, std::nullopt}),
+                      LimitCase{"BeyondTheMenu", 30, 1, std::nullopt},
+                      LimitCase{"AnsiColors256", 45, 256, 256}, LimitCase{"AnsiColors24", 45, 24, 24},
+                      LimitCase{"AnsiColorsOther", 45, 100, 16}),
     caseName<LimitCase>);
 
 // A desktop narrower than the minimum window: the minimum wins; an unknown desktop bounds nothing.
