@@ -415,12 +415,12 @@ TEST_F(OptionsMenuTest, HoveringARowShowsItsHelpAndLeavingEmptiesTheBox) {
     EXPECT_EQ(menu()->hoveredKey, 11);
     const std::string help = Config::helpText(11);
     // The help box stands below the last section's rows.
-    EXPECT_EQ(OptionRows::helpRow(), 55);
-    EXPECT_EQ(windowText(kMenuX + 2, 55, 25), help.substr(0, 25));
+    EXPECT_EQ(OptionRows::helpRow(), 56);
+    EXPECT_EQ(windowText(kMenuX + 2, 56, 25), help.substr(0, 25));
     pointAt({kMenuX + 10, 51});  // no widget there
     runFrames(1);
     EXPECT_EQ(menu()->hoveredKey, OptionRows::kNoKey);
-    EXPECT_EQ(windowText(kMenuX + 2, 55, 25), std::string(25, ' '));
+    EXPECT_EQ(windowText(kMenuX + 2, 56, 25), std::string(25, ' '));
     // The hovered widget stands on the hover background.
     pointAt(rowOf<CButtonOptionText>(0).localToScreen({0, 0}));
     runFrames(1);

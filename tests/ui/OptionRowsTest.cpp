@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ColourHasNoRule", 4, 5, std::nullopt},
                       LimitCase{"SwitchHasNoRule", 11, 1, std::nullopt},
                       LimitCase{"BeyondTheMenu", 30, 1, std::nullopt},
-                      LimitCase{"AnsiColors256", 45, 256, 256}, LimitCase{"AnsiColors24", 45, 24, 24},
-                      LimitCase{"AnsiColorsOther", 45, 100, 16}),
+                      LimitCase{"AnsiColors256", 49, 256, 256}, LimitCase{"AnsiColors24", 49, 24, 24},
+                      LimitCase{"AnsiColorsOther", 49, 100, 16}),
     caseName<LimitCase>);
 
 // A desktop narrower than the minimum window: the minimum wins; an unknown desktop bounds nothing.
