@@ -27,6 +27,13 @@ public:
         open(c);
         return send(c, json{{"type", M::CONNECTED}, {"data", {{"nick", nick}, {"group", "grp"}, {"pass", pass}}}});
     }
+    // Alice on connection 1 and Bob on 2, their join messages taken.
+    void joinAliceAndBob() {
+        join(1, "alice");
+        join(2, "bob");
+        take(1);
+        take(2);
+    }
     // Every message received by `c` since the last call, in order.
     std::vector<json> take(CollabSession::ConnectionId c) {
         std::vector<json> out;
@@ -144,10 +151,7 @@ TEST(CollabSession, NothingButTheJoinIsTakenBeforeJoining) {
 
 TEST(CollabSession, EditsAreEchoedToEveryoneInTheOrderAppliedSoCopiesConverge) {
     SessionDriver s;
-    s.join(1, "alice");
-    s.join(2, "bob");
-    s.take(1);
-    s.take(2);
+    s.joinAliceAndBob();
     // Both write one cell; each applied its own edit locally first, as the clients do.
     int alice = 65, bob = 66;
     s.send(1, draw(5, 5, 65));
@@ -161,10 +165,7 @@ TEST(CollabSession, EditsAreEchoedToEveryoneInTheOrderAppliedSoCopiesConverge) {
 
 TEST(CollabSession, RelaysCarryTheSendersOwnId) {
     SessionDriver s;
-    s.join(1, "alice");
-    s.join(2, "bob");
-    s.take(1);
-    s.take(2);
+    s.joinAliceAndBob();
     s.send(2, json{{"type", M::CURSOR}, {"data", {{"id", 0}, {"x", 3}, {"y", 4}}}});
     s.send(2, json{{"type", M::CHAT}, {"data", {{"id", 0}, {"nick", "bob"}, {"group", ""}, {"text", "hi"}}}});
     const auto got = s.take(1);
@@ -188,10 +189,7 @@ class CollabSessionDrops : public ::testing::TestWithParam<BadMessage> {};
 
 TEST_P(CollabSessionDrops, OutOfRangeOrMalformedMessagesChangeNothing) {
     SessionDriver s;
-    s.join(1, "alice");
-    s.join(2, "bob");
-    s.take(1);
-    s.take(2);
+    s.joinAliceAndBob();
     const auto r = s.sendText(2, GetParam().text);
     EXPECT_FALSE(r.changed);
     EXPECT_TRUE(s.take(1).empty());
@@ -227,10 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CollabSession, CanvasSizeAndRecordFieldsAreKeptAndRelayed) {
     SessionDriver s;
-    s.join(1, "alice");
-    s.join(2, "bob");
-    s.take(1);
-    s.take(2);
+    s.joinAliceAndBob();
     EXPECT_TRUE(s.send(2, json{{"type", M::SET_CANVAS_SIZE}, {"data", {{"columns", 160}, {"rows", 50}}}}).changed);
     EXPECT_TRUE(s.send(2, json{{"type", M::ICE_COLORS}, {"data", {{"value", true}}}}).changed);
     EXPECT_EQ(s.session.document().columns, 160);
@@ -244,10 +239,7 @@ TEST(CollabSession, CanvasSizeAndRecordFieldsAreKeptAndRelayed) {
 
 TEST(CollabSession, StatusIsEchoedAndLeavingIsAnnounced) {
     SessionDriver s;
-    s.join(1, "alice");
-    s.join(2, "bob");
-    s.take(1);
-    s.take(2);
+    s.joinAliceAndBob();
     s.send(2, json{{"type", M::STATUS}, {"data", {{"status", 1}}}});
     EXPECT_EQ(s.take(2).size(), 1u);
     EXPECT_EQ(s.take(1).size(), 1u);
