@@ -94,7 +94,8 @@ protected:
     void SetUp() override {
         server_ = std::make_unique<ServerProcess>(
             VELMORA_SERVER_EXE,
-            std::vector<std::string>{folder_.write("art.ans", "AB\r\nC"), "--port", "0", "--password", "pw"});
+            std::vector<std::string>{folder_.write("art.ans", "AB\r\nC"), "--port", "0", "--password", "pw", "--log",
+                                     folder_ / "velmora-server.log"});
         ASSERT_GT(server_->port(), 0) << server_->output();
     }
     TempFolder folder_;
