@@ -152,6 +152,9 @@ public:
             return;
         }
         closing_ = true;
+        // One close handshake at a time: a refusal starts one, and stop() may ask again meanwhile.
+        if (closeStarted_) return;
+        closeStarted_ = true;
         ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
             self->end("");
         });
@@ -440,6 +443,7 @@ private:
     bool ended_ = false;
     bool refused_ = false;
     bool closing_ = false;
+    bool closeStarted_ = false;
     bool overflow_ = false;
     std::mutex mutex_;
     std::deque<CollabEvent> events_;
@@ -473,6 +477,13 @@ std::vector<CollabEvent> CollabClient::drain() { return impl_ ? impl_->take() : 
 void CollabClient::stop() {
     if (!impl_) return;
     impl_->post([impl = impl_.get()] { impl->shutDown(); });
+    // The close handshake gets two seconds; then the loop is stopped whatever is still pending, so
+    // that no host, however slow or silent, can hold the caller here.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!impl_->io_.stopped() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    impl_->io_.stop();
     if (thread_.joinable()) thread_.join();
     impl_.reset();
 }
