@@ -244,6 +244,9 @@ TEST_F(RecoveryJournalTest, KilledSessionsComeBackWithTheirUndoChain) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) session(seed, named);
+        // The session's life is counted from its first noted step: on a loaded machine building the
+        // program in the child can take longer than the shortest life.
+        for (int waited = 0; log_->steps.load() == 0 && waited < 60000; waited += 5) usleep(5000);
         usleep(static_cast<useconds_t>(liveMs) * 1000);
         const std::int64_t killedMs = monotonicMs();
         kill(child, SIGKILL);
