@@ -85,16 +85,9 @@ VP::~VP() {
     if (program_ != nullptr) program_->setOptionsHost(nullptr);
     delete options_;
     if (ownsLibrary_) delete library_;
-    // The consoles made here borrow this object and its panel context: they go with it, so a program
-    // built again on the same engine (the tests do) never meets consoles of the last one.
-    const std::initializer_list<XConsole*> made{picker_, paint_, confirm_, help_, message_, message2_, program_};
-    for (XConsole* console : made) delete console;
-    picker_ = nullptr;
-    paint_ = nullptr;
-    confirm_ = nullptr;
-    help_ = nullptr;
-    message_ = nullptr;
-    message2_ = nullptr;
+    // The program console and its panels borrow this object's panel context: they go with it, so a
+    // program built again on the same engine (the tests do) never meets panels of the last one.
+    delete program_;
     program_ = nullptr;
     CSkinList::instance().clear();
 }
