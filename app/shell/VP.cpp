@@ -85,10 +85,6 @@ VP::~VP() {
     if (program_ != nullptr) program_->setOptionsHost(nullptr);
     delete options_;
     if (ownsLibrary_) delete library_;
-    // The program console and its panels borrow this object's panel context: they go with it, so a
-    // program built again on the same engine (the tests do) never meets panels of the last one.
-    delete program_;
-    program_ = nullptr;
     CSkinList::instance().clear();
 }
 
